@@ -1,0 +1,115 @@
+// Bindings are checked when the scene loads (type, operation and argument must exist and fit),
+// so a click can only fail when its target was destroyed since.
+#include "engine/core/binding.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+
+namespace engine {
+namespace {
+
+struct SceneObjectOps {
+    static void setActive(void* o, const Arg& a) { static_cast<SceneObject*>(o)->setActive(std::get<bool>(a)); }
+    static void show(void* o, const Arg&) { static_cast<SceneObject*>(o)->setActive(true); }
+    static void hide(void* o, const Arg&) { static_cast<SceneObject*>(o)->setActive(false); }
+};
+
+Arg readArg(const FieldSource& s) {
+    switch (s.kind()) {
+    case FieldSource::Kind::Bool: return s.asBool();
+    case FieldSource::Kind::Number:
+        return s.isInteger() ? Arg(static_cast<int>(s.asNumber())) : Arg(static_cast<float>(s.asNumber()));
+    case FieldSource::Kind::String: return s.asString();
+    case FieldSource::Kind::Null: return {};
+    default: break;
+    }
+    s.fail("an int, float, bool or string argument");
+}
+
+} // namespace
+
+void registerCoreTypes() {
+    Registry& r = Registry::global();
+    if (r.find("SceneObject")) return;
+    TypeInfo& t = r.add("SceneObject", typeid(SceneObject));
+    t.ops.push_back({"SetActive", ArgKind::Bool, &SceneObjectOps::setActive, {}});
+    t.ops.push_back({"Show", ArgKind::None, &SceneObjectOps::show, {}});
+    t.ops.push_back({"Hide", ArgKind::None, &SceneObjectOps::hide, {}});
+}
+
+void* bindingReceiver(SceneObject& object, const TypeInfo& type) {
+    if (!type.isComponent) return &object;
+    Component* c = object.getComponent(type);
+    return c ? type.fromComponent(c) : nullptr;
+}
+
+void Binding::invoke(const Arg& eventValue) const {
+    SceneObject* o = target.get();
+    if (!o) {
+        log::warning("binding " + type + "." + op + " skipped: its target is gone");
+        return;
+    }
+    const TypeInfo* t = Registry::global().find(type);
+    const OpInfo* info = t ? t->op(op) : nullptr;
+    void* receiver = t ? bindingReceiver(*o, *t) : nullptr;
+    if (!info || !receiver) {
+        log::error("binding " + type + "." + op + " on " + o->path() + " has no receiver");
+        return;
+    }
+    const Arg& given = argKind(arg) == ArgKind::None ? eventValue : arg;
+    auto a = coerceArg(given, info->arg);
+    if (!a) a = coerceArg(arg, info->arg);
+    if (!a) {
+        log::error("binding " + type + "." + op + " takes " + argKindName(info->arg));
+        return;
+    }
+    if (info->sequence) {
+        auto* c = static_cast<Component*>(o->getComponent(*t));
+        c->startSequence(op, *a);
+    } else {
+        info->call(receiver, *a);
+    }
+}
+
+void invokeAll(const std::vector<Binding>& bindings, const Arg& eventValue) {
+    // Copy first: a handler may replace the list (e.g. a panel rebuilt by its own button).
+    std::vector<Binding> copy = bindings;
+    for (const Binding& b : copy) b.invoke(eventValue);
+}
+
+void FieldTraits<Binding>::read(Binding& out, const FieldSource& s) {
+    if (s.kind() != FieldSource::Kind::Object) s.fail("a binding {\"target\", \"type\", \"op\", \"arg\"}");
+    auto typeSrc = s.member("type");
+    auto opSrc = s.member("op");
+    auto targetSrc = s.member("target");
+    if (!typeSrc || !opSrc || !targetSrc) s.fail("a binding with \"target\", \"type\" and \"op\"");
+    s.forEachMember([](std::string_view name, const FieldSource& v) {
+        if (name != "target" && name != "type" && name != "op" && name != "arg")
+            v.fail("one of \"target\", \"type\", \"op\", \"arg\"");
+    });
+    readField(out.type, *typeSrc);
+    readField(out.op, *opSrc);
+    const TypeInfo* t = Registry::global().find(out.type);
+    if (!t) typeSrc->fail("a registered type (no type named \"" + out.type + "\")");
+    const OpInfo* info = t->op(out.op);
+    if (!info) opSrc->fail("an operation of " + out.type + " (no operation named \"" + out.op + "\")");
+    out.arg = {};
+    if (auto argSrc = s.member("arg")) {
+        out.arg = readArg(*argSrc);
+        if (!coerceArg(out.arg, info->arg)) argSrc->fail(std::string("an argument of ") + argKindName(info->arg));
+    }
+    const TypeInfo* type = t;
+    targetSrc->deferObject(
+        [&out, type](SceneObject* o) {
+            out.target = o;
+            return o && bindingReceiver(*o, *type) != nullptr;
+        },
+        "an object with a " + out.type + " component");
+}
+
+void FieldTraits<Binding>::copy(const Binding& from, Binding& to, const RefRemap& remap) {
+    to = from;
+    FieldTraits<Ref<SceneObject>>::copy(from.target, to.target, remap);
+}
+
+} // namespace engine

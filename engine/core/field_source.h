@@ -1,0 +1,51 @@
+// What a field reads its authored value from. The scene loader implements it over JSON; the core
+// registry only sees this interface, so the core knows nothing of file formats.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <stdexcept>
+#include <typeindex>
+
+namespace engine {
+
+class SceneObject;
+class Asset;
+
+/// A scene or asset file that cannot be loaded; the message names the file, the place and what was expected.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FieldSource {
+public:
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    virtual ~FieldSource() = default;
+
+    virtual Kind kind() const = 0;
+    virtual bool asBool() const = 0;
+    virtual double asNumber() const = 0;
+    virtual bool isInteger() const = 0;
+    virtual std::string asString() const = 0;
+    virtual std::size_t size() const = 0;
+    virtual std::unique_ptr<FieldSource> element(std::size_t index) const = 0;
+    /// Empty when the member is absent.
+    virtual std::unique_ptr<FieldSource> member(std::string_view name) const = 0;
+    virtual void forEachMember(const std::function<void(std::string_view, const FieldSource&)>& fn) const = 0;
+
+    /// Resolve this value (a path or "#id") to an object once the whole scene exists. `assign`
+    /// returns false when the object does not fit (e.g. lacks the component); that is a load error
+    /// naming `expected`.
+    virtual void deferObject(std::function<bool(SceneObject*)> assign, std::string expected) const = 0;
+    /// A shared asset of the catalogue by name; fails the load when there is none of that type.
+    virtual std::shared_ptr<Asset> asset(std::type_index type, std::string_view typeName) const = 0;
+    /// Aborts the load with an error naming this value's place in the file and what was expected.
+    [[noreturn]] void fail(std::string_view expected) const { throw LoadError(errorText(expected)); }
+    /// "FILE: at PATH: expected ..., found ..." for this value.
+    virtual std::string errorText(std::string_view expected) const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,176 @@
+// Number formatting works on the exact decimal expansion of the value, so rounding decisions are
+// the true ones (2.675f is 2.67499..., 0.125 is a real tie).
+#include "engine/core/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace engine::format {
+namespace {
+
+// Rounds |value| to `decimals` places, halves away from zero; returns digits with the point.
+std::string fixedAbs(double value, int decimals) {
+    char buf[512];
+    // 60 places are more than any float or a double in our ranges needs to be exact for ties.
+    std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));
+    std::string s(buf);
+    std::size_t dot = s.find('.');
+    std::string intPart = s.substr(0, dot);
+    std::string frac = s.substr(dot + 1);
+    bool roundUp = frac[static_cast<std::size_t>(decimals)] >= '5';
+    std::string digits = intPart + frac.substr(0, static_cast<std::size_t>(decimals));
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[static_cast<std::size_t>(i)] == '9') {
+                digits[static_cast<std::size_t>(i)] = '0';
+                --i;
+            } else {
+                digits[static_cast<std::size_t>(i)] += 1;
+                break;
+            }
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+    }
+    std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
+    std::string out = digits.substr(0, intLen);
+    std::size_t nz = out.find_first_not_of('0');
+    out = nz == std::string::npos ? "0" : out.substr(nz);
+    if (decimals > 0) out += "." + digits.substr(intLen);
+    return out;
+}
+
+bool isZeroText(const std::string& s) { return s.find_first_not_of("0.") == std::string::npos; }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string number(double value, std::string_view fmt) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (!fmt.empty() && (fmt[0] == 'F' || fmt[0] == 'f')) {
+        int decimals = fmt.size() > 1 ? std::stoi(std::string(fmt.substr(1))) : 2;
+        std::string body = fixedAbs(value, decimals);
+        return (value < 0 && !isZeroText(body) ? "-" : "") + body;
+    }
+    if (fmt.find_first_not_of('0') == std::string_view::npos && !fmt.empty()) {
+        std::string body = fixedAbs(value, 0);
+        if (body.size() < fmt.size()) body.insert(0, fmt.size() - body.size(), '0');
+        return (value < 0 && !isZeroText(body) ? "-" : "") + body;
+    }
+    if (fmt.find_first_not_of('#') == std::string_view::npos && !fmt.empty()) {
+        std::string body = fixedAbs(value, 0);
+        if (body == "0") return "";
+        return (value < 0 ? "-" : "") + body;
+    }
+    return defaultFloat(static_cast<float>(value));
+}
+
+std::string composite(std::string_view pattern, std::initializer_list<double> args) {
+    std::string out;
+    const double* a = args.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        std::size_t close = pattern.find('}', i);
+        if (close == std::string_view::npos) {
+            out += pattern.substr(i);
+            break;
+        }
+        std::string_view inner = pattern.substr(i + 1, close - i - 1);
+        std::size_t colon = inner.find(':');
+        std::size_t index = 0;
+        std::from_chars(inner.data(), inner.data() + (colon == std::string_view::npos ? inner.size() : colon), index);
+        double v = index < args.size() ? a[index] : 0.0;
+        if (colon == std::string_view::npos) {
+            out += v == std::floor(v) && std::fabs(v) < 1e15 ? integer(static_cast<long long>(v))
+                                                             : defaultFloat(static_cast<float>(v));
+        } else {
+            out += number(v, inner.substr(colon + 1));
+        }
+        i = close;
+    }
+    return out;
+}
+
+std::string integer(long long value) { return std::to_string(value); }
+
+std::string defaultFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    // sci looks like "-1.2345e+02": split into sign, digits and exponent.
+    bool neg = sci[0] == '-';
+    if (neg) sci.erase(0, 1);
+    std::size_t e = sci.find('e');
+    std::string mant = sci.substr(0, e);
+    int exp = std::stoi(sci.substr(e + 1));
+    std::string digits;
+    for (char c : mant)
+        if (c != '.') digits += c;
+    std::string out;
+    if (exp >= 15 || exp < -5) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+        out += eb;
+    } else if (exp < 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    } else {
+        std::size_t intLen = static_cast<std::size_t>(exp) + 1;
+        if (digits.size() <= intLen) out = digits + std::string(intLen - digits.size(), '0');
+        else out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+    }
+    return (neg ? "-" : "") + out;
+}
+
+std::string colorToHex(Color c) {
+    auto channel = [](float v) {
+        double x = std::nearbyint(static_cast<double>(v) * 255.0); // default mode: halves to even
+        if (!(x >= 0)) x = 0;
+        if (x > 255) x = 255;
+        return static_cast<int>(x);
+    };
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+    return buf;
+}
+
+bool parseHtmlColor(std::string_view text, Color& out) {
+    out = Color::clear();
+    if (text.size() < 2 || text[0] != '#') return false;
+    std::string_view hex = text.substr(1);
+    for (char ch : hex)
+        if (hexDigit(ch) < 0) return false;
+    int v[4] = {255, 255, 255, 255};
+    switch (hex.size()) {
+    case 3:
+    case 4:
+        for (std::size_t i = 0; i < hex.size(); ++i) v[i] = hexDigit(hex[i]) * 17;
+        break;
+    case 6:
+    case 8:
+        for (std::size_t i = 0; i < hex.size() / 2; ++i) v[i] = hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]);
+        break;
+    default: return false;
+    }
+    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+    return true;
+}
+
+} // namespace engine::format

@@ -1,0 +1,31 @@
+// The one place on-screen numbers and colour texts are formatted, so no component formats by
+// hand: "F2", "0", "00", "###", "{0:00}:{1:00}", the default float text and RGBA hex.
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace engine::format {
+
+/// A number in one of the custom formats: "F<n>" fixed point with n decimals, "0" a rounded whole
+/// number, "00" (any run of zeros) zero-padded to that width, "###" rounded without leading zeros
+/// and empty for a value that rounds to 0. Halves round away from zero, as players expect.
+std::string number(double value, std::string_view format);
+/// "{0:00}:{1:00}"-style text: each {i} or {i:fmt} is replaced by argument i in that format.
+std::string composite(std::string_view pattern, std::initializer_list<double> args);
+/// Plain decimal of a whole number.
+std::string integer(long long value);
+/// The default text of a float: shortest text that reads back to the same float
+/// ("0.1", "1.5", "100", "1E-05", "1E+15").
+std::string defaultFloat(float value);
+
+/// Eight uppercase hex digits RRGGBBAA, each channel ×255 rounded half to even, limited 0–255.
+std::string colorToHex(Color c);
+/// HTML colour text: "#" with 3, 4, 6 or 8 hex digits of either case (alpha opaque when absent).
+/// False and transparent black for anything else.
+bool parseHtmlColor(std::string_view text, Color& out);
+
+} // namespace engine::format

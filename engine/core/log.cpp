@@ -1,0 +1,65 @@
+// Log sink. One process-wide sink is enough: the engine runs one main loop on one thread.
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace engine::log {
+namespace {
+struct Sink {
+    std::ofstream file;
+    bool quiet = false;
+    std::vector<std::string> lines;
+};
+Sink& sink() {
+    static Sink s;
+    return s;
+}
+const char* prefix(Level level) {
+    switch (level) {
+    case Level::Info: return "info: ";
+    case Level::Warning: return "warning: ";
+    case Level::Error: return "error: ";
+    }
+    return "";
+}
+} // namespace
+
+void write(Level level, std::string_view line) {
+    Sink& s = sink();
+    // Keep memory bounded on endless runs: the oldest half goes once the list is long.
+    if (s.lines.size() >= 100000) s.lines.erase(s.lines.begin(), s.lines.begin() + 50000);
+    s.lines.emplace_back(line);
+    if (!s.quiet) {
+        std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
+    }
+    if (s.file.is_open()) {
+        s.file << prefix(level) << line << '\n';
+        s.file.flush();
+    }
+}
+
+void info(std::string_view line) { write(Level::Info, line); }
+void warning(std::string_view line) { write(Level::Warning, line); }
+void error(std::string_view line) { write(Level::Error, line); }
+
+bool setFile(const std::string& path) {
+    Sink& s = sink();
+    if (s.file.is_open()) s.file.close();
+    if (path.empty()) return true;
+    s.file.open(path, std::ios::out | std::ios::app);
+    return s.file.is_open();
+}
+
+void setQuiet(bool quiet) { sink().quiet = quiet; }
+
+bool contains(std::string_view line) {
+    for (const auto& l : sink().lines)
+        if (l == line) return true;
+    return false;
+}
+
+const std::vector<std::string>& lines() { return sink().lines; }
+void clear() { sink().lines.clear(); }
+
+} // namespace engine::log

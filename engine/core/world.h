@@ -1,0 +1,241 @@
+// The world: the live scene, the objects that survive loads, the clock, the scheduler of timed
+// sequences and delayed calls, and the frame loop that calls every component in a fixed order.
+#pragma once
+
+#include "engine/core/assets.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/core/time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// A scene read and checked, ready to be turned into live objects.
+class PreparedScene {
+public:
+    virtual ~PreparedScene() = default;
+    /// Builds the scene's objects (detached) and hands them to the world; may not fail.
+    virtual void instantiate(World& world) = 0;
+};
+
+/// Where scenes come from by name (the content catalogue).
+class SceneProvider {
+public:
+    virtual ~SceneProvider() = default;
+    virtual bool has(std::string_view name) const = 0;
+    /// Reads and checks a scene; null with `error` set when it is malformed.
+    virtual std::unique_ptr<PreparedScene> prepare(std::string_view name, std::string& error) = 0;
+};
+
+/// A module that takes part in the frame: input, physics, audio, rendering.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void onInput(World&) {}
+    virtual void onPhysicsStep(World&, float /*step*/) {}
+    virtual void onRender(World&) {}
+    virtual void onSceneUnloaded(World&) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world whose frame is running (the last one created when none runs).
+    static World* current();
+
+    Time& time() { return m_time; }
+    AssetCatalogue& assets() { return m_assets; }
+
+    // ---- objects ----
+    /// A new live, active object (a root when parent is null); components added later are created at once.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    /// An object outside the live scene: no lifecycle calls until it is attached.
+    std::unique_ptr<SceneObject> createDetached(std::string name);
+    /// Puts a detached subtree into the scene; creation and activation run for its active objects.
+    SceneObject* attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
+    /// Deep copy of a subtree with references inside it pointing at the copies, then attached.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    /// A detached deep copy (templates use it to copy themselves).
+    std::unique_ptr<SceneObject> cloneDetached(const SceneObject& original);
+    /// Destruction happens at the end of the frame, or after `delay` seconds of game time.
+    void destroy(SceneObject* object, float delay = 0);
+    void destroy(Component* component, float delay = 0);
+
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return m_roots; }
+    /// "/A/B" from the root, or a unique object name anywhere in the live scene.
+    SceneObject* find(std::string_view pathOrName) const;
+    /// The first active object carrying `tag`.
+    SceneObject* findWithTag(std::string_view tag) const;
+    /// The one live component of a type, searching the scene and the surviving objects.
+    template <class T>
+    T* findObjectOfType() const;
+    Component* findObjectOfType(const TypeInfo& type) const;
+    void forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
+
+    /// Templates of the current scene by name (copied at run time, never live).
+    void addTemplate(std::string name, std::unique_ptr<SceneObject> prototype);
+    SceneObject* findTemplate(std::string_view name) const;
+
+    // ---- scenes ----
+    void setSceneProvider(SceneProvider* provider) { m_provider = provider; }
+    SceneProvider* sceneProvider() const { return m_provider; }
+    /// Replaces the scene at the start of the next frame; false (with an error line) for a name
+    /// the catalogue does not know.
+    bool loadScene(std::string_view name);
+    /// Loads over several frames; the new scene replaces the old one when `isDone` turns true.
+    std::shared_ptr<const AsyncOperation> loadSceneAsync(std::string_view name);
+    /// Replaces the scene right now (start-up); false with `error` when it cannot be loaded.
+    bool loadSceneNow(std::string_view name, std::string& error);
+    const std::string& sceneName() const { return m_sceneName; }
+
+    // ---- frame ----
+    /// Runs one frame of `realSeconds` of real time (capped at 1/3 s).
+    void runFrame(double realSeconds);
+    bool inFrame() const { return m_inFrame; }
+
+    // ---- systems ----
+    template <class S>
+    S* system() const {
+        auto it = m_systemsByType.find(typeid(S));
+        return it == m_systemsByType.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    template <class S>
+    S* addSystem(std::unique_ptr<S> system) {
+        S* raw = system.get();
+        m_systemsByType[typeid(S)] = raw;
+        m_systems.push_back(std::move(system));
+        return raw;
+    }
+
+    // ---- scheduler ----
+    SequenceId startSequence(Component* owner, Sequence sequence, std::string name = {});
+    void stopSequence(SequenceId id);
+    /// Stops the owner's sequences (only those started under `name` when it is given).
+    void stopSequences(const Component* owner, std::string_view name = {});
+    bool isRunning(SequenceId id) const;
+    std::size_t runningSequenceCount() const;
+
+    void invoke(Component* owner, std::string_view op, float delay, float repeatRate = -1);
+    void cancelInvoke(const Component* owner, std::string_view op = {});
+    bool isInvoking(const Component* owner, std::string_view op) const;
+
+    /// Statistics for benchmarks and tests.
+    std::size_t updateListSize() const { return m_lists[0].size(); }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend struct Sequence::promise_type;
+
+    struct SequenceEntry {
+        Sequence::Handle handle;
+        Component* owner = nullptr;
+        std::string name;
+        SequenceId id = 0;
+        SequenceId parent = 0;
+        bool running = false;
+        bool stopped = false;
+    };
+    struct DelayedCall {
+        Component* owner;
+        std::string op;
+        double due;
+        float repeat;
+        std::uint64_t order;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double due;
+    };
+
+    // lifecycle plumbing used by SceneObject and Component
+    void createComponent(Component* c);
+    void enableComponent(Component* c);
+    void disableComponent(Component* c);
+    void addToLists(Component* c);
+    void removeFromLists(Component* c);
+    void markForDestroy(SceneObject* o);
+    void requestDestroy(SceneObject* o);
+    void requestDestroy(Component* c);
+    void destroyNow(SceneObject* o);
+    void destroyComponentNow(Component* c);
+    void forgetComponent(Component* c);
+
+    void stepLoadScene();
+    void stepStart();
+    void stepPhysics();
+    void stepList(int list);
+    void stepSequences();
+    void stepDelayedCalls();
+    void stepDestroy();
+    void unloadScene();
+    void replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name);
+
+    SequenceEntry* entry(SequenceId id);
+    void resume(SequenceId id);
+    void finishEntry(SequenceId id);
+    bool ready(const Sequence::promise_type& p) const;
+    SequenceId adoptChild(Sequence::promise_type& parent, Sequence child);
+
+    Time m_time;
+    AssetCatalogue m_assets;
+    std::vector<std::unique_ptr<SceneObject>> m_roots;
+    std::unordered_map<std::string, std::unique_ptr<SceneObject>> m_templates;
+    std::vector<Component*> m_lists[3];
+    std::size_t m_listHoles[3] = {0, 0, 0};
+    std::vector<Component*> m_pendingStart;
+    std::vector<SequenceEntry> m_sequences;
+    std::unordered_map<SequenceId, std::size_t> m_sequenceIndex;
+    SequenceId m_nextSequenceId = 1;
+    std::vector<DelayedCall> m_delayed;
+    std::uint64_t m_delayedOrder = 0;
+    std::vector<PendingDestroy> m_destroyQueue;
+    std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    std::unordered_map<std::type_index, WorldSystem*> m_systemsByType;
+    SceneProvider* m_provider = nullptr;
+    std::string m_sceneName;
+    std::string m_pendingScene;
+    struct AsyncLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> operation;
+        std::unique_ptr<PreparedScene> prepared;
+        int stage = 0;
+    };
+    std::unique_ptr<AsyncLoad> m_asyncLoad;
+    double m_physicsAccumulator = 0;
+    bool m_inFrame = false;
+    bool m_stepping = false;
+    World* m_previous = nullptr;
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+    T* found = nullptr;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (found || !o.activeInHierarchy()) return;
+            for (const auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) {
+                    found = t;
+                    return;
+                }
+        },
+        false);
+    return found;
+}
+
+} // namespace engine
