@@ -18,8 +18,16 @@ public:
     std::string name;
 };
 
+class FieldSource;
+
 class AssetCatalogue {
 public:
+    /// Builds an asset of one kind ("material", "clip", ...) from its authored definition.
+    using Loader = std::function<std::shared_ptr<Asset>(const FieldSource& definition, AssetCatalogue& catalogue)>;
+    /// Asset kinds are process-wide: each module registers the kinds it owns once at start-up.
+    static void registerKind(std::string kind, Loader loader);
+    static const Loader* kind(std::string_view kind);
+
     void add(std::type_index type, std::string name, std::shared_ptr<Asset> asset);
     template <class A>
     std::shared_ptr<A> add(std::string name, std::shared_ptr<A> asset) {

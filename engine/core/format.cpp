@@ -123,7 +123,7 @@ std::string defaultFloat(float value) {
     for (char c : mant)
         if (c != '.') digits += c;
     std::string out;
-    if (exp >= 15 || exp < -5) {
+    if (exp >= 15 || exp < -4) {
         out = digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
         char eb[16];

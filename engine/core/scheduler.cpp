@@ -34,7 +34,7 @@ Sequence::promise_type::Suspend Sequence::promise_type::await_transform(WaitFram
 
 Sequence::promise_type::Suspend Sequence::promise_type::await_transform(WaitUntilDone w) {
     wait = WaitKind::Operation;
-    operation = std::move(w.operation);
+    operation = w.operation ? w.operation->shared_from_this() : nullptr;
     frame = world->time().frameCount;
     return {};
 }
@@ -143,8 +143,8 @@ bool World::ready(const Sequence::promise_type& p) const {
     switch (p.wait) {
     case K::None:
     case K::Frame: return true;
-    case K::GameSeconds: return m_time.time >= p.until - 1e-9;
-    case K::RealSeconds: return m_time.realtime >= p.until - 1e-9;
+    case K::GameSeconds: return m_time.time >= p.until - kTimeEpsilon;
+    case K::RealSeconds: return m_time.realtime >= p.until - kTimeEpsilon;
     case K::Operation: return !p.operation || p.operation->isDone;
     case K::Child: return false; // resumed by the child's completion
     }
@@ -226,7 +226,7 @@ bool World::isInvoking(const Component* owner, std::string_view op) const {
 void World::stepDelayedCalls() {
     std::vector<std::size_t> due;
     for (std::size_t i = 0; i < m_delayed.size(); ++i)
-        if (!m_delayed[i].cancelled && m_delayed[i].due <= m_time.time + 1e-9) due.push_back(i);
+        if (!m_delayed[i].cancelled && m_delayed[i].due <= m_time.time + kTimeEpsilon) due.push_back(i);
     std::sort(due.begin(), due.end(), [this](std::size_t a, std::size_t b) {
         const auto &x = m_delayed[a], &y = m_delayed[b];
         return x.due != y.due ? x.due < y.due : x.order < y.order;

@@ -14,7 +14,7 @@ class World;
 class Component;
 
 /// Progress of an asynchronous scene load.
-struct AsyncOperation {
+struct AsyncOperation : std::enable_shared_from_this<AsyncOperation> {
     float progress = 0;
     bool isDone = false;
 };
@@ -26,8 +26,11 @@ struct WaitRealSeconds {
     float seconds;
 };
 struct WaitFrame {};
+/// Holds a plain pointer on purpose: g++ 12 may destroy temporaries of a co_await expression
+/// twice, which must not touch a reference count. The sequence keeps the operation alive.
 struct WaitUntilDone {
-    std::shared_ptr<const AsyncOperation> operation;
+    const AsyncOperation* operation;
+    explicit WaitUntilDone(const std::shared_ptr<const AsyncOperation>& op) : operation(op.get()) {}
 };
 
 class Sequence {

@@ -21,6 +21,10 @@ struct Time {
     int targetFrameRate = -1; ///< -1: the platform's default (vsync)
 };
 
+/// Waits and due times compare with this slack: frame times are floats, so five frames of 0.01 s
+/// sum to a hair under 0.05 s, and a wait of 0.05 s must still end on the fifth frame.
+inline constexpr double kTimeEpsilon = 1e-6;
+
 /// The clock of the running world.
 Time& time();
 

@@ -37,7 +37,6 @@ World::World() {
 
 World::~World() {
     // Tell every live component goodbye, then drop the objects without further calls.
-    m_inFrame = true;
     std::vector<SceneObject*> all;
     for (auto& root : m_roots) all.push_back(root.get());
     for (SceneObject* o : all) requestDestroy(o);
@@ -185,8 +184,8 @@ void World::markForDestroy(SceneObject* o) {
 void World::requestDestroy(SceneObject* o) {
     if (o->m_destroyRequested) return;
     markForDestroy(o);
-    if (!m_inFrame) destroyNow(o);
-    else m_destroyQueue.push_back({o, {}, -1});
+    m_destroyQueue.push_back({o, {}, -1}); // memory goes at the end of the (next) frame
+
 }
 
 void World::requestDestroy(Component* c) {
@@ -195,8 +194,7 @@ void World::requestDestroy(Component* c) {
     stopSequences(c);
     c->m_destroyRequested = true;
     forgetComponent(c);
-    if (!m_inFrame) destroyComponentNow(c);
-    else m_destroyQueue.push_back({{}, c, -1});
+    m_destroyQueue.push_back({{}, c, -1});
 }
 
 void World::forgetComponent(Component* c) {
@@ -366,15 +364,13 @@ bool World::loadSceneNow(std::string_view name, std::string& error) {
         error = "unknown scene \"" + std::string(name) + "\": not in the content catalogue";
         return false;
     }
-    auto prepared = m_provider->prepare(name, error);
+    auto prepared = m_provider->prepare(*this, name, error);
     if (!prepared) return false;
     replaceScene(std::move(prepared), std::string(name));
     return true;
 }
 
 void World::unloadScene() {
-    bool wasInFrame = m_inFrame;
-    m_inFrame = true; // collect, then destroy together
     std::vector<SceneObject*> doomed;
     for (auto& r : m_roots)
         if (!r->m_survivesLoads) doomed.push_back(r.get());
@@ -385,7 +381,6 @@ void World::unloadScene() {
                          m_destroyQueue.end());
     m_templates.clear();
     for (auto& s : m_systems) s->onSceneUnloaded(*this);
-    m_inFrame = wasInFrame;
 }
 
 void World::replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name) {
@@ -399,7 +394,7 @@ void World::stepLoadScene() {
         std::string name = std::move(m_pendingScene);
         m_pendingScene.clear();
         std::string error;
-        auto prepared = m_provider->prepare(name, error);
+        auto prepared = m_provider->prepare(*this, name, error);
         if (!prepared) log::error("scene \"" + name + "\" was not loaded: " + error);
         else replaceScene(std::move(prepared), name);
         return;
@@ -409,7 +404,7 @@ void World::stepLoadScene() {
     AsyncLoad& a = *m_asyncLoad;
     if (a.stage == 0) {
         std::string error;
-        a.prepared = m_provider->prepare(a.name, error);
+        a.prepared = m_provider->prepare(*this, a.name, error);
         if (!a.prepared) {
             log::error("scene \"" + a.name + "\" was not loaded: " + error);
             m_asyncLoad.reset();
@@ -430,7 +425,6 @@ void World::stepLoadScene() {
 void World::runFrame(double realSeconds) {
     World* outer = g_current;
     g_current = this;
-    m_inFrame = true;
 
     float realDt = static_cast<float>(std::min<double>(std::max(realSeconds, 0.0), Time::kMaxFrameTime));
     m_time.frameCount += 1;
@@ -452,7 +446,6 @@ void World::runFrame(double realSeconds) {
     for (auto& s : m_systems) s->onRender(*this);     // (9)
     stepDestroy();                                    // (10)
 
-    m_inFrame = false;
     g_current = outer;
 }
 
@@ -517,7 +510,7 @@ void World::stepList(int l) {
 void World::stepDestroy() {
     // Due delayed destructions join the requests; objects go parent-first, only once.
     for (auto& d : m_destroyQueue) {
-        if (d.due < 0 || d.due > m_time.time) continue;
+        if (d.due < 0 || d.due > m_time.time + kTimeEpsilon) continue;
         d.due = -1;
         if (SceneObject* o = d.object.get()) requestDestroy(o);
         else if (Component* c = d.component.get()) requestDestroy(c);

@@ -30,8 +30,9 @@ class SceneProvider {
 public:
     virtual ~SceneProvider() = default;
     virtual bool has(std::string_view name) const = 0;
-    /// Reads and checks a scene; null with `error` set when it is malformed.
-    virtual std::unique_ptr<PreparedScene> prepare(std::string_view name, std::string& error) = 0;
+    /// Reads and checks a scene, building its objects detached in `world`; null with `error` set
+    /// when it is malformed.
+    virtual std::unique_ptr<PreparedScene> prepare(World& world, std::string_view name, std::string& error) = 0;
 };
 
 /// A module that takes part in the frame: input, physics, audio, rendering.
@@ -103,7 +104,6 @@ public:
     // ---- frame ----
     /// Runs one frame of `realSeconds` of real time (capped at 1/3 s).
     void runFrame(double realSeconds);
-    bool inFrame() const { return m_inFrame; }
 
     // ---- systems ----
     template <class S>
@@ -217,8 +217,6 @@ private:
     };
     std::unique_ptr<AsyncLoad> m_asyncLoad;
     double m_physicsAccumulator = 0;
-    bool m_inFrame = false;
-    bool m_stepping = false;
     World* m_previous = nullptr;
 };
 
