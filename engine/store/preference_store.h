@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 struct sqlite3;
@@ -41,6 +42,13 @@ public:
 
     /// True when the key holds a value of any type.
     bool hasKey(std::string_view key) const;
+    enum class Type { Int, Float, String };
+    /// The type the key holds; empty for a key never written.
+    std::optional<Type> typeOf(std::string_view key) const;
+
+    /// The store the running game reads and writes (set by the application at start-up).
+    static PreferenceStore& current();
+    static void setCurrent(PreferenceStore* store);
 
     /// Every key with its type and value, sorted by key (bytewise), e.g.
     /// {"Coins": {"type": "int", "value": 500}}. Non-finite floats are written as the strings "NaN",
@@ -59,16 +67,23 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
-    enum class OpenResult { Ok, Unusable, Busy };
+    // Transparent, so a lookup by string_view allocates nothing.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    enum class OpenResult { Ok, Unusable, Transient };
 
     OpenResult open(std::string& why);
     void close();
     bool load(std::string& why);
-    void write(std::string_view key, const Value& value);
+    void write(std::string_view key, Value value);
     bool persist(std::string_view key, const Value& value);
     const Value* find(std::string_view key) const;
 
-    std::map<std::string, Value, std::less<>> m_values;
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> m_values;
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;

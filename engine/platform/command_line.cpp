@@ -1,0 +1,107 @@
+// Flag parsing: every flag is checked, a bad one is named with the way to get help.
+#include "engine/platform/command_line.h"
+
+#include <charconv>
+
+namespace engine {
+namespace {
+
+template <class T>
+bool number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+} // namespace
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        const std::string* v = nullptr;
+        if (a == "--headless") c.headless = true;
+        else if (a == "--fullscreen") c.fullscreen = true;
+        else if (a == "--dump-prefs") c.dumpPrefs = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--version") c.version = true;
+        else if (a == "--scene") {
+            if (!(v = value("a scene name"))) return std::nullopt;
+            c.scene = *v;
+        } else if (a == "--prefs-dir") {
+            if (!(v = value("a directory"))) return std::nullopt;
+            c.prefsDir = *v;
+        } else if (a == "--content") {
+            if (!(v = value("a directory"))) return std::nullopt;
+            c.contentDir = *v;
+        } else if (a == "--scenario") {
+            if (!(v = value("a file"))) return std::nullopt;
+            c.scenario = *v;
+        } else if (a == "--log-file") {
+            if (!(v = value("a file"))) return std::nullopt;
+            c.logFile = *v;
+        } else if (a == "--audio-out") {
+            if (!(v = value("a .wav file"))) return std::nullopt;
+            c.audioOut = *v;
+        } else if (a == "--seed") {
+            if (!(v = value("a number"))) return std::nullopt;
+            if (!number(*v, c.seed)) {
+                error = "--seed needs a whole number >= 0, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--fps") {
+            if (!(v = value("a number"))) return std::nullopt;
+            if (!number(*v, c.fps) || c.fps < 1 || c.fps > 1000) {
+                error = "--fps needs a whole number from 1 to 1000, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            if (!(v = value("a number"))) return std::nullopt;
+            if (!number(*v, c.frames) || c.frames < 0) {
+                error = "--frames needs a whole number >= 0, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--window") {
+            if (!(v = value("a size WxH"))) return std::nullopt;
+            auto x = v->find('x');
+            if (x == std::string::npos || !number(v->substr(0, x), c.windowWidth) ||
+                !number(v->substr(x + 1), c.windowHeight) || c.windowWidth < 320 || c.windowHeight < 240 ||
+                c.windowWidth > 16384 || c.windowHeight > 16384) {
+                error = "--window needs a size like 1280x720 (at least 320x240), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+std::string usageText(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --headless           run without a window or sound card, on a fixed frame clock\n"
+           "  --scene NAME         first scene (default: the splash screen)\n"
+           "  --prefs-dir DIR      where the save file prefs.db lives (default: the user's data directory)\n"
+           "  --content DIR        authored content to load instead of the game's own\n"
+           "  --seed N             seed of the random generator (default 1)\n"
+           "  --fps N              frames per second of the headless clock (default 60)\n"
+           "  --scenario FILE      run a scenario script, then exit (0 passed, 1 an expectation failed, 2 bad input)\n"
+           "  --frames N           stop after N frames\n"
+           "  --log-file FILE      also write the log to FILE\n"
+           "  --audio-out FILE     headless: write the mixed sound to a .wav file\n"
+           "  --window WxH         window size (default 1280x720)\n"
+           "  --fullscreen         full screen\n"
+           "  --dump-prefs         print every saved key, type and value as JSON, then exit\n"
+           "  --version            print the version and exit\n"
+           "  --help               this text\n";
+}
+
+} // namespace engine

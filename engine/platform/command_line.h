@@ -1,0 +1,34 @@
+// The motocity command line: flags, their checks and the help text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct CommandLine {
+    bool headless = false;
+    std::string scene;          ///< empty: the game's first scene
+    std::string prefsDir;       ///< empty: the user's data directory
+    std::string contentDir;     ///< empty: the content shipped with the game
+    std::uint64_t seed = 1;
+    int fps = 60;               ///< headless frame clock, frames per second of real time
+    std::string scenario;
+    long frames = -1;           ///< -1: until the window closes (or 1 frame headless without a scenario)
+    std::string logFile;
+    std::string audioOut;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool dumpPrefs = false;
+    bool help = false;
+    bool version = false;
+};
+
+/// Parses argv (without the program name); nullopt with `error` for a bad flag or value.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string usageText(const std::string& program);
+
+} // namespace engine

@@ -1,0 +1,61 @@
+// Input state of the current frame: keys, axes, pointers and touches. The platform back-end
+// (SDL window or the headless runner) fills it at step (2); components and the UI read it.
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+/// One pointer event in window pixels; id 0 is the mouse, touches use their finger id + 1.
+struct PointerEvent {
+    enum class Kind { Down, Up, Move };
+    Kind kind;
+    int id = 0;
+    Vec2 position;
+};
+
+class Input {
+public:
+    static Input& get();
+
+    // ---- read by components ----
+    /// Keys by lower-case name: "a", "space", "left", "right", "up", "down", "escape", "return".
+    bool key(std::string_view name) const { return m_held.count(std::string(name)) != 0; }
+    bool keyDown(std::string_view name) const { return m_down.count(std::string(name)) != 0; }
+    bool keyUp(std::string_view name) const { return m_up.count(std::string(name)) != 0; }
+    /// "Horizontal", "Vertical" (keys, -1..1), "Mouse X", "Mouse Y" (pointer motion this frame in
+    /// units of 1/20 of the window height), "Mouse ScrollWheel".
+    float axis(std::string_view name) const;
+    bool pointerHeld() const { return !m_pointersHeld.empty(); }
+    Vec2 pointerPosition() const { return m_pointerPosition; }
+    int touchCount() const { return static_cast<int>(m_pointersHeld.size()); }
+    const std::vector<PointerEvent>& pointerEvents() const { return m_events; }
+
+    /// Window size in pixels, for mapping pointers onto the UI's reference canvas.
+    Vec2 windowSize() const { return m_windowSize; }
+
+    // ---- written by the platform ----
+    void beginFrame(); ///< clears per-frame edges and events
+    void setKey(std::string_view name, bool held);
+    void pointer(const PointerEvent& e);
+    void addScroll(float amount) { m_scroll += amount; }
+    void setWindowSize(Vec2 size) { m_windowSize = size; }
+    void reset();
+
+private:
+    std::unordered_set<std::string> m_held, m_down, m_up;
+    std::unordered_map<int, Vec2> m_pointersHeld;
+    std::vector<PointerEvent> m_events;
+    Vec2 m_pointerPosition;
+    Vec2 m_pointerMotion;
+    float m_scroll = 0;
+    Vec2 m_windowSize{1280, 720};
+};
+
+} // namespace engine

@@ -1,0 +1,471 @@
+// Scenario parsing and execution. Every line is checked before the first frame runs, so a typo
+// at the end of a long script is reported at once (exit 2) instead of after a minute of play.
+#include "engine/platform/scenario.h"
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/store/preference_store.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+struct VerbRule {
+    const char* verb;
+    std::size_t minWords, maxWords; // including the verb
+};
+
+const VerbRule kVerbs[] = {
+    {"pref", 4, 4},     {"load", 2, 2},     {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
+    {"down", 2, 2},     {"up", 2, 2},       {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
+    {"call", 3, 4},     {"expect", 3, 6},   {"screenshot", 2, 2},
+};
+
+bool parseInt(const std::string& s, int& out) {
+    try {
+        std::size_t used = 0;
+        long v = std::stol(s, &used);
+        if (used != s.size() || v < INT32_MIN || v > INT32_MAX) return false;
+        out = static_cast<int>(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isOp(const std::string& s) {
+    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+
+template <class T>
+bool compare(const T& a, const std::string& op, const T& b) {
+    if (op == "==") return a == b;
+    if (op == "!=") return a != b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    if (op == ">") return a > b;
+    return a >= b;
+}
+
+bool compareFloat(float a, const std::string& op, float b) {
+    // Authored decimals rarely have an exact float; equality means "the same to 6 digits".
+    float eps = 1e-5f * std::max(1.0f, std::fabs(b));
+    bool eq = std::fabs(a - b) <= eps;
+    if (op == "==") return eq;
+    if (op == "!=") return !eq;
+    if (op == "<=") return a < b || eq;
+    if (op == ">=") return a > b || eq;
+    return compare(a, op, b);
+}
+
+std::string checkLine(const Scenario::Command& c) {
+    const auto& w = c.words;
+    const VerbRule* rule = nullptr;
+    for (const auto& r : kVerbs)
+        if (w[0] == r.verb) rule = &r;
+    if (!rule) return "unknown command \"" + w[0] + "\"";
+    if (w.size() < rule->minWords || w.size() > rule->maxWords) return "wrong number of words for \"" + w[0] + "\"";
+    float f;
+    int n;
+    if (w[0] == "pref") {
+        if (w[1] == "int" && !parseInt(w[3], n)) return "pref int needs an integer value";
+        if (w[1] == "float" && !parseFloat(w[3], f)) return "pref float needs a number";
+        if (w[1] != "int" && w[1] != "float" && w[1] != "string") return "pref type must be int, float or string";
+    } else if (w[0] == "wait") {
+        if (!parseFloat(w[1], f) || f < 0) return "wait needs seconds >= 0";
+    } else if (w[0] == "frames") {
+        if (!parseInt(w[1], n) || n < 0) return "frames needs a count >= 0";
+    } else if (w[0] == "slide") {
+        if (!parseFloat(w[2], f)) return "slide needs a number";
+    } else if (w[0] == "velocity") {
+        for (int i = 2; i < 5; ++i)
+            if (!parseFloat(w[static_cast<std::size_t>(i)], f)) return "velocity needs three numbers";
+    } else if (w[0] == "call") {
+        auto dot = w[2].find('.');
+        if (dot == std::string::npos) return "call needs Type.Operation";
+        const TypeInfo* t = Registry::global().find(std::string_view(w[2]).substr(0, dot));
+        if (!t) return "unknown type \"" + w[2].substr(0, dot) + "\"";
+        std::string opName = w[2].substr(dot + 1);
+        const OpInfo* op = w[1] == "static" ? t->staticOp(opName) : t->op(opName);
+        if (!op) return t->name + " has no " + (w[1] == "static" ? "static " : "") + "operation \"" + opName + "\"";
+        if ((op->arg == ArgKind::None) != (w.size() == 3)) return t->name + "." + opName + " takes " + argKindName(op->arg);
+    } else if (w[0] == "expect") {
+        const std::string& what = w[1];
+        if (what == "pref") {
+            if (w.size() != 5 || !isOp(w[3])) return "expect pref KEY OP VALUE";
+        } else if (what == "field") {
+            if (w.size() != 6 || !isOp(w[4])) return "expect field PATH Type.field OP VALUE";
+        } else if (what == "active") {
+            if (w.size() != 4 || (w[3] != "true" && w[3] != "false")) return "expect active PATH true|false";
+        } else if (what == "text") {
+            if (w.size() != 4) return "expect text PATH \"TEXT\"";
+        } else if (what == "scene" || what == "log") {
+            if (w.size() != 3) return "expect " + what + " takes one word";
+        } else {
+            return "unknown expectation \"" + what + "\"";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterminated) {
+    std::vector<std::string> words;
+    unterminated = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        std::string word;
+        if (c == '"') {
+            std::size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                unterminated = true;
+                return words;
+            }
+            word = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::optional<Scenario> Scenario::parse(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot open the scenario file";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseText(ss.str(), file.string(), error);
+}
+
+std::optional<Scenario> Scenario::parseText(const std::string& text, const std::string& name, std::string& error) {
+    Scenario s;
+    s.m_name = name;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        bool open = false;
+        Command c{n, splitScenarioLine(line, open)};
+        if (open) {
+            error = name + ":" + std::to_string(n) + ": unterminated quote";
+            return std::nullopt;
+        }
+        if (c.words.empty()) continue;
+        if (std::string why = checkLine(c); !why.empty()) {
+            error = name + ":" + std::to_string(n) + ": " + why;
+            return std::nullopt;
+        }
+        s.m_commands.push_back(std::move(c));
+    }
+    return s;
+}
+
+namespace {
+
+class Run {
+public:
+    Run(const std::string& name, World& world, PreferenceStore& prefs, const ScenarioHooks& hooks)
+        : m_name(name), m_world(world), m_prefs(prefs), m_hooks(hooks) {}
+
+    int exec(const Scenario::Command& c) {
+        m_line = c.line;
+        const auto& w = c.words;
+        const std::string& v = w[0];
+        if (v == "pref") return pref(w);
+        std::string error;
+        if (!m_hooks.ensureStarted(error)) return bad(error);
+        if (v == "load") {
+            if (!m_world.loadScene(w[1])) return bad("unknown scene \"" + w[1] + "\"");
+            m_hooks.frame();
+            return 0;
+        }
+        if (v == "wait") {
+            float s = std::stof(w[1]);
+            long frames = std::lround(s / m_hooks.frameTime);
+            for (long i = 0; i < frames; ++i) m_hooks.frame();
+            return 0;
+        }
+        if (v == "frames") {
+            for (int i = 0, n = std::stoi(w[1]); i < n; ++i) m_hooks.frame();
+            return 0;
+        }
+        if (v == "tap" || v == "down" || v == "up") {
+            SceneObject* o = object(w[1], error);
+            const auto& hook = v == "tap" ? m_hooks.tap : v == "down" ? m_hooks.down : m_hooks.up;
+            if (!o) return fail(error);
+            if (!hook) return bad("no UI in this run");
+            return hook(*o, error) ? 0 : fail(v + " " + w[1] + ": " + error);
+        }
+        if (v == "slide") {
+            SceneObject* o = object(w[1], error);
+            if (!o) return fail(error);
+            if (!m_hooks.slide) return bad("no UI in this run");
+            return m_hooks.slide(*o, std::stof(w[2]), error) ? 0 : fail("slide " + w[1] + ": " + error);
+        }
+        if (v == "teleport") {
+            SceneObject* o = object(w[1], error);
+            if (!o) return fail(error);
+            SceneObject* t = object(w[2], error);
+            if (!t) return fail(error);
+            if (m_hooks.teleport) return m_hooks.teleport(*o, *t, error) ? 0 : fail(error);
+            o->setPosition(t->position());
+            o->setRotation(t->rotation());
+            return 0;
+        }
+        if (v == "velocity") {
+            SceneObject* o = object(w[1], error);
+            if (!o) return fail(error);
+            if (!m_hooks.velocity) return bad("no physics in this run");
+            return m_hooks.velocity(*o, std::stof(w[2]), std::stof(w[3]), std::stof(w[4]), error) ? 0 : fail(error);
+        }
+        if (v == "call") return call(w);
+        if (v == "screenshot") {
+            if (!m_hooks.screenshot) return fail("screenshots need a renderer");
+            return m_hooks.screenshot(w[1], error) ? 0 : fail("screenshot " + w[1] + ": " + error);
+        }
+        return expect(w);
+    }
+
+private:
+    std::string where() const { return m_name + ":" + std::to_string(m_line) + ": "; }
+    int fail(const std::string& what) {
+        log::error(where() + what);
+        return Scenario::kExpectFailed;
+    }
+    int bad(const std::string& what) {
+        log::error(where() + what);
+        return Scenario::kBadInput;
+    }
+
+    SceneObject* object(const std::string& path, std::string& error) {
+        SceneObject* found = nullptr;
+        if (path.rfind("tag:", 0) == 0) {
+            found = m_world.findWithTag(path.substr(4));
+        } else if (path.rfind("type:", 0) == 0) {
+            const TypeInfo* t = Registry::global().find(std::string_view(path).substr(5));
+            if (t) {
+                Component* c = m_world.findObjectOfType(*t);
+                found = c ? &c->object() : nullptr;
+            }
+        } else if (!path.empty() && path[0] == '/') {
+            found = m_world.find(path);
+        } else {
+            int count = 0;
+            m_world.forEachObject([&](SceneObject& o) {
+                if (o.name == path && !o.destroyRequested()) {
+                    if (!found) found = &o;
+                    ++count;
+                }
+            });
+            if (count > 1) {
+                error = "the name \"" + path + "\" is not unique (" + std::to_string(count) + " objects); use a path";
+                return nullptr;
+            }
+        }
+        if (!found) error = "no object \"" + path + "\" in scene \"" + m_world.sceneName() + "\"";
+        return found;
+    }
+
+    int pref(const std::vector<std::string>& w) {
+        if (w[1] == "int") m_prefs.setInt(w[2], std::stoi(w[3]));
+        else if (w[1] == "float") m_prefs.setFloat(w[2], std::stof(w[3]));
+        else m_prefs.setString(w[2], w[3]);
+        return 0;
+    }
+
+    bool argFromWord(const std::string& word, ArgKind kind, Arg& out) {
+        int i;
+        float f;
+        switch (kind) {
+        case ArgKind::None: out = {}; return true;
+        case ArgKind::Int:
+            if (!parseInt(word, i)) return false;
+            out = i;
+            return true;
+        case ArgKind::Float:
+            if (!parseFloat(word, f)) return false;
+            out = f;
+            return true;
+        case ArgKind::Bool:
+            if (word != "true" && word != "false") return false;
+            out = word == "true";
+            return true;
+        case ArgKind::String: out = word; return true;
+        }
+        return false;
+    }
+
+    int call(const std::vector<std::string>& w) {
+        auto dot = w[2].find('.');
+        const TypeInfo* t = Registry::global().find(std::string_view(w[2]).substr(0, dot));
+        std::string opName = w[2].substr(dot + 1);
+        bool isStatic = w[1] == "static";
+        const OpInfo* op = isStatic ? t->staticOp(opName) : t->op(opName);
+        Arg arg;
+        if (!argFromWord(w.size() > 3 ? w[3] : "", op->arg, arg))
+            return bad(w[2] + " takes " + argKindName(op->arg) + ", not \"" + w[3] + "\"");
+        if (isStatic) {
+            op->call(nullptr, arg);
+            return 0;
+        }
+        std::string error;
+        SceneObject* o = object(w[1], error);
+        if (!o) return fail(error);
+        void* receiver = nullptr;
+        Component* c = nullptr;
+        if (t->isComponent) {
+            c = o->getComponent(*t);
+            if (!c) return fail(w[1] + " has no " + t->name + " component");
+            receiver = t->fromComponent(c);
+        } else {
+            receiver = o;
+        }
+        if (op->sequence) c->startSequence(opName, arg);
+        else op->call(receiver, arg);
+        return 0;
+    }
+
+    int expectScalar(const std::string& what, const Scalar& found, const std::string& op, const std::string& want) {
+        bool ok = false;
+        std::string wantText = want;
+        if (auto* i = std::get_if<int>(&found)) {
+            int n;
+            float f;
+            if (parseInt(want, n)) ok = compare(*i, op, n);
+            else if (parseFloat(want, f)) ok = compareFloat(static_cast<float>(*i), op, f);
+            else return bad(what + " is an int; \"" + want + "\" is not a number");
+        } else if (auto* f = std::get_if<float>(&found)) {
+            float g;
+            if (!parseFloat(want, g)) return bad(what + " is a float; \"" + want + "\" is not a number");
+            ok = compareFloat(*f, op, g);
+        } else if (auto* b = std::get_if<bool>(&found)) {
+            if (want != "true" && want != "false") return bad(what + " is a bool; expected true or false");
+            if (op != "==" && op != "!=") return bad("bools compare with == or != only");
+            ok = compare(*b, op, want == "true");
+        } else {
+            ok = compare(std::get<std::string>(found), op, want);
+            wantText = "\"" + want + "\"";
+        }
+        if (ok) return 0;
+        std::string foundText = scalarText(found);
+        if (std::holds_alternative<std::string>(found)) foundText = "\"" + foundText + "\"";
+        return fail("expected " + what + " " + op + " " + wantText + ", found " + foundText);
+    }
+
+    int expect(const std::vector<std::string>& w) {
+        const std::string& what = w[1];
+        std::string error;
+        if (what == "pref") {
+            const std::string& key = w[2];
+            Scalar found = prefValue(key, w[4]);
+            return expectScalar("pref " + key, found, w[3], w[4]);
+        }
+        if (what == "field") {
+            auto dot = w[3].find('.');
+            if (dot == std::string::npos) return bad("expect field needs Type.field");
+            const TypeInfo* t = Registry::global().find(std::string_view(w[3]).substr(0, dot));
+            if (!t) return bad("unknown type \"" + w[3].substr(0, dot) + "\"");
+            std::string fieldName = w[3].substr(dot + 1);
+            std::optional<Scalar> value;
+            if (w[2] == "static") {
+                const StaticFieldInfo* sf = t->staticField(fieldName);
+                if (!sf) return bad(t->name + " has no static field \"" + fieldName + "\"");
+                value = sf->get();
+            } else {
+                const FieldInfo* f = t->field(fieldName);
+                if (!f || !f->get) return bad(t->name + " has no int, float, bool or string field \"" + fieldName + "\"");
+                SceneObject* o = object(w[2], error);
+                if (!o) return fail(error);
+                Component* c = o->getComponent(*t);
+                if (!c) return fail(w[2] + " has no " + t->name + " component");
+                value = f->get(t->fromComponent(c));
+            }
+            return expectScalar(w[3], *value, w[4], w[5]);
+        }
+        if (what == "active") {
+            SceneObject* o = object(w[2], error);
+            bool want = w[3] == "true";
+            if (!o) return want ? fail(error) : 0;
+            if (o->activeInHierarchy() == want) return 0;
+            return fail("expected " + w[2] + " to be " + (want ? "active" : "inactive") + ", found " +
+                        (o->activeInHierarchy() ? "active" : o->activeSelf() ? "active but under an inactive parent"
+                                                                              : "inactive"));
+        }
+        if (what == "text") {
+            SceneObject* o = object(w[2], error);
+            if (!o) return fail(error);
+            const TypeInfo* t = Registry::global().find("Text");
+            const FieldInfo* f = t ? t->field("text") : nullptr;
+            Component* c = t ? o->getComponent(*t) : nullptr;
+            if (!c || !f || !f->get) return fail(w[2] + " has no Text component");
+            return expectScalar("text of " + w[2], *f->get(t->fromComponent(c)), "==", w[3]);
+        }
+        if (what == "scene") {
+            if (m_world.sceneName() == w[2]) return 0;
+            return fail("expected scene \"" + w[2] + "\", found \"" + m_world.sceneName() + "\"");
+        }
+        // what == "log"
+        if (log::contains(w[2])) return 0;
+        return fail("expected the log line \"" + w[2] + "\", which was not written");
+    }
+
+    /// The stored value read with the type the key holds (the expected text decides for a missing key).
+    Scalar prefValue(const std::string& key, const std::string& want) {
+        if (auto t = m_prefs.typeOf(key)) {
+            switch (*t) {
+            case PreferenceStore::Type::Int: return m_prefs.getInt(key);
+            case PreferenceStore::Type::Float: return m_prefs.getFloat(key);
+            case PreferenceStore::Type::String: return m_prefs.getString(key);
+            }
+        }
+        int n;
+        float f;
+        if (parseInt(want, n)) return m_prefs.getInt(key);
+        if (parseFloat(want, f)) return m_prefs.getFloat(key);
+        return m_prefs.getString(key);
+    }
+
+    std::string m_name;
+    World& m_world;
+    PreferenceStore& m_prefs;
+    const ScenarioHooks& m_hooks;
+    int m_line = 0;
+};
+
+} // namespace
+
+int Scenario::run(World& world, PreferenceStore& prefs, const ScenarioHooks& hooks) {
+    Run run(m_name, world, prefs, hooks);
+    for (const Command& c : m_commands)
+        if (int rc = run.exec(c); rc != 0) return rc;
+    return kPassed;
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+// Scenario scripts: one command a line, driving the real game through the paths a player uses,
+// with expectations that end the run with a clear message. The runner knows the world and the
+// store; everything else it reaches through the hooks the application fills in.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+class SceneObject;
+class PreferenceStore;
+
+struct ScenarioHooks {
+    using ObjectAction = std::function<bool(SceneObject&, std::string& error)>;
+    ObjectAction tap, down, up;
+    std::function<bool(SceneObject&, float value, std::string& error)> slide;
+    std::function<bool(SceneObject&, SceneObject& target, std::string& error)> teleport;
+    std::function<bool(SceneObject&, float x, float y, float z, std::string& error)> velocity;
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+    /// Runs one frame of the game (creating the first scene first when needed).
+    std::function<void()> frame;
+    /// Creates the first scene if no frame has run yet; false with `error` when it cannot load.
+    std::function<bool(std::string& error)> ensureStarted;
+    double frameTime = 1.0 / 60.0;
+};
+
+class Scenario {
+public:
+    enum Exit { kPassed = 0, kExpectFailed = 1, kBadInput = 2 };
+
+    struct Command {
+        int line = 0;
+        std::vector<std::string> words;
+    };
+
+    /// Reads and checks every line; nullopt with `error` ("FILE:LINE: ...") for a bad command.
+    static std::optional<Scenario> parse(const std::filesystem::path& file, std::string& error);
+    static std::optional<Scenario> parseText(const std::string& text, const std::string& name, std::string& error);
+
+    /// Runs the commands; messages for failures go to the log. Returns an Exit code.
+    int run(World& world, PreferenceStore& prefs, const ScenarioHooks& hooks);
+
+    const std::vector<Command>& commands() const { return m_commands; }
+
+private:
+    std::string m_name;
+    std::vector<Command> m_commands;
+};
+
+/// Splits a scenario line into words: whitespace separated, "double quoted" words kept whole,
+/// everything after an unquoted # dropped.
+std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterminatedQuote);
+
+} // namespace engine

@@ -1,0 +1,1 @@
+// SDL2 window back-end: written with the renderer.
