@@ -38,7 +38,7 @@ std::string fixedAbs(double value, int decimals) {
     std::string out = digits.substr(0, intLen);
     std::size_t nz = out.find_first_not_of('0');
     out = nz == std::string::npos ? "0" : out.substr(nz);
-    if (decimals > 0) out += "." + digits.substr(intLen);
+    if (decimals > 0) out.append(1, '.').append(digits, intLen, std::string::npos);
     return out;
 }
 
@@ -125,7 +125,7 @@ std::string defaultFloat(float value) {
     std::string out;
     if (exp >= 15 || exp < -4) {
         out = digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) out.append(1, '.').append(digits, 1, std::string::npos);
         char eb[16];
         std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
         out += eb;
@@ -134,7 +134,7 @@ std::string defaultFloat(float value) {
     } else {
         std::size_t intLen = static_cast<std::size_t>(exp) + 1;
         if (digits.size() <= intLen) out = digits + std::string(intLen - digits.size(), '0');
-        else out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+        else out = digits.substr(0, intLen).append(1, '.').append(digits, intLen, std::string::npos);
     }
     return (neg ? "-" : "") + out;
 }
