@@ -307,8 +307,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
 
-    template <class F>
-    TypeBuilder& field(std::string name, F T::*member) {
+    /// A data member of T or of one of its bases.
+    template <class F, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(std::string name, F B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.read = [member](void* obj, const FieldSource& s) { readField(static_cast<T*>(obj)->*member, s); };

@@ -36,6 +36,8 @@ public:
     Vec2 pointerPosition() const { return m_pointerPosition; }
     int touchCount() const { return static_cast<int>(m_pointersHeld.size()); }
     const std::vector<PointerEvent>& pointerEvents() const { return m_events; }
+    const std::unordered_set<std::string>& keysDown() const { return m_down; }
+    const std::unordered_set<std::string>& keysUp() const { return m_up; }
 
     /// Window size in pixels, for mapping pointers onto the UI's reference canvas.
     Vec2 windowSize() const { return m_windowSize; }

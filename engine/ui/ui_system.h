@@ -1,0 +1,98 @@
+// Pointer, touch and key routing for the UI. The input step of the frame hands this system the
+// frame's pointer events and key edges; it finds the widget on top under each pointer and runs
+// its handlers, one tracked press per finger so two pedals can be held at once.
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+/// One object of a screen-space canvas in draw order.
+struct UiElement {
+    SceneObject* object = nullptr;
+    Canvas* canvas = nullptr;
+    ScreenRect rect; ///< reference pixels
+};
+
+/// What a pointer lands on: the top-most object that takes touches, and the widget that gets
+/// them (it or its nearest ancestor with a button or slider), which may be null or not
+/// interactable, in which case the touch is swallowed.
+struct UiHit {
+    SceneObject* object = nullptr;
+    Selectable* widget = nullptr;
+};
+
+class UiSystem : public WorldSystem {
+public:
+    explicit UiSystem(World& world) : m_world(&world) {}
+
+    /// The window size in pixels that pointer positions are measured in (1280×720 until told).
+    void setWindowSize(Vec2 size) { m_windowSize = size; }
+    Vec2 windowSize() const { return m_windowSize; }
+    CanvasFit fit() const { return CanvasFit::forWindow(m_windowSize); }
+
+    // ---- routing: positions in window pixels; id 0 is the mouse, fingers have their own ids ----
+    void pointerDown(int id, Vec2 windowPos) { canvasDown(id, fit().toCanvas(windowPos)); }
+    void pointerMove(int id, Vec2 windowPos) { canvasMove(id, fit().toCanvas(windowPos)); }
+    void pointerUp(int id, Vec2 windowPos) { canvasUp(id, fit().toCanvas(windowPos)); }
+    /// A key went down / up (lower-case key names): buttons carrying that key are pressed.
+    void keyDown(std::string_view key) { buttonKeyDown(key, false); }
+    void keyUp(std::string_view key) { buttonKeyUp(key, false); }
+    void controllerButtonDown(std::string_view name) { buttonKeyDown(name, true); }
+    void controllerButtonUp(std::string_view name) { buttonKeyUp(name, true); }
+
+    /// Every object of the enabled screen-space canvases, back to front: canvases by sortOrder
+    /// (ties in hierarchy order), then depth-first with later siblings on top.
+    std::vector<UiElement> drawList() const;
+    /// The top-most object under a point in reference pixels that takes touches: one with an
+    /// enabled button or slider, or a raycast-target image or text.
+    UiHit hitTest(Vec2 canvasPos) const;
+
+    // ---- scenario helpers; each returns false with `error` naming what is wrong ----
+    /// Pointer down and up at the centre of the button, through the normal routing. The button
+    /// must be active, on an enabled canvas, interactable and not covered by another widget.
+    bool tap(SceneObject& button, std::string& error);
+    /// Pointer down only (held pedals), checked as tap is.
+    bool press(SceneObject& button, std::string& error);
+    /// Lets go of a button held by press(); its onUp runs even if it was hidden meanwhile.
+    bool release(SceneObject& button, std::string& error);
+    /// Moves a slider to `value` (clamped) as a drag would; its change handlers run if it changed.
+    bool slide(SceneObject& slider, float value, std::string& error);
+
+private:
+    struct KeyHold {
+        std::string key;
+        bool controller = false;
+        Ref<Button> button;
+    };
+
+    void canvasDown(int id, Vec2 p);
+    void canvasMove(int id, Vec2 p);
+    void canvasUp(int id, Vec2 p);
+    void buttonKeyDown(std::string_view key, bool controller);
+    void buttonKeyUp(std::string_view key, bool controller);
+    /// Checks a scenario target; on success `centre` is where to touch it.
+    bool checkTarget(SceneObject& object, Selectable* widget, const char* what, std::string& error,
+                     Vec2& centre) const;
+
+    World* m_world;
+    Vec2 m_windowSize = kReferenceCanvasSize;
+    std::unordered_map<int, Ref<Selectable>> m_pointers;
+    std::vector<KeyHold> m_keyHolds;
+    std::vector<std::pair<Ref<Button>, int>> m_scriptHolds;
+    int m_nextScriptPointer = -2;
+};
+
+/// Registers the UI component types and the "sprite" asset kind (idempotent).
+void registerUiTypes();
+
+} // namespace engine
