@@ -327,6 +327,10 @@ public:
     /// A field read and written through accessors (e.g. a flag that must notify its component).
     template <class F, class G, class S>
     TypeBuilder& property(std::string name, G getter, S setter) {
+        // The value is read into a local and handed to the setter; references resolve after the
+        // whole file is read and would point at that local, so they need a real field.
+        static_assert(std::is_trivially_copyable_v<F> || std::is_same_v<F, std::string>,
+                      "properties hold plain values, not references");
         FieldInfo f;
         f.name = std::move(name);
         f.read = [setter](void* obj, const FieldSource& s) {

@@ -199,11 +199,6 @@ void World::requestDestroy(Component* c) {
 
 void World::forgetComponent(Component* c) {
     removeFromLists(c);
-    if (c->m_pendingStart) {
-        auto it = std::find(m_pendingStart.begin(), m_pendingStart.end(), c);
-        if (it != m_pendingStart.end()) *it = nullptr;
-        c->m_pendingStart = false;
-    }
     cancelInvoke(c);
 }
 
@@ -450,9 +445,10 @@ void World::runFrame(double realSeconds) {
 }
 
 void World::stepStart() {
-    std::vector<Component*> batch;
+    std::vector<Ref<Component>> batch;
     batch.swap(m_pendingStart);
-    for (Component* c : batch) {
+    for (const Ref<Component>& ref : batch) {
+        Component* c = ref.get();
         if (!c) continue;
         c->m_pendingStart = false;
         if (!c->m_activeAndEnabled || c->m_destroyRequested) continue;

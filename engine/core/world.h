@@ -197,7 +197,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SceneObject>> m_templates;
     std::vector<Component*> m_lists[3];
     std::size_t m_listHoles[3] = {0, 0, 0};
-    std::vector<Component*> m_pendingStart;
+    std::vector<Ref<Component>> m_pendingStart; // Refs: a component may go before its first frame
     std::vector<SequenceEntry> m_sequences;
     std::unordered_map<SequenceId, std::size_t> m_sequenceIndex;
     SequenceId m_nextSequenceId = 1;

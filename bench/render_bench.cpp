@@ -1,0 +1,139 @@
+// Frame time of the renderer on a city of about 3,000 boxes at 1280×720: offscreen at each
+// quality level, and through a real SDL window when a display is there (xvfb-run works).
+// Each iteration is one whole frame: gather, cull, group, upload, draw and GL finish.
+#include "engine/core/world.h"
+#include "engine/platform/input.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/render/components.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+// 55 × 55 blocks of mixed heights in four materials, a ground plane, the sun, a few lamps and a
+// camera flying over the streets: the shape of a ride through the city.
+void buildCity(World& world) {
+    registerRenderTypes();
+    auto box = Mesh::box();
+    std::shared_ptr<Material> walls[4] = {Material::make({0.72f, 0.72f, 0.76f, 1}),
+                                          Material::make({0.80f, 0.70f, 0.55f, 1}),
+                                          Material::make({0.55f, 0.62f, 0.70f, 1}),
+                                          Material::make({0.65f, 0.45f, 0.40f, 1})};
+    for (int i = 0; i < 55; ++i)
+        for (int j = 0; j < 55; ++j) {
+            SceneObject* o = world.createObject("Block");
+            float h = 3.0f + static_cast<float>((i * 37 + j * 11) % 13) * 2.0f;
+            o->setPosition({(static_cast<float>(i) - 27) * 12, h * 0.5f, (static_cast<float>(j) - 27) * 12});
+            o->setLocalScale({8, h, 8});
+            auto* r = o->addComponent<MeshRenderer>();
+            r->mesh = box;
+            r->material = walls[(i + 2 * j) % 4];
+        }
+    SceneObject* ground = world.createObject("Ground");
+    auto* g = ground->addComponent<MeshRenderer>();
+    g->mesh = Mesh::plane({700, 700});
+    g->material = Material::make({0.3f, 0.32f, 0.3f, 1});
+    SceneObject* sun = world.createObject("Sun");
+    sun->setEulerAngles({50, 30, 0});
+    sun->addComponent<Light>();
+    for (int k = 0; k < 12; ++k) {
+        SceneObject* l = world.createObject("Lamp");
+        l->setPosition({static_cast<float>(k) * 12 - 66, 5, 6});
+        auto* light = l->addComponent<Light>();
+        light->type = Light::Type::Point;
+        light->color = {1, 0.85f, 0.6f, 1};
+        light->range = 15;
+    }
+    SceneObject* cam = world.createObject("Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<Camera>();
+    cam->setPosition({0, 12, -150});
+    cam->lookAt({0, 2, 0});
+}
+
+void countersFrom(benchmark::State& state, const Renderer& r) {
+    const RenderStats& s = r.stats();
+    state.counters["instances"] = s.instances;
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_CityFrameOffscreen(benchmark::State& state) {
+    World world;
+    buildCity(world);
+    auto renderer = Renderer::createOffscreen(1280, 720);
+    std::string error;
+    if (!renderer->init(error)) {
+        state.SkipWithError(("no GL: " + error).c_str());
+        return;
+    }
+    Renderer::setQualityLevel(static_cast<int>(state.range(0)));
+    renderer->onRender(world); // first frame uploads the meshes
+    renderer->finish();
+    for (auto _ : state) {
+        renderer->onRender(world);
+        renderer->finish();
+    }
+    countersFrom(state, *renderer);
+    state.SetLabel(renderer->glDescription());
+}
+BENCHMARK(BM_CityFrameOffscreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CityFrameWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run under xvfb-run -a -s \"-screen 0 1280x720x24\")");
+        return;
+    }
+    SdlPlatform platform;
+    PlatformOptions options;
+    options.vsync = false;
+    std::string error;
+    if (!platform.open(options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        World world;
+        buildCity(world);
+        auto renderer = std::make_unique<Renderer>(Renderer::Output::Window);
+        if (!renderer->init(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Renderer::setQualityLevel(static_cast<int>(state.range(0)));
+        for (auto _ : state) {
+            Input::get().beginFrame();
+            platform.pumpEvents();
+            renderer->onRender(world);
+            platform.present();
+            renderer->finish();
+        }
+        countersFrom(state, *renderer);
+        state.SetLabel(renderer->glDescription());
+    }
+}
+BENCHMARK(BM_CityFrameWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The CPU side alone: gathering and grouping 3,000 renderers, no GL.
+void BM_CityGather(benchmark::State& state) {
+    World world;
+    buildCity(world);
+    DrawList list;
+    Material fallback;
+    for (auto _ : state) {
+        list.gather(world, &fallback);
+        benchmark::DoNotOptimize(list.group({}, Vec3::zero()).size());
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(BM_CityGather)->Unit(benchmark::kMicrosecond);
+
+} // namespace
