@@ -1,0 +1,189 @@
+// Audio clips and the "clip" asset kind. A clip definition in content/assets describes the sound by
+// synthesiser parameters and the clip is rendered when the catalogue loads it:
+//
+//   { "kind": "clip", "name": "Click", "duration": 0.08, "loop": false, "gain": 1,
+//     "voices": [ { "wave": "square", "freq": 880, "sweepTo": 440, "attack": 0.002, "decay": 0.05,
+//                   "sustain": 0, "release": 0.02, "gain": 0.4 } ] }
+//
+// Clip settings: duration (s) or beats (at tempo), tempo (bpm, default 120), loop, gain, voices.
+// Voice settings: wave (sine|square|saw|triangle|noise), freq and sweepTo (Hz or a note name such as
+// "A4"), sweep (linear|exponential), attack, decay, sustain, release, gain, vibratoRate, vibratoDepth
+// (semitones), tremoloRate, tremoloDepth, lowPass (Hz), duty, detune (cents), start, length (s), seed,
+// notes ("C4:1 E4:0.5 G4+C5:2 -:1 x", or an array of such strings, one a bar) and repeat (times).
+#include "engine/audio/audio_clip.h"
+
+#include "engine/core/field_source.h"
+#include "engine/core/registry.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+void checkMembers(const FieldSource& def, std::string_view what,
+                  std::initializer_list<std::string_view> known) {
+    if (def.kind() != FieldSource::Kind::Object) def.fail("an object defining " + std::string(what));
+    def.forEachMember([&](std::string_view name, const FieldSource& v) {
+        if (name == "name" || name == "kind") return; // the catalogue's own keys
+        for (std::string_view k : known)
+            if (k == name) return;
+        std::string list;
+        for (std::string_view k : known)
+            list += (list.empty() ? "" : ", ") + std::string(k);
+        v.fail("a setting of " + std::string(what) + " (no setting named \"" + std::string(name) +
+               "\"; known: " + list + ")");
+    });
+}
+
+template <class T>
+bool readMember(const FieldSource& def, std::string_view name, T& out) {
+    auto m = def.member(name);
+    if (!m || m->kind() == FieldSource::Kind::Null) return false;
+    readField(out, *m);
+    return true;
+}
+
+void readNonNegative(const FieldSource& def, std::string_view name, float& out) {
+    auto m = def.member(name);
+    if (!m || m->kind() == FieldSource::Kind::Null) return;
+    readField(out, *m);
+    if (out < 0) m->fail("a number of at least 0");
+}
+
+// A frequency in Hz, or a note name.
+void readFrequency(const FieldSource& def, std::string_view name, float& out) {
+    auto m = def.member(name);
+    if (!m || m->kind() == FieldSource::Kind::Null) return;
+    if (m->kind() == FieldSource::Kind::String) {
+        out = noteFrequency(m->asString());
+        if (out <= 0) m->fail("a frequency in Hz or a note name such as \"A4\", \"C#3\" or \"Eb5\"");
+        return;
+    }
+    readField(out, *m);
+    if (out < 0) m->fail("a frequency of at least 0 Hz");
+}
+
+Waveform readWave(const FieldSource& s) {
+    const std::string text = s.kind() == FieldSource::Kind::String ? s.asString() : std::string();
+    if (text == "sine") return Waveform::Sine;
+    if (text == "square") return Waveform::Square;
+    if (text == "saw") return Waveform::Saw;
+    if (text == "triangle") return Waveform::Triangle;
+    if (text == "noise") return Waveform::Noise;
+    s.fail("a wave: \"sine\", \"square\", \"saw\", \"triangle\" or \"noise\"");
+}
+
+void readNotes(const FieldSource& s, SynthVoice& voice, int repeat) {
+    std::vector<std::string> bars;
+    std::vector<std::unique_ptr<FieldSource>> places; // for errors, one per bar
+    if (s.kind() == FieldSource::Kind::String) {
+        bars.push_back(s.asString());
+    } else if (s.kind() == FieldSource::Kind::Array) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            auto e = s.element(i);
+            if (e->kind() != FieldSource::Kind::String) e->fail("a string of notes such as \"C4:1 E4 G4:2\"");
+            bars.push_back(e->asString());
+            places.push_back(std::move(e));
+        }
+    } else {
+        s.fail("notes: a string such as \"C4:1 E4 G4:2\" or an array of them");
+    }
+    std::vector<SynthNote> once;
+    float beat = 0;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        std::string error;
+        beat = parseNotes(bars[i], once, error, beat);
+        if (beat < 0) (places.empty() ? s : *places[i]).fail(error);
+    }
+    for (int r = 0; r < repeat; ++r)
+        for (SynthNote n : once) {
+            n.beat += beat * static_cast<float>(r);
+            voice.notes.push_back(n);
+        }
+}
+
+SynthVoice readVoice(const FieldSource& def) {
+    checkMembers(def, "a voice",
+                 {"wave",         "freq",    "sweepTo", "sweep",       "attack",       "decay",
+                  "sustain",      "release", "gain",    "vibratoRate", "vibratoDepth", "tremoloRate",
+                  "tremoloDepth", "lowPass", "duty",    "detune",      "start",        "length",
+                  "seed",         "notes",   "repeat"});
+    SynthVoice v;
+    if (auto w = def.member("wave")) v.wave = readWave(*w);
+    readFrequency(def, "freq", v.freq);
+    readFrequency(def, "sweepTo", v.sweepTo);
+    if (auto s = def.member("sweep")) {
+        const std::string text = s->kind() == FieldSource::Kind::String ? s->asString() : std::string();
+        if (text == "linear")
+            v.sweep = SweepCurve::Linear;
+        else if (text == "exponential")
+            v.sweep = SweepCurve::Exponential;
+        else
+            s->fail("a sweep curve: \"linear\" or \"exponential\"");
+    }
+    readNonNegative(def, "attack", v.attack);
+    readNonNegative(def, "decay", v.decay);
+    readNonNegative(def, "sustain", v.sustain);
+    readNonNegative(def, "release", v.release);
+    readNonNegative(def, "gain", v.gain);
+    readNonNegative(def, "vibratoRate", v.vibratoRate);
+    readMember(def, "vibratoDepth", v.vibratoDepth);
+    readNonNegative(def, "tremoloRate", v.tremoloRate);
+    readNonNegative(def, "tremoloDepth", v.tremoloDepth);
+    readNonNegative(def, "lowPass", v.lowPass);
+    readNonNegative(def, "duty", v.duty);
+    readMember(def, "detune", v.detune);
+    readNonNegative(def, "start", v.start);
+    readNonNegative(def, "length", v.length);
+    int seed = 1;
+    if (readMember(def, "seed", seed)) v.seed = static_cast<std::uint32_t>(seed);
+    int repeat = 1;
+    if (auto r = def.member("repeat")) {
+        readField(repeat, *r);
+        if (repeat < 1) r->fail("a repeat count of at least 1");
+    }
+    if (auto n = def.member("notes")) readNotes(*n, v, repeat);
+    return v;
+}
+
+} // namespace
+
+AudioClip::AudioClip(std::string clipName, std::vector<std::int16_t> clipSamples, int rate)
+    : samples(std::move(clipSamples)), sampleRate(rate) {
+    name = std::move(clipName);
+}
+
+std::shared_ptr<AudioClip> AudioClip::synthesize(std::string clipName, const SynthPatch& patch) {
+    auto clip = std::make_shared<AudioClip>(std::move(clipName), renderSynth(patch), patch.sampleRate);
+    clip->loopable = patch.loop;
+    return clip;
+}
+
+SynthPatch AudioClip::readPatch(const FieldSource& def) {
+    checkMembers(def, "a clip", {"duration", "beats", "tempo", "loop", "gain", "voices"});
+    SynthPatch p;
+    readNonNegative(def, "duration", p.duration);
+    readNonNegative(def, "tempo", p.tempo);
+    if (p.tempo <= 0) p.tempo = 120;
+    float beats = 0;
+    readNonNegative(def, "beats", beats);
+    if (beats > 0 && p.duration <= 0) p.duration = beats * 60.0f / p.tempo;
+    readMember(def, "loop", p.loop);
+    readNonNegative(def, "gain", p.gain);
+    auto voices = def.member("voices");
+    if (!voices || voices->kind() != FieldSource::Kind::Array || voices->size() == 0)
+        (voices ? *voices : def).fail("a clip with a non-empty \"voices\" array");
+    for (std::size_t i = 0; i < voices->size(); ++i)
+        p.voices.push_back(readVoice(*voices->element(i)));
+    if (synthDuration(p) <= 0) def.fail("a clip with a \"duration\" (or voices with notes or a length)");
+    return p;
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(const FieldSource& def) {
+    std::string clipName;
+    if (auto n = def.member("name"); n && n->kind() == FieldSource::Kind::String) clipName = n->asString();
+    return synthesize(std::move(clipName), readPatch(def));
+}
+
+} // namespace engine

@@ -1,0 +1,327 @@
+// The synthesiser's oscillators, envelope, filter and loop joining. Saw and square waves are
+// band-limited with polyBLEP so high notes do not alias into a hiss; everything else is kept
+// deliberately simple, since the clips are short and rendered once at load time.
+#include "engine/audio/synth.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// xorshift32: cheap, seeded, and the same on every machine, so noise clips never change.
+struct Noise {
+    std::uint32_t state;
+    explicit Noise(std::uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state / 4294967295.0 * 2.0 - 1.0);
+    }
+};
+
+// Smooths the step of a saw or square edge over one sample either side of it.
+double polyBlep(double t, double dt) {
+    if (dt <= 0) return 0;
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0;
+}
+
+struct Oscillator {
+    Waveform wave;
+    double duty;
+    Noise noise;
+    double phase = 0; // in cycles, 0..1
+
+    // The sample at the current phase, then advances by `inc` cycles.
+    float next(double inc) {
+        const double t = phase;
+        double v = 0;
+        switch (wave) {
+        case Waveform::Sine:
+            v = std::sin(kTwoPi * t);
+            break;
+        case Waveform::Square: {
+            v = t < duty ? 1.0 : -1.0;
+            v += polyBlep(t, inc);
+            double falling = t - duty;
+            if (falling < 0) falling += 1.0;
+            v -= polyBlep(falling, inc);
+            break;
+        }
+        case Waveform::Saw:
+            v = 2.0 * t - 1.0 - polyBlep(t, inc);
+            break;
+        case Waveform::Triangle:
+            v = t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t;
+            break;
+        case Waveform::Noise:
+            v = noise.next();
+            break;
+        }
+        phase += inc;
+        phase -= std::floor(phase);
+        return static_cast<float>(v);
+    }
+};
+
+// Two one-pole stages: 12 dB per octave, no resonance, no surprises.
+struct LowPass {
+    float a = 0;
+    float y1 = 0, y2 = 0;
+    LowPass(float cutoff, int rate) {
+        if (cutoff > 0) a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / rate));
+    }
+    float run(float x) {
+        if (a <= 0) return x;
+        y1 += a * (x - y1);
+        y2 += a * (y1 - y2);
+        return y2;
+    }
+};
+
+// ADSR over a tone of `len` seconds whose release ends exactly at its end, so a tone never
+// outlasts its slot. Decay and release fall along (1 - x)² for a plucked, natural shape.
+float envelope(const SynthVoice& v, double t, double len) {
+    auto held = [&](double at) -> double {
+        if (at < v.attack) return v.attack > 0 ? at / v.attack : 1.0;
+        double d = at - v.attack;
+        if (d < v.decay) {
+            double x = 1.0 - d / v.decay;
+            return v.sustain + (1.0 - v.sustain) * x * x;
+        }
+        return v.sustain;
+    };
+    const double release = std::max(0.0, static_cast<double>(v.release));
+    const double releaseStart = std::max(0.0, len - release);
+    if (t < releaseStart) return static_cast<float>(held(t));
+    if (t >= len) return 0;
+    double x = 1.0 - (t - releaseStart) / (len - releaseStart);
+    return static_cast<float>(held(releaseStart) * x * x);
+}
+
+struct Tone {
+    double start = 0; // seconds
+    double length = 0;
+    double freqFrom = 0, freqTo = 0;
+    float gain = 1;
+};
+
+// A rate rounded so that a whole number of cycles fits the loop (at least one when non-zero).
+double wholeCycles(double rate, double loopSeconds) {
+    if (rate <= 0 || loopSeconds <= 0) return rate;
+    return std::max(1.0, std::round(rate * loopSeconds)) / loopSeconds;
+}
+
+// Adds one tone of `voice` into `out` from sample `first` for `count` samples. A held tone has no
+// envelope: it is one period of a loop that never starts or ends.
+void renderTone(const SynthVoice& voice, const Tone& tone, int rate, std::vector<float>& out,
+                std::size_t first, std::size_t count, bool held, double loopSeconds) {
+    Oscillator osc{voice.wave, std::clamp(static_cast<double>(voice.duty), 0.01, 0.99), Noise(voice.seed)};
+    LowPass filter(voice.lowPass, rate);
+    double vibratoRate = voice.vibratoRate;
+    double tremoloRate = voice.tremoloRate;
+    double f0 = tone.freqFrom, f1 = tone.freqTo;
+    if (held) {
+        f0 = f1 = wholeCycles(f0, loopSeconds);
+        vibratoRate = wholeCycles(vibratoRate, loopSeconds);
+        tremoloRate = wholeCycles(tremoloRate, loopSeconds);
+    }
+    const bool exponential = voice.sweep == SweepCurve::Exponential && f0 > 0 && f1 > 0;
+    const double logRatio = exponential ? std::log(f1 / f0) : 0.0;
+    const double gain = static_cast<double>(voice.gain) * tone.gain;
+    const double invRate = 1.0 / rate;
+    for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) * invRate;
+        const double progress = tone.length > 0 ? std::min(1.0, t / tone.length) : 0.0;
+        double f = exponential ? f0 * std::exp(logRatio * progress) : f0 + (f1 - f0) * progress;
+        if (voice.vibratoDepth != 0 && vibratoRate > 0)
+            f *= std::exp2(voice.vibratoDepth * std::sin(kTwoPi * vibratoRate * t) / 12.0);
+        double s = filter.run(osc.next(std::max(0.0, f) * invRate));
+        if (voice.tremoloDepth != 0 && tremoloRate > 0)
+            s *= 1.0 - voice.tremoloDepth * 0.5 * (1.0 - std::cos(kTwoPi * tremoloRate * t));
+        if (!held) s *= envelope(voice, t, tone.length);
+        out[first + i] += static_cast<float>(s * gain);
+    }
+}
+
+double secondsPerBeat(const SynthPatch& p) {
+    return 60.0 / (p.tempo > 0 ? p.tempo : 120.0);
+}
+
+} // namespace
+
+float synthDuration(const SynthPatch& p) {
+    if (p.duration > 0) return p.duration;
+    const double spb = secondsPerBeat(p);
+    double end = 0;
+    bool anyNotes = false;
+    for (const SynthVoice& v : p.voices) {
+        if (!v.notes.empty()) {
+            anyNotes = true;
+            for (const SynthNote& n : v.notes)
+                end = std::max(end, v.start + (n.beat + n.beats) * spb);
+        } else if (v.length > 0) {
+            end = std::max(end, static_cast<double>(v.start + v.length));
+        }
+    }
+    // A music loop is whole beats long, or the bar would stumble at every repeat.
+    if (p.loop && anyNotes) end = std::ceil(end / spb - 1e-6) * spb;
+    return static_cast<float>(end);
+}
+
+std::vector<std::int16_t> renderSynth(const SynthPatch& p) {
+    const int rate = p.sampleRate > 0 ? p.sampleRate : kSynthSampleRate;
+    const double duration = synthDuration(p);
+    const auto n = static_cast<std::size_t>(std::llround(std::max(0.0, duration) * rate));
+    std::vector<std::int16_t> result(n);
+    if (n == 0) return result;
+    const double loopSeconds = static_cast<double>(n) / rate; // exactly the rendered period
+    const std::size_t fade = p.loop ? std::min<std::size_t>(n / 4, static_cast<std::size_t>(rate / 100)) : 0;
+
+    // Timed tones go into `timed` (folded round the loop's end afterwards); held tones into `held`,
+    // rendered a fade's length past the end so the joint can be cross-faded into the start.
+    std::vector<float> timed(n, 0.0f);
+    std::vector<float> held(p.loop ? n + fade : 0, 0.0f);
+    const double spb = secondsPerBeat(p);
+    for (const SynthVoice& v : p.voices) {
+        const double detune = std::exp2(v.detune / 1200.0);
+        const double sweepRatio = v.sweepTo > 0 && v.freq > 0 ? static_cast<double>(v.sweepTo) / v.freq : 1.0;
+        std::vector<Tone> tones;
+        if (v.notes.empty()) {
+            const double length = v.length > 0 ? v.length : duration - v.start;
+            if (length <= 0) continue;
+            const double f0 = v.freq * detune;
+            Tone tone{v.start, length, f0, f0 * sweepRatio, 1.0f};
+            if (p.loop && v.length <= 0 && v.start <= 0) {
+                renderTone(v, tone, rate, held, 0, held.size(), true, loopSeconds);
+                continue;
+            }
+            tones.push_back(tone);
+        } else {
+            for (const SynthNote& note : v.notes) {
+                const double f0 = (note.freq > 0 ? note.freq : v.freq) * detune;
+                tones.push_back(
+                    {v.start + note.beat * spb, note.beats * spb, f0, f0 * sweepRatio, note.gain});
+            }
+        }
+        for (const Tone& tone : tones) {
+            if (tone.length <= 0) continue;
+            const auto first = static_cast<std::size_t>(std::llround(std::max(0.0, tone.start) * rate));
+            const auto count = static_cast<std::size_t>(std::ceil(tone.length * rate));
+            if (!p.loop && first >= n) continue;
+            if (p.loop && first + count > timed.size()) timed.resize(first + count, 0.0f);
+            renderTone(v, tone, rate, timed, first, count, false, loopSeconds);
+        }
+    }
+
+    std::vector<float> mix(n, 0.0f);
+    for (std::size_t i = 0; i < timed.size(); ++i) {
+        if (i < n)
+            mix[i] += timed[i];
+        else if (p.loop)
+            mix[i % n] += timed[i]; // a tail past the end sounds at the next repeat
+    }
+    if (p.loop) {
+        for (std::size_t i = 0; i < n; ++i) {
+            float h = held[i];
+            if (i < fade) {
+                const float w = static_cast<float>(i) / static_cast<float>(fade);
+                h = h * w + held[n + i] * (1.0f - w);
+            }
+            mix[i] += h;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const float s = std::clamp(mix[i] * p.gain, -1.0f, 1.0f);
+        result[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+    }
+    return result;
+}
+
+float noteFrequency(std::string_view name) {
+    if (name.size() < 2) return -1;
+    static constexpr int kOffsets[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
+    const char letter = static_cast<char>(name[0] | 0x20);
+    if (letter < 'a' || letter > 'g') return -1;
+    int semitone = kOffsets[letter - 'a'];
+    std::size_t i = 1;
+    if (name[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (name[i] == 'b' && i + 1 < name.size()) {
+        --semitone;
+        ++i;
+    }
+    int octave = 0;
+    const char* begin = name.data() + i;
+    const char* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(begin, end, octave);
+    if (ec != std::errc() || ptr != end || octave < -1 || octave > 9) return -1;
+    const int midi = (octave + 1) * 12 + semitone;
+    return static_cast<float>(440.0 * std::exp2((midi - 69) / 12.0));
+}
+
+float parseNotes(std::string_view text, std::vector<SynthNote>& out, std::string& error, float beat) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+            ++pos;
+        if (pos >= text.size()) break;
+        std::size_t end = pos;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
+            ++end;
+        const std::string_view token = text.substr(pos, end - pos);
+        pos = end;
+
+        std::string_view pitch = token;
+        float beats = 1;
+        if (std::size_t colon = token.find(':'); colon != std::string_view::npos) {
+            pitch = token.substr(0, colon);
+            const std::string_view len = token.substr(colon + 1);
+            auto [ptr, ec] = std::from_chars(len.data(), len.data() + len.size(), beats);
+            if (ec != std::errc() || ptr != len.data() + len.size() || !(beats > 0)) {
+                error = "bad note length in \"" + std::string(token) + "\" (PITCH:BEATS, BEATS > 0)";
+                return -1;
+            }
+        }
+        if (pitch == "-" || pitch == "r" || pitch == "R") {
+            beat += beats;
+            continue;
+        }
+        std::size_t start = 0;
+        while (start <= pitch.size()) {
+            std::size_t plus = pitch.find('+', start);
+            if (plus == std::string_view::npos) plus = pitch.size();
+            const std::string_view one = pitch.substr(start, plus - start);
+            float freq = 0;
+            if (one != "x" && one != "X") {
+                freq = noteFrequency(one);
+                if (freq <= 0) {
+                    error = "bad note \"" + std::string(one) + "\" in \"" + std::string(token) +
+                            "\" (a name such as A4, C#3 or Eb5, x for a hit, - for a rest)";
+                    return -1;
+                }
+            }
+            out.push_back({beat, beats, freq, 1.0f});
+            start = plus + 1;
+        }
+        beat += beats;
+    }
+    return beat;
+}
+
+} // namespace engine

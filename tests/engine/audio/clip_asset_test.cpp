@@ -1,0 +1,126 @@
+// The "clip" asset kind: authored synthesiser definitions become clips, bad ones fail with the
+// place and what was expected, and every sample clip we hand to content loads and sounds sane.
+#include "json_source.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+using audiotest::JsonValue;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::shared_ptr<AudioClip> loadThroughCatalogue(const Json& definition) {
+    registerAudioTypes();
+    const AssetCatalogue::Loader* loader = AssetCatalogue::kind("clip");
+    if (!loader) return nullptr;
+    AssetCatalogue catalogue;
+    JsonValue source(definition, "asset");
+    return std::dynamic_pointer_cast<AudioClip>((*loader)(source, catalogue));
+}
+
+TEST(ClipAsset, BuildsAClipFromSynthParameters) {
+    const Json click = Json::parse(R"({ "kind": "clip", "name": "Click", "voices": [ { "wave": "square",
+        "freq": 880, "sweepTo": 440, "attack": 0.002, "decay": 0.05, "sustain": 0, "release": 0.02, "gain": 0.4 } ],
+        "duration": 0.08, "loop": false })");
+    auto clip = loadThroughCatalogue(click);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "Click");
+    EXPECT_EQ(clip->sampleRate, 44100);
+    EXPECT_EQ(clip->samples.size(), 3528u);
+    EXPECT_NEAR(clip->length(), 0.08f, 1e-6f);
+    EXPECT_FALSE(clip->loopable);
+
+    // Note names work for frequencies, "beats" sets the length at the tempo.
+    const Json tune = Json::parse(R"({ "tempo": 150, "beats": 8, "loop": true,
+        "voices": [ { "wave": "triangle", "freq": "A3", "notes": ["A3 C4", "E4:2"], "repeat": 2 } ] })");
+    SynthPatch p = AudioClip::readPatch(JsonValue(tune, "asset"));
+    EXPECT_FLOAT_EQ(p.duration, 3.2f);
+    ASSERT_EQ(p.voices.size(), 1u);
+    EXPECT_NEAR(p.voices[0].freq, 220.0f, 0.01f);
+    ASSERT_EQ(p.voices[0].notes.size(), 6u);
+    EXPECT_FLOAT_EQ(p.voices[0].notes[3].beat, 4.0f)
+        << "the repeat starts after the four beats of the pattern";
+}
+
+TEST(ClipAsset, BadDefinitionsNameThePlaceAndWhatWasExpected) {
+    struct Case {
+        const char* json;
+        const char* where;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"duration": 1, "voices": [{"frequency": 440}]})", "asset.voices[0].frequency",
+         "no setting named"},
+        {R"({"duration": 1, "voices": [{"wave": "sawtooth"}]})", "asset.voices[0].wave", "a wave"},
+        {R"({"voices": [{"notes": "C4 D4:x"}]})", "asset.voices[0].notes", "bad note length"},
+        {R"({"voices": [{"notes": ["C4", "H4"]}]})", "asset.voices[0].notes[1]", "bad note \"H4\""},
+        {R"({"duration": 1, "voices": [{"attack": -0.1}]})", "asset.voices[0].attack", "at least 0"},
+        {R"({"duration": 1, "voices": [{"freq": "loud"}]})", "asset.voices[0].freq", "note name"},
+        {R"({"duration": 1, "voices": []})", "asset.voices", "non-empty \"voices\""},
+        {R"({"voices": [{"wave": "sine"}]})", "at asset:", "\"duration\""},
+        {R"({"duration": 1, "loop": "yes", "voices": [{}]})", "asset.loop", "a boolean"},
+        {R"({"duration": 1, "volume": 1, "voices": [{}]})", "asset.volume", "no setting named \"volume\""},
+    };
+    for (const Case& c : cases) {
+        const Json def = Json::parse(c.json);
+        try {
+            AudioClip::load(JsonValue(def, "asset"));
+            ADD_FAILURE() << "loaded: " << c.json;
+        } catch (const LoadError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.where), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+// The clips we offer content (asset files as content/assets holds them): each loads, sounds,
+// barely touches full scale, and either ends in silence (effects) or joins seamlessly (loops).
+TEST(ClipAsset, SampleClipsLoadAndSoundSane) {
+    const std::filesystem::path dir = std::filesystem::path(MOTOCITY_TEST_DATA_DIR) / "clips";
+    int clips = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        const Json file = audiotest::readJsonFile(entry.path().string());
+        ASSERT_TRUE(file.contains("assets")) << entry.path();
+        for (const Json& def : file["assets"]) {
+            ++clips;
+            const std::string name = def.value("name", "?");
+            std::shared_ptr<AudioClip> clip;
+            try {
+                clip = loadThroughCatalogue(def);
+            } catch (const LoadError& e) {
+                ADD_FAILURE() << name << ": " << e.what();
+                continue;
+            }
+            ASSERT_TRUE(clip) << name;
+            const auto& s = clip->samples;
+            ASSERT_GT(s.size(), 1000u) << name;
+            int peak = 0, step = 0;
+            std::size_t clipped = 0;
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+                if (std::abs(static_cast<int>(s[i])) >= 32767) ++clipped;
+                if (i) step = std::max(step, std::abs(s[i] - s[i - 1]));
+            }
+            EXPECT_GT(peak, 6000) << name << " is too quiet";
+            EXPECT_LT(clipped, s.size() / 1000) << name << " clips";
+            if (clip->loopable) {
+                EXPECT_LE(std::abs(s.front() - s.back()), step + 2) << name << " clicks where it loops";
+            } else {
+                EXPECT_LT(std::abs(static_cast<int>(s.back())), 300) << name << " does not end in silence";
+            }
+        }
+    }
+    EXPECT_GE(clips, 17);
+}
+
+} // namespace
