@@ -53,11 +53,7 @@ void SceneObject::refreshActive() {
 }
 
 void SceneObject::markSurvivesLoads() { root()->m_survivesLoads = true; }
-bool SceneObject::survivesLoads() const {
-    const SceneObject* r = this;
-    while (r->m_parent) r = r->m_parent;
-    return r->m_survivesLoads;
-}
+bool SceneObject::survivesLoads() const { return root()->m_survivesLoads; }
 
 // ---- transform ----
 
@@ -139,6 +135,12 @@ void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 SceneObject* SceneObject::root() {
     SceneObject* r = this;
+    while (r->m_parent) r = r->m_parent;
+    return r;
+}
+
+const SceneObject* SceneObject::root() const {
+    const SceneObject* r = this;
     while (r->m_parent) r = r->m_parent;
     return r;
 }

@@ -77,6 +77,7 @@ public:
     /// Child by relative path "A/B".
     SceneObject* findChild(std::string_view path) const;
     SceneObject* root();
+    const SceneObject* root() const;
     /// Adds a child to an object that is being built outside the scene (loaders, templates).
     SceneObject* addDetachedChild(std::unique_ptr<SceneObject> child);
     bool isDescendantOf(const SceneObject* other) const;
