@@ -22,10 +22,9 @@ namespace {
 void buildCity(World& world) {
     registerRenderTypes();
     auto box = Mesh::box();
-    std::shared_ptr<Material> walls[4] = {Material::make({0.72f, 0.72f, 0.76f, 1}),
-                                          Material::make({0.80f, 0.70f, 0.55f, 1}),
-                                          Material::make({0.55f, 0.62f, 0.70f, 1}),
-                                          Material::make({0.65f, 0.45f, 0.40f, 1})};
+    std::shared_ptr<Material> walls[4] = {
+        Material::make({0.72f, 0.72f, 0.76f, 1}), Material::make({0.80f, 0.70f, 0.55f, 1}),
+        Material::make({0.55f, 0.62f, 0.70f, 1}), Material::make({0.65f, 0.45f, 0.40f, 1})};
     for (int i = 0; i < 55; ++i)
         for (int j = 0; j < 55; ++j) {
             SceneObject* o = world.createObject("Block");
@@ -63,7 +62,8 @@ void countersFrom(benchmark::State& state, const Renderer& r) {
     state.counters["instances"] = s.instances;
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_CityFrameOffscreen(benchmark::State& state) {
@@ -104,6 +104,7 @@ void BM_CityFrameWindow(benchmark::State& state) {
         World world;
         buildCity(world);
         auto renderer = std::make_unique<Renderer>(Renderer::Output::Window);
+        renderer->setOutputSizeSource([&platform] { return platform.windowSize(); });
         if (!renderer->init(error)) {
             state.SkipWithError(error.c_str());
             return;

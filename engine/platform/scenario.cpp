@@ -137,13 +137,21 @@ std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterm
         if (c == '#') break;
         std::string word;
         if (c == '"') {
-            std::size_t close = line.find('"', i + 1);
-            if (close == std::string::npos) {
+            // \" and \\ stand for a quote and a backslash inside a quoted word.
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char q = line[i++];
+                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) word += line[i++];
+                else if (q == '"') {
+                    closed = true;
+                    break;
+                } else word += q;
+            }
+            if (!closed) {
                 unterminated = true;
                 return words;
             }
-            word = line.substr(i + 1, close - i - 1);
-            i = close + 1;
         } else {
             while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') word += line[i++];
         }

@@ -53,8 +53,8 @@ private:
     std::vector<Command> m_commands;
 };
 
-/// Splits a scenario line into words: whitespace separated, "double quoted" words kept whole,
-/// everything after an unquoted # dropped.
+/// Splits a scenario line into words: whitespace separated, "double quoted" words kept whole
+/// (\" and \\ inside them are a quote and a backslash), everything after an unquoted # dropped.
 std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterminatedQuote);
 
 } // namespace engine

@@ -1,1 +1,326 @@
-// SDL2 window back-end: written with the renderer.
+// SDL2 window back-end. Several sources may hold one key name at once (the keyboard's arrows,
+// a pad's d-pad and its stick all drive "left"), so each name keeps a mask of who holds it and
+// Input only hears the first press and the last release.
+#include "engine/platform/sdl_platform.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr unsigned kKeyboard = 1, kPadButton = 2, kPadStick = 4;
+constexpr Sint16 kStickDeadZone = 12000;
+constexpr Sint16 kTriggerThreshold = 16000;
+
+std::string keyName(SDL_Keycode sym) {
+    std::string n = SDL_GetKeyName(sym);
+    std::transform(n.begin(), n.end(), n.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return n;
+}
+
+const char* padButtonName(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return "pad_a";
+    case SDL_CONTROLLER_BUTTON_B:
+        return "pad_b";
+    case SDL_CONTROLLER_BUTTON_X:
+        return "pad_x";
+    case SDL_CONTROLLER_BUTTON_Y:
+        return "pad_y";
+    case SDL_CONTROLLER_BUTTON_START:
+        return "pad_start";
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return "pad_back";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return "pad_lb";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return "pad_rb";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return "right";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+struct SdlPlatform::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool padsStarted = false;
+    Uint64 lastCounter = 0;
+    Uint64 lastPresent = 0;
+    int targetFps = -1;
+    std::map<std::string, unsigned> holders;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    std::map<SDL_FingerID, int> fingers; // SDL's finger → our pointer id (1, 2, ...)
+
+    void hold(const std::string& name, unsigned source, bool on) {
+        unsigned& mask = holders[name];
+        unsigned before = mask;
+        mask = on ? (mask | source) : (mask & ~source);
+        if ((before != 0) != (mask != 0)) Input::get().setKey(name, mask != 0);
+    }
+    void releaseAll(unsigned source) {
+        for (auto& [name, mask] : holders)
+            if (mask & source) hold(name, source, false);
+    }
+    Vec2 size() const {
+        int w = 0, h = 0;
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    int fingerId(SDL_FingerID f, bool create) {
+        if (auto it = fingers.find(f); it != fingers.end()) return it->second;
+        if (!create) return -1;
+        int id = 1;
+        while (std::any_of(fingers.begin(), fingers.end(), [id](const auto& kv) { return kv.second == id; }))
+            ++id;
+        fingers[f] = id;
+        return id;
+    }
+    void stick(Sint16 value, const char* negative, const char* positive) {
+        hold(negative, kPadStick, value < -kStickDeadZone);
+        hold(positive, kPadStick, value > kStickDeadZone);
+    }
+};
+
+SdlPlatform::SdlPlatform() : m_impl(std::make_unique<Impl>()) {}
+
+SdlPlatform::~SdlPlatform() {
+    Impl& d = *m_impl;
+    for (auto& [id, pad] : d.pads)
+        SDL_GameControllerClose(pad);
+    d.pads.clear();
+    if (d.context) SDL_GL_DeleteContext(d.context);
+    if (d.window) SDL_DestroyWindow(d.window);
+    if (d.padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // SDL's video stays up until the process ends. Quitting it unloads libX11 and the GL
+    // libraries while GL objects elsewhere may still be torn down, and whatever those libraries
+    // held at that moment then shows up in leak checks as lost memory nobody can name.
+}
+
+bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
+    Impl& d = *m_impl;
+#if defined(__linux__)
+    // SDL's own message for this case ("No available video device") hides the usual cause.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "no display found (DISPLAY is not set?): run with --headless";
+        return false;
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display found (") + SDL_GetError() + "): run with --headless";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        d.padsStarted = true;
+    else
+        log::warning(std::string("game controllers are unavailable: ") + SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own framebuffers; the window only receives the finished frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, options.width), std::max(1, options.height), flags);
+    if (!d.window) {
+        error = std::string("could not open a window (") + SDL_GetError() + "): run with --headless";
+        return false;
+    }
+    d.context = SDL_GL_CreateContext(d.window);
+    if (!d.context) {
+        error = std::string("could not create an OpenGL 3.3 core context (") + SDL_GetError() +
+                "): the GL driver is missing or too old; run with --headless";
+        SDL_DestroyWindow(d.window);
+        d.window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(d.window, d.context);
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+        log::warning(std::string("vsync is unavailable: ") + SDL_GetError());
+    Input::get().setWindowSize(d.size());
+    d.lastCounter = d.lastPresent = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool SdlPlatform::pumpEvents() {
+    Impl& d = *m_impl;
+    Input& in = Input::get();
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_APP_LOWMEMORY:
+            if (onLowMemory) onLowMemory();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            std::string name = keyName(e.key.keysym.sym);
+            if (!name.empty()) d.hold(name, kKeyboard, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setWindowSize(d.size());
+            // Keys released while another window had focus would otherwise stay held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.releaseAll(kKeyboard);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as fake mouse clicks; the finger events already cover them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            in.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                        0,
+                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.pointer({PointerEvent::Kind::Move,
+                        0,
+                        {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+            break;
+        case SDL_MOUSEWHEEL: {
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            in.addScroll(y);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int id = d.fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            Vec2 s = d.size();
+            Vec2 p{e.tfinger.x * s.x, e.tfinger.y * s.y};
+            PointerEvent::Kind k = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                                   : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                            : PointerEvent::Kind::Move;
+            in.pointer({k, id, p});
+            if (e.type == SDL_FINGERUP) d.fingers.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (d.pads.count(id))
+                    SDL_GameControllerClose(pad);
+                else
+                    d.pads[id] = pad;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = d.pads.find(e.cdevice.which); it != d.pads.end()) {
+                SDL_GameControllerClose(it->second);
+                d.pads.erase(it);
+                d.releaseAll(kPadButton | kPadStick);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* name = padButtonName(e.cbutton.button))
+                d.hold(name, kPadButton, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            switch (e.caxis.axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX:
+                d.stick(e.caxis.value, "left", "right");
+                break;
+            case SDL_CONTROLLER_AXIS_LEFTY:
+                d.stick(e.caxis.value, "up", "down");
+                break; // SDL's y runs down
+            case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                d.hold("pad_lt", kPadStick, e.caxis.value > kTriggerThreshold);
+                break;
+            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                d.hold("pad_rt", kPadStick, e.caxis.value > kTriggerThreshold);
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+double SdlPlatform::frameTime() {
+    Impl& d = *m_impl;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - d.lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    d.lastCounter = now;
+    return dt;
+}
+
+void SdlPlatform::present() {
+    Impl& d = *m_impl;
+    if (!d.window) return;
+    SDL_GL_SwapWindow(d.window);
+    int fps = d.targetFps > 0 ? d.targetFps : engine::time().targetFrameRate;
+    if (fps > 0) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const Uint64 period = static_cast<Uint64>(freq / fps);
+        Uint64 due = d.lastPresent + period;
+        Uint64 now = SDL_GetPerformanceCounter();
+        // Sleep most of the wait, then spin the last millisecond: SDL_Delay is coarse.
+        if (now < due) {
+            double left = static_cast<double>(due - now) / freq;
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+            while (SDL_GetPerformanceCounter() < due) {
+            }
+        }
+        now = SDL_GetPerformanceCounter();
+        // Keep the cadence, unless we fell more than a frame behind.
+        d.lastPresent = now - due > period ? now : due;
+    } else {
+        d.lastPresent = SDL_GetPerformanceCounter();
+    }
+}
+
+Vec2 SdlPlatform::windowSize() const {
+    return m_impl->size();
+}
+int SdlPlatform::systemMemoryMB() const {
+    return SDL_GetSystemRAM();
+}
+void SdlPlatform::setTargetFrameRate(int fps) {
+    m_impl->targetFps = fps;
+}
+void* SdlPlatform::glContext() const {
+    return m_impl->context;
+}
+
+std::unique_ptr<Platform> makeSdlPlatform() {
+    return std::make_unique<SdlPlatform>();
+}
+
+} // namespace engine

@@ -1,0 +1,200 @@
+// The application shell: flags, store, content, platform and systems, then the main loop or a
+// scenario. Exit codes: 0 fine, 1 a scenario expectation failed, 2 bad input or a missing device.
+#include "engine/platform/application.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/binding.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/command_line.h"
+#include "engine/platform/input.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/scenario.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/render/components.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/content_catalogue.h"
+#include "engine/store/preference_store.h"
+#include "engine/ui/ui_system.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+/// Step (2) of the frame: hands the frame's pointer events and key edges to the UI.
+class InputToUi final : public WorldSystem {
+public:
+    void onInput(World& world) override {
+        UiSystem* ui = world.system<UiSystem>();
+        if (!ui) return;
+        const Input& in = Input::get();
+        ui->setWindowSize(in.windowSize());
+        for (const PointerEvent& e : in.pointerEvents()) {
+            switch (e.kind) {
+            case PointerEvent::Kind::Down: ui->pointerDown(e.id, e.position); break;
+            case PointerEvent::Kind::Move: ui->pointerMove(e.id, e.position); break;
+            case PointerEvent::Kind::Up: ui->pointerUp(e.id, e.position); break;
+            }
+        }
+        for (const std::string& k : in.keysDown()) ui->keyDown(k);
+        for (const std::string& k : in.keysUp()) ui->keyUp(k);
+    }
+};
+
+void registerEngineTypes() {
+    registerCoreTypes();
+    registerUiTypes();
+    registerPhysicsTypes();
+    registerAudioTypes();
+    registerRenderTypes();
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv, const GameDefinition& game) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = parseCommandLine(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", game.name.c_str(), error.c_str(), game.name.c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::cout << usageText(game.name);
+        return 0;
+    }
+    if (cl->version) {
+        std::cout << game.name << " " << game.version << "\n";
+        return 0;
+    }
+    if (!cl->logFile.empty() && !log::setFile(cl->logFile)) {
+        std::fprintf(stderr, "%s: cannot write the log file %s\n", game.name.c_str(), cl->logFile.c_str());
+        return 2;
+    }
+
+    // The save store first: everything else may read it.
+    std::filesystem::path prefsDir = cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
+    PreferenceStore prefs(prefsDir);
+    PreferenceStore::setCurrent(&prefs);
+    if (cl->dumpPrefs) {
+        std::cout << prefs.dumpJson() << "\n";
+        return 0;
+    }
+    random::seed(cl->seed);
+
+    registerEngineTypes();
+    if (game.registerTypes) game.registerTypes();
+
+    std::filesystem::path contentDir = cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
+    World world;
+    ContentCatalogue catalogue(contentDir);
+    world.setSceneProvider(&catalogue);
+    if (!catalogue.loadAssets(world, error)) {
+        log::error(error);
+        return 2;
+    }
+
+    // The platform: a window, or headless with a fixed clock.
+    PlatformOptions options;
+    options.width = cl->windowWidth;
+    options.height = cl->windowHeight;
+    options.fullscreen = cl->fullscreen;
+    options.fixedFrameTime = 1.0 / cl->fps;
+    std::unique_ptr<Platform> platform = cl->headless ? makeHeadlessPlatform() : makeSdlPlatform();
+    if (!platform->open(options, error)) {
+        std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
+        return 2;
+    }
+    Input::get().setWindowSize(platform->windowSize());
+
+    world.addSystem(std::make_unique<InputToUi>());
+    world.addSystem(std::make_unique<UiSystem>(world));
+    world.addSystem(std::make_unique<PhysicsWorld>());
+    AudioOptions audio;
+    audio.headless = cl->headless;
+    audio.waveOut = cl->audioOut;
+    world.addSystem(std::make_unique<AudioSystem>(audio));
+    // Headless runs draw only when a scenario asks for a picture, so logic runs never touch GL.
+    Renderer* renderer = world.addSystem(cl->headless
+                                             ? Renderer::createOffscreen(options.width, options.height, false)
+                                             : std::make_unique<Renderer>(Renderer::Output::Window, options.width,
+                                                                          options.height));
+    if (!cl->headless) renderer->setOutputSizeSource([] { return Input::get().windowSize(); });
+
+    std::optional<Scenario> scenario;
+    if (!cl->scenario.empty()) {
+        scenario = Scenario::parse(cl->scenario, error);
+        if (!scenario) {
+            log::error(error);
+            return 2;
+        }
+    }
+
+    const std::string firstScene = cl->scene.empty() ? game.firstScene : cl->scene;
+    bool started = false;
+    auto ensureStarted = [&](std::string& why) {
+        if (started) return true;
+        if (!world.loadSceneNow(firstScene, why)) return false;
+        started = true;
+        return true;
+    };
+    bool quit = false;
+    auto frame = [&] {
+        Input::get().beginFrame();
+        if (!platform->pumpEvents()) quit = true;
+        world.runFrame(platform->frameTime());
+        platform->present();
+    };
+
+    if (scenario) {
+        ScenarioHooks hooks;
+        hooks.frameTime = options.fixedFrameTime;
+        hooks.ensureStarted = ensureStarted;
+        hooks.frame = [&] {
+            std::string why;
+            if (ensureStarted(why)) frame();
+        };
+        UiSystem* ui = world.system<UiSystem>();
+        hooks.tap = [ui](SceneObject& o, std::string& e) { return ui->tap(o, e); };
+        hooks.down = [ui](SceneObject& o, std::string& e) { return ui->press(o, e); };
+        hooks.up = [ui](SceneObject& o, std::string& e) { return ui->release(o, e); };
+        hooks.slide = [ui](SceneObject& o, float v, std::string& e) { return ui->slide(o, v, e); };
+        hooks.teleport = [](SceneObject& o, SceneObject& target, std::string&) {
+            o.setPosition(target.position());
+            o.setRotation(target.rotation());
+            if (auto* body = o.getComponent<Rigidbody>()) {
+                body->setVelocity({});
+                body->setAngularVelocity({});
+                body->movePosition(target.position());
+                body->moveRotation(target.rotation());
+            }
+            return true;
+        };
+        hooks.velocity = [](SceneObject& o, float x, float y, float z, std::string& e) {
+            auto* body = o.getComponent<Rigidbody>();
+            if (!body) {
+                e = o.path() + " has no rigid body";
+                return false;
+            }
+            body->setVelocity({x, y, z});
+            return true;
+        };
+        hooks.screenshot = [renderer](const std::string& path, std::string& e) { return renderer->screenshot(path, e); };
+        return scenario->run(world, prefs, hooks);
+    }
+
+    if (!ensureStarted(error)) {
+        log::error(error);
+        return 2;
+    }
+    long frames = cl->frames >= 0 ? cl->frames : (cl->headless ? 1 : -1);
+    for (long i = 0; !quit && (frames < 0 || i < frames); ++i) frame();
+    return 0;
+}
+
+} // namespace engine

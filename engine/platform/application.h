@@ -1,0 +1,26 @@
+// The application shell every build runs: flags, the save store, the content catalogue, the
+// platform back-end and the engine systems, then the main loop or a scenario. The game hands in
+// its name, first scene and type registrations; the engine knows nothing else of it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct GameDefinition {
+    std::string name = "motocity";
+    std::string version = "0.1.0";
+    std::string firstScene;
+    std::filesystem::path contentDir;    ///< used unless --content is given
+    std::function<void()> registerTypes; ///< the game's and kits' component types
+};
+
+/// Runs the game; returns the process exit code (0 ok, 1 a scenario expectation failed, 2 bad input
+/// or a missing device).
+int runApplication(int argc, char** argv, const GameDefinition& game);
+
+} // namespace engine

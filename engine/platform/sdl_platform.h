@@ -1,0 +1,48 @@
+// The desktop back-end on SDL2: a resizable window with an OpenGL 3.3 core context, the real
+// frame clock, keyboard, mouse, multi-touch and game controllers fed into Input. SDL types stay
+// in the .cpp so nothing that includes this sees SDL.
+#pragma once
+
+#include "engine/platform/platform.h"
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    /// Opens the window and makes its GL context current on this thread. False with `error` naming
+    /// what is missing ("no display found (DISPLAY is not set?): run with --headless", no GL 3.3).
+    bool open(const PlatformOptions& options, std::string& error) override;
+    /// Drains SDL's events into Input (the caller runs Input::beginFrame() first); false once the
+    /// player closed the window.
+    bool pumpEvents() override;
+    double frameTime() override;
+    /// Swaps the window's buffers, then waits out the rest of the frame when a target frame rate
+    /// is set (here or in the world's Time::targetFrameRate).
+    void present() override;
+    bool headless() const override { return false; }
+    Vec2 windowSize() const override;
+    int systemMemoryMB() const override;
+    void setTargetFrameRate(int fps) override;
+
+    /// Runs when the system asks apps to free memory (phones); drop what can be rebuilt.
+    std::function<void()> onLowMemory;
+    /// The window's GL context (an SDL_GLContext), as an opaque handle.
+    void* glContext() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// The SDL2 window back-end (open() it before use).
+std::unique_ptr<Platform> makeSdlPlatform();
+
+} // namespace engine

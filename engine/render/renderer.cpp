@@ -1,0 +1,949 @@
+// The scene passes: gather, cull, group, shadow map, lit instanced draws, effects, then the
+// resolve into the output framebuffer that the UI, the window and screenshots all use.
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/render/png.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/shaders.h"
+#include "engine/render/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+int g_qualityLevel = 1; // the middle level until the device settings choose one
+
+constexpr std::int64_t kEvictAfterFrames = 600;
+constexpr float kShadowDistance = 90.0f;   // metres of sun shadows in front of the camera
+constexpr float kShadowBackReach = 150.0f; // casters this far towards the sun still count
+
+void setMat4(GLint loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+
+Mat4 basisView(Vec3 s, Vec3 u, Vec3 f, Vec3 eye) {
+    // The same construction as Camera::viewMatrix: +X right, looking along f.
+    Mat4 o;
+    o.m[0] = s.x, o.m[4] = s.y, o.m[8] = s.z;
+    o.m[1] = u.x, o.m[5] = u.y, o.m[9] = u.z;
+    o.m[2] = -f.x, o.m[6] = -f.y, o.m[10] = -f.z;
+    o.m[12] = -dot(s, eye), o.m[13] = -dot(u, eye), o.m[14] = dot(f, eye);
+    return o;
+}
+
+GLuint makeTexture2D(int w, int h, const std::uint8_t* rgba, bool smooth) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return t;
+}
+
+GLuint makeRenderbuffer(GLenum format, int w, int h, int samples) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    return rb;
+}
+
+GLuint makeFramebuffer(GLuint color, GLuint depth) {
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return fb;
+}
+
+void deleteFramebuffer(GLuint& fb) {
+    if (fb) glDeleteFramebuffers(1, &fb);
+    fb = 0;
+}
+void deleteRenderbuffer(GLuint& rb) {
+    if (rb) glDeleteRenderbuffers(1, &rb);
+    rb = 0;
+}
+
+} // namespace
+
+// ---- Renderer ----
+
+Renderer::Impl::Impl() = default;
+Renderer::Impl::~Impl() = default;
+
+Renderer::Renderer(Output output, int width, int height) : m_impl(std::make_unique<Impl>()) {
+    m_impl->output = output;
+    m_impl->width = std::max(1, width);
+    m_impl->height = std::max(1, height);
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height, bool drawEveryFrame) {
+    auto r = std::make_unique<Renderer>(Output::Offscreen, width, height);
+    r->m_impl->wantsOwnContext = true;
+    r->m_impl->drawEveryFrame = drawEveryFrame;
+    return r;
+}
+
+Renderer::~Renderer() {
+    // A window's context may already be gone with its window; its objects went with it.
+    if (!m_impl->initialised || !m_impl->makeCurrent()) return;
+    if (m_impl->ownContext || glContextIsCurrent()) m_impl->destroyGl();
+}
+
+bool Renderer::init(std::string& error) {
+    Impl& d = *m_impl;
+    if (!d.initialised && !d.failed) {
+        if (d.wantsOwnContext && !d.ownContext) {
+            d.ownContext = OffscreenContext::create(d.error);
+            if (!d.ownContext) d.failed = true;
+        }
+        if (d.failed) {
+        } else if (!d.makeCurrent()) {
+            d.failed = true;
+            d.error = "the offscreen GL context could not be made current";
+        } else if (!d.initGl()) {
+            d.failed = true;
+        } else {
+            d.initialised = true;
+        }
+    }
+    error = d.error;
+    return d.initialised;
+}
+
+bool Renderer::ready() const {
+    return !m_impl->failed;
+}
+const std::string& Renderer::error() const {
+    return m_impl->error;
+}
+const std::string& Renderer::glDescription() const {
+    return m_impl->description;
+}
+
+void Renderer::setOutputSize(int width, int height) {
+    m_impl->width = std::max(1, width);
+    m_impl->height = std::max(1, height);
+}
+
+void Renderer::setOutputSizeSource(std::function<Vec2()> source) {
+    m_impl->sizeSource = std::move(source);
+}
+
+Vec2 Renderer::outputSize() const {
+    if (m_impl->sizeSource) return m_impl->sizeSource();
+    return {static_cast<float>(m_impl->width), static_cast<float>(m_impl->height)};
+}
+
+const RenderStats& Renderer::stats() const {
+    return m_impl->stats;
+}
+
+void Renderer::finish() {
+    if (m_impl->initialised && m_impl->makeCurrent()) glFinish();
+}
+void Renderer::setOverlay(Overlay overlay) {
+    m_impl->overlay = std::move(overlay);
+}
+
+void Renderer::setQualityLevel(int level) {
+    g_qualityLevel = std::clamp(level, 0, 2);
+}
+int Renderer::qualityLevel() {
+    return g_qualityLevel;
+}
+
+static QualitySettings& levelSettings(int level) {
+    static QualitySettings levels[3] = {
+        {.resolutionScale = 0.6f,
+         .shadows = false,
+         .msaaSamples = 0,
+         .drawDistance = 150,
+         .shadowMapSize = 0},
+        {.resolutionScale = 0.85f,
+         .shadows = false,
+         .msaaSamples = 0,
+         .drawDistance = 300,
+         .shadowMapSize = 0},
+        {.resolutionScale = 1.0f,
+         .shadows = true,
+         .msaaSamples = 4,
+         .drawDistance = 600,
+         .shadowMapSize = 2048},
+    };
+    return levels[std::clamp(level, 0, 2)];
+}
+
+QualitySettings Renderer::qualitySettings(int level) {
+    return levelSettings(level);
+}
+void Renderer::setQualitySettings(int level, const QualitySettings& settings) {
+    levelSettings(level) = settings;
+}
+
+void Renderer::onRender(World& world) {
+    Impl& d = *m_impl;
+    d.lastWorld = &world;
+    if (!d.drawEveryFrame) {
+        d.haveFrame = true; // a picture can be drawn from this frame's world when asked for
+        return;
+    }
+    std::string error;
+    if (!init(error)) {
+        if (!d.toldFailure) log::warning("renderer: nothing is drawn: " + error);
+        d.toldFailure = true;
+        return;
+    }
+    d.draw(world);
+}
+
+void Renderer::Impl::draw(World& world) {
+    Impl& d = *this;
+    if (!d.makeCurrent()) return;
+    Vec2 size = sizeSource ? sizeSource() : Vec2{static_cast<float>(width), static_cast<float>(height)};
+    QualitySettings q = qualitySettings(g_qualityLevel);
+    d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q);
+    d.stats = {};
+    ++d.frame;
+
+    d.drawList.gather(world, &d.defaultMaterial);
+    std::vector<Camera*> cams = Camera::allInWorld(world);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+    glViewport(0, 0, d.sceneW, d.sceneH);
+    if (cams.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (std::size_t i = 0; i < cams.size(); ++i)
+        d.renderCamera(world, *cams[i], i == 0, q);
+    d.stats.cameras = static_cast<int>(cams.size());
+    d.finishFrame(world);
+}
+
+bool Renderer::readPixels(Bitmap& out, std::string& error) {
+    Impl& d = *m_impl;
+    if (d.failed) {
+        error = "no picture: " + d.error;
+        return false;
+    }
+    if (!d.haveFrame) {
+        error = "no picture: nothing has been drawn yet";
+        return false;
+    }
+    if (!d.drawEveryFrame && d.lastWorld) {
+        std::string why;
+        if (!init(why)) {
+            error = "no picture: " + why;
+            return false;
+        }
+        d.draw(*d.lastWorld);
+    }
+    if (!d.initialised) {
+        error = "no picture: " + (d.error.empty() ? std::string("the renderer has no GL context") : d.error);
+        return false;
+    }
+    if (!d.makeCurrent()) {
+        error = "no picture: the GL context could not be made current";
+        return false;
+    }
+    out = Bitmap();
+    out.width = d.outW;
+    out.height = d.outH;
+    out.rgba.resize(static_cast<std::size_t>(d.outW) * d.outH * 4);
+    std::vector<std::uint8_t> flipped(out.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.outputFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.outW, d.outH, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::size_t row = static_cast<std::size_t>(d.outW) * 4;
+    for (int y = 0; y < d.outH; ++y)
+        std::memcpy(&out.rgba[static_cast<std::size_t>(y) * row],
+                    &flipped[static_cast<std::size_t>(d.outH - 1 - y) * row], row);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = std::string("no picture: reading the frame back failed with ") + gl::errorName(e);
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::screenshot(const std::string& pngPath, std::string& error) {
+    Bitmap img;
+    if (!readPixels(img, error)) {
+        error = "screenshot " + pngPath + " not taken: " + error;
+        return false;
+    }
+    // Opaque RGB: what the player saw, whatever the blending left in the alpha channel.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(img.width) * img.height * 3);
+    for (std::size_t i = 0, j = 0; i < img.rgba.size(); i += 4, j += 3)
+        std::memcpy(&rgb[j], &img.rgba[i], 3);
+    return png::write(pngPath, img.width, img.height, 3, rgb.data(), error);
+}
+
+// ---- GL set-up ----
+
+bool Renderer::Impl::makeCurrent() {
+    return !ownContext || ownContext->makeCurrent();
+}
+
+bool Renderer::Impl::initGl() {
+    int version = epoxy_gl_version();
+    bool desktop = epoxy_is_desktop_gl();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+        error = "OpenGL 3.3 (or OpenGL ES 3.0) is needed; the context offers " +
+                std::string(desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+                std::to_string(version % 10);
+        return false;
+    }
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    description = std::string(v ? v : "?") + ", " + (r ? r : "?");
+
+    litProgram = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
+    if (litProgram)
+        shadowProgram = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
+    if (shadowProgram)
+        spriteProgram = gl::buildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
+    if (!spriteProgram) {
+        destroyGl();
+        return false;
+    }
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lit = {u(litProgram, "uViewProjection"), u(litProgram, "uShadowMatrix"), u(litProgram, "uUvTransform"),
+           u(litProgram, "uColor"),          u(litProgram, "uEmission"),     u(litProgram, "uMainTexture"),
+           u(litProgram, "uUnlit"),          u(litProgram, "uSunDirection"), u(litProgram, "uSunColor"),
+           u(litProgram, "uAmbient"),        u(litProgram, "uPointCount"),   u(litProgram, "uPointPosition"),
+           u(litProgram, "uPointColor"),     u(litProgram, "uEyePosition"),  u(litProgram, "uFogColor"),
+           u(litProgram, "uFogRange"),       u(litProgram, "uShadows"),      u(litProgram, "uShadowMap"),
+           u(litProgram, "uShadowTexel")};
+    sprite = {u(spriteProgram, "uViewProjection"), u(spriteProgram, "uTexture"),
+              u(spriteProgram, "uEyePosition"),    u(spriteProgram, "uFogColor"),
+              u(spriteProgram, "uFogRange"),       u(spriteProgram, "uAlphaOnly")};
+    shadowViewProjection = u(shadowProgram, "uViewProjection");
+    glUseProgram(litProgram);
+    glUniform1i(lit.mainTexture, 0);
+    glUniform1i(lit.shadowMap, 1);
+    glUseProgram(spriteProgram);
+    glUniform1i(sprite.texture, 0);
+    glUseProgram(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture = makeTexture2D(1, 1, white, false);
+    // A soft round dot: the default look of a particle without a texture.
+    Bitmap dot(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / 16 - 1, dy = (static_cast<float>(y) + 0.5f) / 16 - 1;
+            float a = clamp01(1 - std::sqrt(dx * dx + dy * dy));
+            dot.set(x, y, {1, 1, 1, std::min(1.0f, a * 2.0f)});
+        }
+    particleTexture = makeTexture2D(32, 32, dot.rgba.data(), true);
+
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteBuffer);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    constexpr GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glBindVertexArray(0);
+    ensureShadowMap(1);
+    ui = std::make_unique<UiPainter>(*this);
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = std::string("GL set-up failed with ") + gl::errorName(e);
+        destroyGl();
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::destroyGl() {
+    if (ui) ui->releaseGl();
+    ui.reset();
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    for (auto& [id, t] : textures)
+        glDeleteTextures(1, &t.name);
+    textures.clear();
+    destroyFramebuffers();
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    shadowFbo = shadowTexture = 0;
+    shadowSize = 0;
+    GLuint texturesToFree[] = {whiteTexture, particleTexture};
+    glDeleteTextures(2, texturesToFree);
+    whiteTexture = particleTexture = 0;
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (spriteBuffer) glDeleteBuffers(1, &spriteBuffer);
+    if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
+    instanceBuffer = spriteBuffer = spriteVao = 0;
+    instanceCapacity = spriteCapacity = 0;
+    for (GLuint* p : {&litProgram, &shadowProgram, &spriteProgram}) {
+        if (*p) glDeleteProgram(*p);
+        *p = 0;
+    }
+}
+
+void Renderer::Impl::destroyFramebuffers() {
+    deleteFramebuffer(sceneFbo);
+    deleteFramebuffer(resolveFbo);
+    deleteFramebuffer(outputFbo);
+    deleteRenderbuffer(sceneColor);
+    deleteRenderbuffer(sceneDepth);
+    deleteRenderbuffer(resolveColor);
+    deleteRenderbuffer(outputColor);
+    deleteRenderbuffer(outputDepth);
+    outW = outH = sceneW = sceneH = 0;
+}
+
+void Renderer::Impl::ensureFramebuffers(int w, int h, const QualitySettings& q) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int wantSamples = std::min(q.msaaSamples, static_cast<int>(maxSamples));
+    if (wantSamples < 2) wantSamples = 0;
+    if (w == outW && h == outH && wantSamples == samples && q.resolutionScale == scale && outputFbo) return;
+    destroyFramebuffers();
+    outW = w;
+    outH = h;
+    samples = wantSamples;
+    scale = q.resolutionScale;
+    sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+
+    outputColor = makeRenderbuffer(GL_RGBA8, w, h, 0);
+    outputDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, w, h, 0);
+    outputFbo = makeFramebuffer(outputColor, outputDepth);
+    direct = samples == 0 && sceneW == w && sceneH == h;
+    if (direct) {
+        sceneFbo = outputFbo;
+    } else {
+        sceneColor = makeRenderbuffer(GL_RGBA8, sceneW, sceneH, samples);
+        sceneDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, sceneW, sceneH, samples);
+        GLuint fb = makeFramebuffer(sceneColor, sceneDepth);
+        sceneFbo = fb;
+        // Multisampled pictures resolve only at their own size; a scaled one needs a stop between.
+        if (samples > 0 && (sceneW != w || sceneH != h)) {
+            resolveColor = makeRenderbuffer(GL_RGBA8, sceneW, sceneH, 0);
+            resolveFbo = makeFramebuffer(resolveColor, 0);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("renderer: the scene framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame = false;
+}
+
+void Renderer::Impl::ensureShadowMap(int size) {
+    if (size == shadowSize && shadowTexture) return;
+    if (!shadowTexture) glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize = size;
+}
+
+// ---- GPU copies of meshes and textures ----
+
+Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const Mesh* mesh) {
+    GpuMesh& g = meshes[mesh->id()];
+    g.lastUsed = frame;
+    if (g.vao && g.version == mesh->version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    std::size_t n = mesh->positions.size();
+    std::vector<float> v(n * 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 p = mesh->positions[i];
+        Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3::up();
+        Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2{};
+        float* o = &v[i * 8];
+        o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x, o[7] = uv.y;
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
+    constexpr GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(3 + k);
+        glVertexAttribDivisor(3 + k, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    g.version = mesh->version();
+    return &g;
+}
+
+GLuint Renderer::Impl::textureFor(const Texture* t) {
+    if (!t || t->mips().empty()) return whiteTexture;
+    GpuTexture& g = textures[t->id()];
+    g.lastUsed = frame;
+    int first = t->firstUploadedLevel();
+    if (!g.name || g.version != t->version() || g.firstLevel != first) {
+        if (!g.name) glGenTextures(1, &g.name);
+        glBindTexture(GL_TEXTURE_2D, g.name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const auto& mips = t->mips();
+        std::vector<std::uint8_t> flipped;
+        // Our images run from the top; GL's texture rows run from v = 0 at the bottom.
+        for (std::size_t level = static_cast<std::size_t>(first); level < mips.size(); ++level) {
+            const Bitmap& img = mips[level];
+            std::size_t row = static_cast<std::size_t>(img.width) * 4;
+            flipped.resize(img.rgba.size());
+            for (int y = 0; y < img.height; ++y)
+                std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                            &img.rgba[static_cast<std::size_t>(img.height - 1 - y) * row], row);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - static_cast<std::size_t>(first)), GL_RGBA8,
+                         img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        }
+        g.levels = static_cast<int>(mips.size()) - first;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, g.levels - 1);
+        g.version = t->version();
+        g.firstLevel = first;
+        g.filterSet = false;
+    }
+    if (!g.filterSet || g.filter != t->filter || g.wrap != t->wrap) {
+        glBindTexture(GL_TEXTURE_2D, g.name);
+        bool mips = g.levels > 1;
+        GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
+        if (t->filter == Texture::Filter::Bilinear) {
+            minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            magFilter = GL_LINEAR;
+        } else if (t->filter == Texture::Filter::Trilinear) {
+            minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            magFilter = GL_LINEAR;
+        } else if (mips) {
+            minFilter = GL_NEAREST_MIPMAP_NEAREST;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+        GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.filter = t->filter;
+        g.wrap = t->wrap;
+        g.filterSet = true;
+    }
+    return g.name;
+}
+
+void Renderer::Impl::evictUnused() {
+    // Assets dropped by a scene change stop being drawn; their GPU copies go after a while.
+    if (frame % 120 != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frame - it->second.lastUsed > kEvictAfterFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.lastUsed > kEvictAfterFrames) {
+            glDeleteTextures(1, &it->second.name);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- passes ----
+
+std::vector<std::size_t> Renderer::Impl::uploadInstances(const std::vector<const DrawGroup*>& groups) {
+    std::vector<std::size_t> first;
+    first.reserve(groups.size());
+    std::size_t total = 0;
+    for (const DrawGroup* g : groups) {
+        first.push_back(total);
+        total += g->instances.size();
+    }
+    instanceData.resize(total * 16);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        std::memcpy(&instanceData[first[i] * 16], groups[i]->instances.data(),
+                    groups[i]->instances.size() * sizeof(Mat4));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(float));
+    // Orphan the old storage each pass so the driver never waits for last frame's draws.
+    if (bytes > instanceCapacity) instanceCapacity = std::max<GLsizeiptr>(bytes * 3 / 2, 64 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+    return first;
+}
+
+void Renderer::Impl::drawGroup(const DrawGroup& g, std::size_t firstInstance) {
+    GpuMesh* m = meshFor(g.mesh);
+    glBindVertexArray(m->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(firstInstance * sizeof(Mat4) + k * 4 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(g.instances.size()));
+    ++stats.drawCalls;
+}
+
+bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix) {
+    Vec3 f = normalize(sun.object().forward());
+    Vec3 up = std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up();
+    Vec3 s = normalize(cross(up, f));
+    Vec3 u = cross(f, s);
+    float reach = std::min(kShadowDistance, far);
+    float radius = reach * 0.5f;
+    Vec3 center = camera.object().position() + camera.object().forward() * (reach * 0.45f);
+    // Snap the box to whole shadow texels so the edges do not crawl as the camera moves.
+    float texel = 2 * radius / static_cast<float>(shadowSize);
+    float cx = std::floor(dot(s, center) / texel) * texel, cy = std::floor(dot(u, center) / texel) * texel;
+    float cz = dot(f, center);
+    Mat4 view = basisView(s, u, f, Vec3::zero());
+    Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius,
+                                   cz - radius - kShadowBackReach, cz + radius);
+    Mat4 lightVp = proj * view;
+    Frustum box(lightVp);
+    const auto& groups = drawList.group(
+        [&](const DrawItem& it) { return it.castShadows && box.intersectsSphere(it.center, it.radius); },
+        center);
+    std::vector<std::size_t> first = uploadInstances(groups);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram);
+    setMat4(shadowViewProjection, lightVp);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i]->material->transparent()) continue;
+        drawGroup(*groups[i], first[i]);
+        stats.shadowCasters += static_cast<int>(groups[i]->instances.size());
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    Mat4 bias;
+    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+    shadowMatrix = bias * lightVp;
+    return true;
+}
+
+void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, const QualitySettings& q) {
+    float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
+    float far = std::min(camera.farClip, q.drawDistance);
+    Mat4 view = camera.viewMatrix();
+    Mat4 proj = camera.projectionMatrix(aspect, q.drawDistance);
+    Mat4 vp = proj * view;
+    Vec3 eye = camera.object().position();
+
+    // The sun is the first enabled directional light; lamps are the point lights nearest the eye.
+    Light* sun = nullptr;
+    std::vector<Light*> points;
+    for (Light* l : Light::allInWorld(world)) {
+        if (l->type == Light::Type::Directional) {
+            if (!sun) sun = l;
+        } else if (distance(l->object().position(), eye) - l->range < far) {
+            points.push_back(l);
+        }
+    }
+    auto reach = [&](const Light* l) { return distance(l->object().position(), eye) - l->range; };
+    std::sort(points.begin(), points.end(),
+              [&](const Light* a, const Light* b) { return reach(a) < reach(b); });
+    if (points.size() > static_cast<std::size_t>(shaders::kMaxPointLights))
+        points.resize(shaders::kMaxPointLights);
+
+    Mat4 shadowMatrix;
+    bool shadows = false;
+    if (q.shadows && first && sun && sun->shadows) {
+        ensureShadowMap(q.shadowMapSize);
+        shadows = renderShadowMap(*sun, camera, far, shadowMatrix);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, sceneW, sceneH);
+    glDepthMask(GL_TRUE);
+    GLbitfield clear = 0;
+    if (camera.clearFlags == Camera::Clear::Color || first)
+        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    else if (camera.clearFlags == Camera::Clear::DepthOnly)
+        clear |= GL_DEPTH_BUFFER_BIT;
+    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
+    if (clear) glClear(clear);
+
+    FogParams fog{eye, camera.clearColor, 0, 0};
+    if (fogEnabled) {
+        fog.start = far * 0.35f;
+        fog.end = far;
+    }
+
+    Frustum frustum(vp);
+    const auto& groups = drawList.group(
+        [&](const DrawItem& it) {
+            return distance(it.center, eye) - it.radius <= far &&
+                   frustum.intersectsSphere(it.center, it.radius);
+        },
+        eye);
+    std::vector<std::size_t> firstInstance = uploadInstances(groups);
+
+    glUseProgram(litProgram);
+    setMat4(lit.viewProjection, vp);
+    setMat4(lit.shadowMatrix, shadowMatrix);
+    Vec3 toSun = sun ? -normalize(sun->object().forward()) : Vec3::up();
+    Color sunColor = sun ? sun->color : Color::black();
+    float sunI = sun ? sun->intensity : 0;
+    glUniform3f(lit.sunDirection, toSun.x, toSun.y, toSun.z);
+    glUniform3f(lit.sunColor, sunColor.r * sunI, sunColor.g * sunI, sunColor.b * sunI);
+    glUniform3f(lit.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
+    float pp[shaders::kMaxPointLights * 4] = {}, pc[shaders::kMaxPointLights * 3] = {};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vec3 p = points[i]->object().position();
+        pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z,
+               pp[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+        Color c = points[i]->color;
+        float in = points[i]->intensity;
+        pc[i * 3] = c.r * in, pc[i * 3 + 1] = c.g * in, pc[i * 3 + 2] = c.b * in;
+    }
+    glUniform1i(lit.pointCount, static_cast<GLint>(points.size()));
+    glUniform4fv(lit.pointPosition, shaders::kMaxPointLights, pp);
+    glUniform3fv(lit.pointColor, shaders::kMaxPointLights, pc);
+    glUniform3f(lit.eyePosition, eye.x, eye.y, eye.z);
+    glUniform3f(lit.fogColor, fog.color.r, fog.color.g, fog.color.b);
+    glUniform2f(lit.fogRange, fog.start, fog.end);
+    glUniform1i(lit.shadows, shadows ? 1 : 0);
+    glUniform1f(lit.shadowTexel, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our view keeps +X on the right of the screen, a mirror of GL's convention, so faces that
+    // wind anticlockwise in the mesh data appear clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    bool blending = false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const DrawGroup& g = *groups[i];
+        const Material& m = *g.material;
+        if (m.transparent() && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        glUniform4f(lit.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(lit.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1i(lit.unlit, m.unlit ? 1 : 0);
+        glUniform4f(lit.uvTransform, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+        glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
+        drawGroup(g, firstInstance[i]);
+        stats.instances += static_cast<int>(g.instances.size());
+        stats.triangles +=
+            static_cast<long long>(g.mesh->triangleCount()) * static_cast<long long>(g.instances.size());
+    }
+    stats.groups += static_cast<int>(groups.size());
+    stats.pointLights = static_cast<int>(points.size());
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+
+    drawEffects(world, camera, vp, fog);
+    if (ui) ui->drawWorld(world, camera, vp, fog);
+}
+
+void Renderer::Impl::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture,
+                                 const Mat4& viewProjection, const FogParams& fog, bool alphaOnly) {
+    if (vertices.empty()) return;
+    glUseProgram(spriteProgram);
+    setMat4(sprite.viewProjection, viewProjection);
+    glUniform3f(sprite.eyePosition, fog.eye.x, fog.eye.y, fog.eye.z);
+    glUniform3f(sprite.fogColor, fog.color.r, fog.color.g, fog.color.b);
+    glUniform2f(sprite.fogRange, fog.start, fog.end);
+    glUniform1i(sprite.alphaOnly, alphaOnly ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex));
+    if (bytes > spriteCapacity) spriteCapacity = std::max<GLsizeiptr>(bytes * 3 / 2, 64 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, spriteCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4& vp, const FogParams& fog) {
+    Vec3 camRight = camera.object().right(), camUp = camera.object().up();
+    Vec3 eye = camera.object().position();
+    auto push = [this](Vec3 p, float u, float v, Color c) {
+        spriteVertices.push_back({p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+    };
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd, float v0,
+                    float v1) {
+        push(a, 0, v0, ca), push(b, 1, v0, cb), push(c, 1, v1, cc);
+        push(a, 0, v0, ca), push(c, 1, v1, cc), push(d, 0, v1, cd);
+    };
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+
+    for (ParticleSystem* ps : ParticleSystem::allInWorld(world)) {
+        if (ps->particles().empty()) continue;
+        spriteVertices.clear();
+        const Material* mat = ps->material.get();
+        Color tint = mat ? mat->color : Color::white();
+        const Mat4& toWorld = ps->object().localToWorld();
+        for (const Particle& p : ps->particles()) {
+            Vec3 c = ps->worldSpace ? p.position : toWorld.transformPoint(p.position);
+            float h = ps->sizeAt(p) * 0.5f;
+            Color col = ps->colorAt(p);
+            col = {col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a};
+            Vec3 r = camRight * h, u = camUp * h;
+            quad(c - r - u, c + r - u, c + r + u, c - r + u, col, col, col, col, 0, 1);
+        }
+        stats.particles += ps->particleCount();
+        GLuint tex = mat && mat->mainTexture ? textureFor(mat->mainTexture.get()) : particleTexture;
+        drawSprites(spriteVertices, tex, vp, fog, false);
+    }
+
+    for (TrailRenderer* tr : TrailRenderer::allInWorld(world)) {
+        const auto& pts = tr->points();
+        if (pts.empty()) continue;
+        double now = engine::time().time;
+        // Oldest first, ending at the object itself while it still emits.
+        std::vector<TrailRenderer::Point> line(pts.begin(), pts.end());
+        if (tr->emitting && distance(line.back().position, tr->object().position()) > 1e-4f)
+            line.push_back({tr->object().position(), tr->object().right(), now});
+        if (line.size() < 2) continue;
+        spriteVertices.clear();
+        const Material* mat = tr->material.get();
+        Color tint = mat ? mat->color : Color::white();
+        auto styleAt = [&](const TrailRenderer::Point& p, float& halfWidth) {
+            float t = tr->time > 0 ? clamp01(static_cast<float>((now - p.time) / tr->time)) : 0.0f;
+            halfWidth = lerp(tr->width, tr->endWidth, t) * 0.5f;
+            Color c{lerp(tr->startColor.r, tr->endColor.r, t), lerp(tr->startColor.g, tr->endColor.g, t),
+                    lerp(tr->startColor.b, tr->endColor.b, t), lerp(tr->startColor.a, tr->endColor.a, t)};
+            return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        };
+        auto sideAt = [&](std::size_t i) {
+            if (tr->alignment == TrailRenderer::Alignment::Local) return normalize(line[i].right);
+            Vec3 along = line[std::min(i + 1, line.size() - 1)].position - line[i > 0 ? i - 1 : 0].position;
+            Vec3 side = normalize(cross(along, eye - line[i].position));
+            return side == Vec3::zero() ? camRight : side;
+        };
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            float w0 = 0, w1 = 0;
+            Color c0 = styleAt(line[i], w0), c1 = styleAt(line[i + 1], w1);
+            Vec3 s0 = sideAt(i) * w0, s1 = sideAt(i + 1) * w1;
+            Vec3 p0 = line[i].position, p1 = line[i + 1].position;
+            float v0 = static_cast<float>(i) / static_cast<float>(line.size() - 1);
+            float v1 = static_cast<float>(i + 1) / static_cast<float>(line.size() - 1);
+            quad(p0 - s0, p0 + s0, p1 + s1, p1 - s1, c0, c0, c1, c1, v0, v1);
+        }
+        GLuint tex = mat && mat->mainTexture ? textureFor(mat->mainTexture.get()) : whiteTexture;
+        drawSprites(spriteVertices, tex, vp, fog, false);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::finishFrame(World& world) {
+    // Scene → output: resolve the multisampled picture and/or scale it up to the output size.
+    if (!direct) {
+        GLuint from = sceneFbo;
+        if (resolveFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
+        bool sameSize = sceneW == outW && sceneH == outH;
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, outW, outH, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+    glViewport(0, 0, outW, outH);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (ui) {
+        ui->drawScreen(world, outW, outH);
+        ui->endFrame(frame);
+    }
+    if (overlay) overlay(world, outW, outH);
+    if (output == Output::Window) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, outputFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, outW, outH, 0, 0, outW, outH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame = true;
+    evictUnused();
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        static int reported = 0;
+        if (reported++ < 5) log::error(std::string("renderer: GL reported ") + gl::errorName(e));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,129 @@
+// Private to engine/render: the renderer's GL state, shared by the scene passes (renderer.cpp)
+// and the UI pass. Holds GL names, so only engine/render sources include it.
+#pragma once
+
+#include "engine/render/components.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// One vertex of the textured, coloured triangles used by particles, trails and the UI.
+class UiPainter;
+
+struct SpriteVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+struct Renderer::Impl {
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        std::uint64_t version = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        GLuint name = 0;
+        std::uint64_t version = 0;
+        int firstLevel = -1;
+        int levels = 0;
+        Texture::Filter filter = Texture::Filter::Trilinear;
+        Texture::Wrap wrap = Texture::Wrap::Repeat;
+        bool filterSet = false;
+        std::int64_t lastUsed = 0;
+    };
+    struct LitUniforms {
+        GLint viewProjection, shadowMatrix, uvTransform, color, emission, mainTexture, unlit, sunDirection,
+            sunColor, ambient, pointCount, pointPosition, pointColor, eyePosition, fogColor, fogRange,
+            shadows, shadowMap, shadowTexel;
+    };
+    struct SpriteUniforms {
+        GLint viewProjection, texture, eyePosition, fogColor, fogRange, alphaOnly;
+    };
+    struct FogParams {
+        Vec3 eye;
+        Color color;
+        float start = 0, end = 0; // no fog when end <= start
+    };
+
+    Output output = Output::Window;
+    int width = 1280, height = 720;
+    std::function<Vec2()> sizeSource;
+    bool wantsOwnContext = false;
+    std::unique_ptr<OffscreenContext> ownContext;
+    bool drawEveryFrame = true;
+    World* lastWorld = nullptr; // drawn on demand when not every frame
+    bool initialised = false;
+    bool failed = false;
+    std::string error;
+    std::string description;
+    bool haveFrame = false;
+    bool toldFailure = false;
+    std::int64_t frame = 0;
+    Overlay overlay;
+    RenderStats stats;
+
+    GLuint litProgram = 0, shadowProgram = 0, spriteProgram = 0;
+    LitUniforms lit{};
+    SpriteUniforms sprite{};
+    GLint shadowViewProjection = -1;
+    GLuint whiteTexture = 0, particleTexture = 0;
+    GLuint instanceBuffer = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint spriteVao = 0, spriteBuffer = 0;
+    GLsizeiptr spriteCapacity = 0;
+
+    // Output framebuffers: the scene (scaled, maybe multisampled), an optional resolve step,
+    // and the output at full size that the UI draws on and screenshots read.
+    int outW = 0, outH = 0, sceneW = 0, sceneH = 0, samples = 0;
+    float scale = 1;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint outputFbo = 0, outputColor = 0, outputDepth = 0;
+    bool direct = false; // the scene is drawn straight into the output
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    DrawList drawList;
+    Material defaultMaterial;
+    std::vector<float> instanceData;
+    std::vector<SpriteVertex> spriteVertices;
+    std::unique_ptr<UiPainter> ui;
+
+    Impl();
+    ~Impl();
+
+    bool makeCurrent();
+    void draw(World& world);
+    bool initGl();
+    void destroyGl();
+    void ensureFramebuffers(int w, int h, const QualitySettings& q);
+    void destroyFramebuffers();
+    void ensureShadowMap(int size);
+    GpuMesh* meshFor(const Mesh* mesh);
+    GLuint textureFor(const Texture* texture);
+    void evictUnused();
+
+    void renderCamera(World& world, Camera& camera, bool first, const QualitySettings& q);
+    bool renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix);
+    // Uploads the instance matrices of `groups` and returns each group's first instance.
+    std::vector<std::size_t> uploadInstances(const std::vector<const DrawGroup*>& groups);
+    void drawGroup(const DrawGroup& g, std::size_t firstInstance);
+    void drawEffects(World& world, const Camera& camera, const Mat4& viewProjection, const FogParams& fog);
+    // Draws spriteVertices as triangles with one texture.
+    void drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, const Mat4& viewProjection,
+                     const FogParams& fog, bool alphaOnly);
+    void finishFrame(World& world);
+};
+
+} // namespace engine

@@ -1,0 +1,220 @@
+// Procedural texture generation and the CPU-side mip chain.
+#include "engine/render/texture.h"
+
+#include "engine/core/field_source.h"
+#include "engine/render/asset_fields.h"
+#include "engine/render/font.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+std::atomic<std::uint64_t> g_nextTextureId{1};
+
+constexpr int kMaxTextureSize = 4096;
+
+} // namespace
+
+std::uint8_t colorByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+Bitmap::Bitmap(int w, int h, Color fill) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            set(x, y, fill);
+}
+
+void Bitmap::set(int x, int y, Color c) {
+    std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    p[0] = colorByte(c.r);
+    p[1] = colorByte(c.g);
+    p[2] = colorByte(c.b);
+    p[3] = colorByte(c.a);
+}
+
+Color Bitmap::get(int x, int y) const {
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Bitmap Bitmap::halved() const {
+    Bitmap out;
+    out.width = std::max(1, width / 2);
+    out.height = std::max(1, height / 2);
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            // An odd last row or column folds into its neighbour's block by clamping.
+            int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int xx, int yy) {
+                    return rgba[(static_cast<std::size_t>(yy) * width + xx) * 4 + c];
+                };
+                int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    return out;
+}
+
+Texture::Texture() : m_id(g_nextTextureId++) {}
+
+void Texture::setImage(Bitmap top, bool mipmaps) {
+    m_mips.clear();
+    m_mips.push_back(std::move(top));
+    if (mipmaps)
+        while (m_mips.back().width > 1 || m_mips.back().height > 1)
+            m_mips.push_back(m_mips.back().halved());
+    ++m_version;
+}
+
+int Texture::firstUploadedLevel() const {
+    if (m_mips.empty()) return 0;
+    return std::clamp(globalMipmapLimit, 0, static_cast<int>(m_mips.size()) - 1);
+}
+
+std::shared_ptr<Texture> Texture::fromImage(Bitmap image, bool mipmaps) {
+    auto t = std::make_shared<Texture>();
+    t->setImage(std::move(image), mipmaps);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::solid(Color c, int size) {
+    auto t = fromImage(Bitmap(size, size, c), false);
+    t->filter = Filter::Point;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::checker(int width, int height, Color a, Color b, int cells) {
+    Bitmap img(width, height);
+    int n = std::max(1, cells);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int cx = x * n / width, cy = y * n / height;
+            img.set(x, y, ((cx + cy) % 2 == 0) ? a : b);
+        }
+    return fromImage(std::move(img));
+}
+
+std::shared_ptr<Texture> Texture::stripes(int width, int height, Color a, Color b, int count, bool vertical) {
+    Bitmap img(width, height);
+    int n = std::max(1, count);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int band = vertical ? y * n / height : x * n / width;
+            img.set(x, y, band % 2 == 0 ? a : b);
+        }
+    return fromImage(std::move(img));
+}
+
+std::shared_ptr<Texture> Texture::gradient(int width, int height, Color a, Color b, bool vertical) {
+    Bitmap img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int i = vertical ? y : x, n = vertical ? height : width;
+            float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+            img.set(x, y, {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)});
+        }
+    return fromImage(std::move(img));
+}
+
+std::shared_ptr<Texture> Texture::label(const std::string& text, int fontSize, Color color, Color background,
+                                        bool bold, int padding, std::string& error) {
+    Bitmap glyphs;
+    if (!Font::render(text, fontSize, bold, color, glyphs, error)) return nullptr;
+    int pad = std::max(0, padding);
+    Bitmap img(glyphs.width + 2 * pad, glyphs.height + 2 * pad, background);
+    // Text over the background, "over" blending so a transparent background keeps crisp edges.
+    for (int y = 0; y < glyphs.height; ++y)
+        for (int x = 0; x < glyphs.width; ++x) {
+            Color g = glyphs.get(x, y), bg = background;
+            float a = g.a + bg.a * (1 - g.a);
+            Color o = a > 0 ? Color{(g.r * g.a + bg.r * bg.a * (1 - g.a)) / a,
+                                    (g.g * g.a + bg.g * bg.a * (1 - g.a)) / a,
+                                    (g.b * g.a + bg.b * bg.a * (1 - g.a)) / a, a}
+                            : Color::clear();
+            img.set(x + pad, y + pad, o);
+        }
+    auto t = fromImage(std::move(img));
+    t->wrap = Wrap::Clamp;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
+    using namespace render_detail;
+    checkMembers(def, "texture",
+                 {"pattern", "width", "height", "color", "color2", "cells", "count", "vertical", "text",
+                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps"});
+    std::string pattern;
+    auto patternField = def.member("pattern");
+    if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient or label");
+    readField(pattern, *patternField);
+
+    int width = 64, height = 64, cells = 8, count = 8, fontSize = 32, padding = 4;
+    Color a = Color::white(), b = Color::black(), background = Color::clear();
+    bool vertical = false, bold = false, mipmaps = true;
+    std::string text, filter = "trilinear", wrap = "repeat";
+    readMember(def, "width", width);
+    readMember(def, "height", height);
+    readMember(def, "color", a);
+    readMember(def, "color2", b);
+    readMember(def, "cells", cells);
+    readMember(def, "count", count);
+    readMember(def, "vertical", vertical);
+    readMember(def, "text", text);
+    readMember(def, "fontSize", fontSize);
+    readMember(def, "bold", bold);
+    readMember(def, "background", background);
+    readMember(def, "padding", padding);
+    readMember(def, "filter", filter);
+    readMember(def, "wrap", wrap);
+    readMember(def, "mipmaps", mipmaps);
+    if (width < 1 || width > kMaxTextureSize || height < 1 || height > kMaxTextureSize)
+        (def.member("width") ? def.member("width") : def.member("height"))
+            ->fail("a size from 1 to 4096 pixels");
+    if (pattern != "label" && pattern != "solid" && pattern != "checker" && pattern != "stripes" &&
+        pattern != "gradient")
+        patternField->fail("a texture pattern: solid, checker, stripes, gradient or label");
+
+    std::shared_ptr<Texture> t;
+    if (pattern == "solid")
+        t = solid(a, std::min(width, height));
+    else if (pattern == "checker")
+        t = checker(width, height, a, b, cells);
+    else if (pattern == "stripes")
+        t = stripes(width, height, a, b, count, vertical);
+    else if (pattern == "gradient")
+        t = gradient(width, height, a, b, vertical);
+    else {
+        if (fontSize < 4 || fontSize > 512) def.member("fontSize")->fail("a font size from 4 to 512 pixels");
+        std::string error;
+        t = label(text, fontSize, a, background, bold, padding, error);
+        if (!t) def.fail("a label texture, but " + error);
+    }
+    if (filter == "point")
+        t->filter = Filter::Point;
+    else if (filter == "bilinear")
+        t->filter = Filter::Bilinear;
+    else if (filter == "trilinear")
+        t->filter = Filter::Trilinear;
+    else
+        def.member("filter")->fail("a filter: point, bilinear or trilinear");
+    if (wrap == "repeat")
+        t->wrap = Wrap::Repeat;
+    else if (wrap == "clamp")
+        t->wrap = Wrap::Clamp;
+    else
+        def.member("wrap")->fail("a wrap mode: repeat or clamp");
+    if (!mipmaps && t->hasMipmaps()) {
+        Bitmap top = t->mips()[0];
+        t->setImage(std::move(top), false);
+    }
+    return t;
+}
+
+} // namespace engine

@@ -1,0 +1,84 @@
+// Textures: RGBA images generated from parameters (solid, checker, stripes, gradient, text label)
+// with their whole mip chain kept on the CPU, so headless runs build them without GL and the
+// renderer can honour the global mip limit by simply skipping the largest levels on upload.
+#pragma once
+
+#include "engine/core/assets.h"
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FieldSource;
+
+/// An RGBA8 picture, rows from the top.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Bitmap() = default;
+    Bitmap(int w, int h, Color fill = Color::clear());
+    bool empty() const { return width <= 0 || height <= 0; }
+    void set(int x, int y, Color c);
+    Color get(int x, int y) const;
+    /// Half the size (at least 1×1), each texel the average of the 2×2 block above it.
+    Bitmap halved() const;
+};
+
+/// Byte of a colour channel, rounded and limited to 0..255.
+std::uint8_t colorByte(float channel);
+
+class Texture : public Asset {
+public:
+    static constexpr const char* kAssetType = "texture";
+
+    enum class Filter { Point, Bilinear, Trilinear };
+    enum class Wrap { Repeat, Clamp };
+
+    /// Mip levels skipped on upload, for every texture (0: full size). Lowered memory on small
+    /// devices; changing it re-uploads textures the next time they are drawn.
+    static inline int globalMipmapLimit = 0;
+
+    Filter filter = Filter::Trilinear;
+    Wrap wrap = Wrap::Repeat;
+
+    Texture();
+    /// Takes the top level and builds the mip chain below it (just the one level without mips).
+    void setImage(Bitmap top, bool mipmaps = true);
+    const std::vector<Bitmap>& mips() const { return m_mips; }
+    int width() const { return m_mips.empty() ? 0 : m_mips[0].width; }
+    int height() const { return m_mips.empty() ? 0 : m_mips[0].height; }
+    bool hasMipmaps() const { return m_mips.size() > 1; }
+    /// The largest level that is uploaded under the current globalMipmapLimit.
+    int firstUploadedLevel() const;
+
+    std::uint64_t version() const { return m_version; }
+    std::uint64_t id() const { return m_id; }
+
+    static std::shared_ptr<Texture> fromImage(Bitmap image, bool mipmaps = true);
+    static std::shared_ptr<Texture> solid(Color c, int size = 4);
+    static std::shared_ptr<Texture> checker(int width, int height, Color a, Color b, int cells = 8);
+    /// `count` stripes of alternating colour, across the width (or down the height when vertical).
+    static std::shared_ptr<Texture> stripes(int width, int height, Color a, Color b, int count = 8,
+                                            bool vertical = false);
+    /// From `a` to `b` left to right (top to bottom when vertical).
+    static std::shared_ptr<Texture> gradient(int width, int height, Color a, Color b, bool vertical = false);
+    /// Text drawn with the UI font; null with `error` when the font cannot be had.
+    static std::shared_ptr<Texture> label(const std::string& text, int fontSize, Color color,
+                                          Color background, bool bold, int padding, std::string& error);
+
+    /// Reads a "texture" asset definition ("pattern": solid|checker|stripes|gradient|label).
+    static std::shared_ptr<Texture> load(const FieldSource& definition);
+
+private:
+    std::vector<Bitmap> m_mips;
+    std::uint64_t m_version = 1;
+    std::uint64_t m_id;
+};
+
+} // namespace engine

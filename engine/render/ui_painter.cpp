@@ -1,0 +1,326 @@
+// UI drawing: images (sprite, colour, horizontal and radial fills), rich text, sliders, and the
+// pressed and non-interactable looks of widgets. Quads sharing a texture go out in one batch.
+#include "engine/render/ui_painter.h"
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/render/text_layout.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/ui_system.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// Widget looks: the tints every toolkit player knows.
+constexpr float kPressedShade = 0.78f;
+constexpr float kDisabledShade = 0.78f;
+constexpr float kDisabledAlpha = 0.5f;
+// World-space labels are drawn with this many texels per reference pixel.
+constexpr float kWorldTextScale = 2.0f;
+constexpr std::int64_t kForgetTextAfter = 120;
+
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// A widget on the object shows pressed/disabled; anything under a disabled widget fades with it.
+Color lookTint(const SceneObject& o) {
+    Color t = Color::white();
+    for (Selectable* s : o.getComponents<Selectable>()) {
+        if (!s->isActiveAndEnabled()) continue;
+        WidgetLook look = s->look();
+        if (look == WidgetLook::Pressed) t = {kPressedShade, kPressedShade, kPressedShade, 1};
+        if (look == WidgetLook::Disabled)
+            t = {kDisabledShade, kDisabledShade, kDisabledShade, kDisabledAlpha};
+        return t;
+    }
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+        for (Selectable* s : p->getComponents<Selectable>())
+            if (s->isActiveAndEnabled() && s->look() == WidgetLook::Disabled)
+                return {1, 1, 1, kDisabledAlpha};
+        if (p->getComponent<Canvas>()) break;
+    }
+    return t;
+}
+
+void upload(GLuint texture, const Bitmap& img) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> flipped(img.rgba.size());
+    std::size_t row = static_cast<std::size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                    &img.rgba[static_cast<std::size_t>(img.height - 1 - y) * row], row);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
+void collectWorldCanvas(SceneObject& object, const LayoutFrame& frame, std::vector<UiElement>& out,
+                        Canvas* canvas) {
+    out.push_back({&object, canvas, frame.screenRect()});
+    for (const auto& child : object.children()) {
+        SceneObject& c = *child;
+        if (!c.activeSelf() || c.destroyRequested() || c.getComponent<Canvas>()) continue;
+        collectWorldCanvas(c, frame.child(c), out, canvas);
+    }
+}
+
+} // namespace
+
+UiPainter::~UiPainter() = default;
+
+void UiPainter::releaseGl() {
+    for (auto& [t, c] : m_texts)
+        glDeleteTextures(1, &c.texture);
+    m_texts.clear();
+    if (m_disc) glDeleteTextures(1, &m_disc);
+    m_disc = 0;
+}
+
+void UiPainter::endFrame(std::int64_t frame) {
+    for (auto it = m_texts.begin(); it != m_texts.end();) {
+        if (frame - it->second.lastUsed > kForgetTextAfter) {
+            glDeleteTextures(1, &it->second.texture);
+            it = m_texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLuint UiPainter::discTexture() {
+    if (m_disc) return m_disc;
+    // A crisp, anti-aliased disc for slider handles.
+    Bitmap img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float dx = static_cast<float>(x) + 0.5f - 32, dy = static_cast<float>(y) + 0.5f - 32;
+            float a = clamp01(31.0f - std::sqrt(dx * dx + dy * dy));
+            img.set(x, y, {1, 1, 1, a});
+        }
+    glGenTextures(1, &m_disc);
+    upload(m_disc, img);
+    return m_disc;
+}
+
+void UiPainter::flush(GLuint texture) {
+    if (!m_vertices.empty() && texture != m_batchTexture) {
+        m_r.drawSprites(m_vertices, m_batchTexture, m_viewProjection, m_fog, false);
+        m_vertices.clear();
+    }
+    m_batchTexture = texture;
+}
+
+void UiPainter::quad(const Place& place, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
+    Vec3 a = place(p0), b = place({p1.x, p0.y}), d = place(p1), e = place({p0.x, p1.y});
+    auto v = [&](Vec3 p, float u, float w) {
+        m_vertices.push_back({p.x, p.y, p.z, u, w, c.r, c.g, c.b, c.a});
+    };
+    v(a, uv0.x, uv0.y), v(b, uv1.x, uv0.y), v(d, uv1.x, uv1.y);
+    v(a, uv0.x, uv0.y), v(d, uv1.x, uv1.y), v(e, uv0.x, uv1.y);
+}
+
+const UiPainter::CachedText* UiPainter::textImage(const Text& text, float wrapWidth, float pixelScale) {
+    std::string key = text.text;
+    key += '\x1f';
+    key += std::to_string(text.fontSize) + ',' + std::to_string(static_cast<int>(text.alignment)) + ',' +
+           std::to_string(text.richText) + ',' + std::to_string(std::lround(wrapWidth)) + ',' +
+           std::to_string(std::lround(pixelScale * 1000)) + ',' + format::colorToHex(text.color);
+    CachedText& c = m_texts[&text];
+    c.lastUsed = m_r.frame;
+    if (c.texture && c.key == key) return &c;
+    TextLayoutOptions o;
+    o.fontSize = text.fontSize;
+    o.pixelScale = pixelScale;
+    o.wrapWidth = wrapWidth;
+    o.align = horizontalOf(text.alignment);
+    TextLayout layout;
+    std::string error;
+    if (!layoutText(text.runs(), o, layout, error)) {
+        if (error != m_lastError) log::error("UI text cannot be drawn: " + error);
+        m_lastError = error;
+        return nullptr;
+    }
+    if (!c.texture) glGenTextures(1, &c.texture);
+    upload(c.texture, layout.image);
+    c.key = std::move(key);
+    c.width = layout.image.width;
+    c.height = layout.image.height;
+    return &c;
+}
+
+void UiPainter::drawElement(World& world, SceneObject& o, const ScreenRect& r, const Place& place,
+                            float pixelScale, bool snap) {
+    Color tint = lookTint(o);
+    if (Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled() && !r.empty()) {
+        GLuint tex = m_r.whiteTexture;
+        Color c = img->color;
+        if (img->sprite) {
+            c = times(c, img->sprite->color);
+            if (auto t = world.assets().find<Texture>(img->sprite->texture)) tex = m_r.textureFor(t.get());
+        }
+        c = times(c, tint);
+        flush(tex);
+        float fill = clamp01(img->fillAmount);
+        // Top left of the picture is v = 1: textures are uploaded bottom row first.
+        if (img->fillMethod == FillMethod::Horizontal) {
+            if (fill > 0) quad(place, r.min(), {r.x + r.width * fill, r.y + r.height}, {0, 1}, {fill, 0}, c);
+        } else if (img->fillMethod == FillMethod::Radial360) {
+            // A clockwise sweep from twelve o'clock: a fan from the centre to the rect's edge,
+            // with the corners as extra points so the edge stays straight.
+            Vec2 ctr = r.center();
+            float hw = r.width * 0.5f, hh = r.height * 0.5f, end = fill * 2 * kPi;
+            std::vector<float> angles;
+            for (float a = 0; a < end; a += kPi / 12)
+                angles.push_back(a);
+            for (Vec2 k : {Vec2{hw, -hh}, Vec2{hw, hh}, Vec2{-hw, hh}, Vec2{-hw, -hh}}) {
+                float a = std::atan2(k.x, -k.y);
+                if (a < 0) a += 2 * kPi;
+                if (a < end) angles.push_back(a);
+            }
+            angles.push_back(end);
+            std::sort(angles.begin(), angles.end());
+            auto edge = [&](float a) {
+                Vec2 d{std::sin(a), -std::cos(a)};
+                float t = std::min(std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e9f,
+                                   std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e9f);
+                return ctr + d * t;
+            };
+            auto uv = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height}; };
+            Vec3 c3 = place(ctr);
+            Vec2 cuv = uv(ctr);
+            for (std::size_t i = 0; fill > 0 && i + 1 < angles.size(); ++i) {
+                Vec2 a = edge(angles[i]), b = edge(angles[i + 1]);
+                Vec3 a3 = place(a), b3 = place(b);
+                Vec2 ua = uv(a), ub = uv(b);
+                m_vertices.push_back({c3.x, c3.y, c3.z, cuv.x, cuv.y, c.r, c.g, c.b, c.a});
+                m_vertices.push_back({a3.x, a3.y, a3.z, ua.x, ua.y, c.r, c.g, c.b, c.a});
+                m_vertices.push_back({b3.x, b3.y, b3.z, ub.x, ub.y, c.r, c.g, c.b, c.a});
+            }
+        } else {
+            quad(place, r.min(), r.max(), {0, 1}, {1, 0}, c);
+        }
+    }
+    if (Slider* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled() && !r.empty()) {
+        // Track, filled part and handle, scaled to the slider's rect.
+        float t = clamp01(s->normalizedValue());
+        float trackH = r.height * 0.3f, trackY = r.y + (r.height - trackH) * 0.5f;
+        Color shade{tint.r, tint.g, tint.b, tint.a};
+        flush(m_r.whiteTexture);
+        quad(place, {r.x, trackY}, {r.x + r.width, trackY + trackH}, {0, 1}, {1, 0},
+             times({0, 0, 0, 0.45f}, shade));
+        if (t > 0)
+            quad(place, {r.x, trackY}, {r.x + r.width * t, trackY + trackH}, {0, 1}, {1, 0},
+                 times({1, 0.78f, 0.2f, 1}, shade));
+        float d = std::min(r.height, 64.0f);
+        Vec2 hc{r.x + r.width * t, r.y + r.height * 0.5f};
+        flush(discTexture());
+        quad(place, {hc.x - d * 0.5f, hc.y - d * 0.5f}, {hc.x + d * 0.5f, hc.y + d * 0.5f}, {0, 1}, {1, 0},
+             times(Color::white(), shade));
+    }
+    if (Text* text = o.getComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+        const CachedText* img = textImage(*text, r.width * pixelScale, pixelScale);
+        if (img) {
+            float w = static_cast<float>(img->width) / pixelScale,
+                  h = static_cast<float>(img->height) / pixelScale;
+            float fx = horizontalOf(text->alignment) == HorizontalAlign::Left     ? 0.0f
+                       : horizontalOf(text->alignment) == HorizontalAlign::Center ? 0.5f
+                                                                                  : 1.0f;
+            float fy = verticalOf(text->alignment) == VerticalAlign::Top      ? 0.0f
+                       : verticalOf(text->alignment) == VerticalAlign::Middle ? 0.5f
+                                                                              : 1.0f;
+            Vec2 p0{r.x + (r.width - w) * fx, r.y + (r.height - h) * fy};
+            if (snap) { // whole output pixels keep glyphs sharp
+                p0.x = std::round(p0.x * pixelScale) / pixelScale;
+                p0.y = std::round(p0.y * pixelScale) / pixelScale;
+            }
+            flush(img->texture);
+            quad(place, p0, {p0.x + w, p0.y + h}, {0, 1}, {1, 0}, {tint.r, tint.g, tint.b, tint.a});
+        }
+    }
+}
+
+void UiPainter::drawScreen(World& world, int width, int height) {
+    UiSystem* ui = world.system<UiSystem>();
+    UiSystem fallback(world);
+    std::vector<UiElement> list = (ui ? ui : &fallback)->drawList();
+    if (list.empty()) return;
+    CanvasFit fit = CanvasFit::forWindow({static_cast<float>(width), static_cast<float>(height)});
+    m_viewProjection = Mat4::orthographic(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1);
+    m_fog = {};
+    m_vertices.clear();
+    m_batchTexture = 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Place place = [&fit](Vec2 p) {
+        Vec2 w = fit.toWindow(p);
+        return Vec3{w.x, w.y, 0};
+    };
+    for (const UiElement& e : list)
+        drawElement(world, *e.object, e.rect, place, fit.scale, true);
+    flush(0);
+    glDisable(GL_BLEND);
+}
+
+void UiPainter::drawWorld(World& world, const Camera& camera, const Mat4& viewProjection,
+                          const Renderer::Impl::FogParams& fog) {
+    std::vector<Canvas*> canvases;
+    world.forEachObject(
+        [&](SceneObject& o) {
+            if (!o.activeInHierarchy() || o.destroyRequested()) return;
+            for (Canvas* c : o.getComponents<Canvas>())
+                if (c->isActiveAndEnabled() && c->worldSpace) {
+                    canvases.push_back(c);
+                    break;
+                }
+        },
+        false);
+    if (canvases.empty()) return;
+    m_viewProjection = viewProjection;
+    m_fog = fog;
+    m_vertices.clear();
+    m_batchTexture = 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Far canvases first, so overlapping labels blend in the right order.
+    Vec3 eye = camera.object().position();
+    std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+        return distance(a->object().position(), eye) > distance(b->object().position(), eye);
+    });
+    for (Canvas* c : canvases) {
+        SceneObject& o = c->object();
+        ScreenRect root = c->rootRect();
+        Vec3 s = o.lossyScale() * c->worldScale;
+        Vec3 right = c->faceCamera ? camera.object().right() : o.right();
+        Vec3 up = c->faceCamera ? camera.object().up() : o.up();
+        Vec3 origin = o.position();
+        Place place = [=](Vec2 p) {
+            return origin + right * ((p.x - root.width * 0.5f) * s.x) +
+                   up * ((root.height * 0.5f - p.y) * s.y);
+        };
+        std::vector<UiElement> list;
+        collectWorldCanvas(o, LayoutFrame::root(*c), list, c);
+        for (const UiElement& e : list)
+            drawElement(world, *e.object, e.rect, place, kWorldTextScale, false);
+    }
+    flush(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+} // namespace engine

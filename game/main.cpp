@@ -1,0 +1,22 @@
+// The motocity executable: the game's types and first scene handed to the engine's application
+// shell, which does everything else.
+#include "engine/platform/application.h"
+#include "game/register_types.h"
+
+#include <filesystem>
+
+// SDL's D-Bus connection keeps one allocation until exit; the leak checker of sanitizer builds
+// must not fail windowed runs over a library's own bookkeeping.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus"; }
+
+int main(int argc, char** argv) {
+    engine::GameDefinition game;
+    game.name = "motocity";
+    game.version = MOTOCITY_VERSION;
+    game.firstScene = "Splash";
+    // Content shipped beside the binary wins over the source tree the build came from.
+    std::filesystem::path beside = std::filesystem::path(argv[0]).parent_path() / "content";
+    game.contentDir = std::filesystem::exists(beside / "scenes") ? beside : std::filesystem::path(MOTOCITY_CONTENT_DIR);
+    game.registerTypes = game::registerTypes;
+    return engine::runApplication(argc, argv, game);
+}

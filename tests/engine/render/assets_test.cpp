@@ -1,0 +1,97 @@
+// Render assets defined in content files, read through the real asset loader: names resolve
+// across kinds, inline parts work, and mistakes fail with the file and what was expected.
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/scene/content_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+class RenderAssets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerRenderTypes();
+        dir = std::filesystem::temp_directory_path() /
+              ("motocity_render_assets_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir / "assets");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    bool load(const std::string& json, std::string& error) {
+        std::ofstream(dir / "assets" / "render.json") << json;
+        return loadAssets(world, dir, error);
+    }
+
+    World world;
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(RenderAssets, DefinitionsBuildSharedAssetsThatNameEachOther) {
+    std::string error;
+    // The material comes before the texture it names: order in the file does not matter.
+    ASSERT_TRUE(load(R"({"assets": [
+        {"kind": "material", "name": "Road", "color": "#333333", "mainTexture": "Check", "tiling": [4, 4]},
+        {"kind": "texture", "name": "Check", "pattern": "checker", "width": 32, "height": 16, "cells": 4,
+         "color": "#ffffff", "color2": "#000000", "filter": "point"},
+        {"kind": "mesh", "name": "Wheel", "shape": "cylinder", "radius": 0.3, "height": 0.1, "segments": 10},
+        {"kind": "mesh", "name": "Kicker", "shape": "wedge", "size": [3, 1, 4], "offset": [0, 0.5, 0]},
+        {"kind": "model", "name": "Bike", "parts": [
+            {"name": "Front", "mesh": "Wheel", "material": "Road", "position": [0, 0.3, 0.7], "rotation": [0, 0, 90]},
+            {"name": "Frame", "mesh": {"shape": "box", "size": [0.2, 0.4, 1.2]}, "material": {"color": "#ff0000"}}
+        ]}
+    ]})",
+                     error))
+        << error;
+    auto road = world.assets().find<Material>("Road");
+    auto check = world.assets().find<Texture>("Check");
+    ASSERT_TRUE(road && check);
+    EXPECT_EQ(road->mainTexture, check);
+    EXPECT_EQ(road->tiling, (Vec2{4, 4}));
+    EXPECT_NEAR(road->color.r, 0.2f, 0.001f);
+    EXPECT_EQ(check->width(), 32);
+    EXPECT_EQ(check->height(), 16);
+    EXPECT_EQ(check->filter, Texture::Filter::Point);
+    EXPECT_EQ(world.assets().find<Mesh>("Wheel")->triangleCount(), 40u);
+    EXPECT_NEAR(world.assets().find<Mesh>("Kicker")->bounds().min.y, 0, 1e-5f);
+
+    auto bike = world.assets().find<Model>("Bike");
+    ASSERT_TRUE(bike);
+    ASSERT_EQ(bike->parts.size(), 2u);
+    EXPECT_EQ(bike->parts[0].mesh, world.assets().find<Mesh>("Wheel"));
+    EXPECT_EQ(bike->parts[0].material, road) << "shared, not copied";
+    EXPECT_EQ(bike->parts[1].material->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(bike->parts[1].mesh->triangleCount(), 12u);
+}
+
+TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
+    struct Case {
+        const char* definition;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"kind": "mesh", "name": "M", "shape": "donut"})", "a mesh shape"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "radius": -1})", "a positive radius"},
+        {R"({"kind": "mesh", "name": "M", "shape": "box", "colour": "#fff"})", "no field named \"colour\""},
+        {R"({"kind": "texture", "name": "T", "pattern": "plaid"})", "a texture pattern"},
+        {R"({"kind": "texture", "name": "T", "pattern": "solid", "filter": "fuzzy"})", "a filter"},
+        {R"({"kind": "material", "name": "X", "mainTexture": "Nowhere"})", "texture asset"},
+        {R"({"kind": "model", "name": "X", "parts": [{"material": "Y"}]})", "a part with a \"mesh\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        World fresh;
+        std::ofstream(dir / "assets" / "render.json") << R"({"assets": [)" << c.definition << "]}";
+        EXPECT_FALSE(loadAssets(fresh, dir, error)) << c.definition;
+        EXPECT_NE(error.find("render.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,227 @@
+// Offscreen pictures through the real GL path (Mesa's software renderer here). Skipped, with the
+// reason, on machines where no GL context can be made at all.
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerRenderTypes();
+        Renderer::setQualityLevel(1);
+        renderer = Renderer::createOffscreen(160, 90);
+        std::string error;
+        if (!renderer->init(error)) GTEST_SKIP() << "no GL context for offscreen rendering: " << error;
+        camObj = world.createObject("Main Camera");
+        camObj->tag = "MainCamera";
+        camera = camObj->addComponent<Camera>();
+        camera->clearColor = {0.2f, 0.4f, 0.6f, 1};
+        camObj->setPosition({0, 0, -5});
+        SceneObject* sun = world.createObject("Sun");
+        sun->setEulerAngles({30, 20, 0}); // shining down and away from the camera
+        light = sun->addComponent<Light>();
+    }
+    void TearDown() override { Renderer::setQualityLevel(2); }
+
+    MeshRenderer* addBox(Vec3 at, Color colour, Vec3 size = Vec3::one()) {
+        SceneObject* o = world.createObject("Box");
+        o->setPosition(at);
+        o->setLocalScale(size);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = box;
+        r->material = Material::make(colour);
+        return r;
+    }
+
+    Bitmap frame() {
+        renderer->onRender(world);
+        Bitmap img;
+        std::string error;
+        EXPECT_TRUE(renderer->readPixels(img, error)) << error;
+        return img;
+    }
+
+    static bool near(Color a, Color b, float tol = 0.02f) {
+        return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+    }
+
+    World world;
+    std::unique_ptr<Renderer> renderer;
+    std::shared_ptr<Mesh> box = Mesh::box();
+    SceneObject* camObj = nullptr;
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+};
+
+} // namespace
+
+TEST_F(RendererTest, ColouredBoxAtTheCentreClearColourAtTheCorner) {
+    addBox({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, {2, 2, 2});
+    Bitmap img = frame();
+    ASSERT_EQ(img.width, 160);
+    ASSERT_EQ(img.height, 90);
+    Color centre = img.get(80, 45), corner = img.get(2, 2);
+    EXPECT_TRUE(near(corner, camera->clearColor)) << corner.r << " " << corner.g << " " << corner.b;
+    EXPECT_GT(centre.r, 0.4f);
+    EXPECT_LT(centre.g, 0.15f);
+    EXPECT_LT(centre.b, 0.15f);
+    // The face towards the camera is lit by the sun behind it, so brighter than ambient alone.
+    EXPECT_GT(centre.r, 0.9f * Renderer::ambientLight.r + 0.05f);
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.cameras, 1);
+    EXPECT_EQ(s.instances, 1);
+    EXPECT_EQ(s.triangles, 12);
+}
+
+TEST_F(RendererTest, RightIsRightAndUpIsUp) {
+    addBox({1.5f, 0, 0}, {1, 0, 0, 1});
+    addBox({0, 1.2f, 0}, {0, 1, 0, 1});
+    Bitmap img = frame();
+    auto dominant = [&](int x, int y) {
+        Color c = img.get(x, y);
+        return c.r > 2 * c.g && c.r > 2 * c.b ? 'r' : c.g > 2 * c.r && c.g > 2 * c.b ? 'g' : '-';
+    };
+    // A 60° vertical field of view at 5 m: 1.5 m right lands near x = 80 + 0.26 * 80 * (9/16)^-1...
+    Vec3 r = camera->worldToScreenPoint({1.5f, 0, -0.5f}, {160, 90});
+    Vec3 u = camera->worldToScreenPoint({0, 1.2f, -0.5f}, {160, 90});
+    EXPECT_GT(r.x, 80);
+    EXPECT_LT(u.y, 45);
+    EXPECT_EQ(dominant(static_cast<int>(r.x), static_cast<int>(r.y)), 'r');
+    EXPECT_EQ(dominant(static_cast<int>(u.x), static_cast<int>(u.y)), 'g');
+    EXPECT_EQ(dominant(160 - static_cast<int>(r.x), static_cast<int>(r.y)), '-') << "no mirror image";
+}
+
+TEST_F(RendererTest, SharedMaterialChangeShowsOnTheNextFrame) {
+    auto shared = Material::make({0, 0, 1, 1});
+    for (float x : {-1.5f, 1.5f})
+        addBox({x, 0, 0}, {})->material = shared;
+    Bitmap before = frame();
+    shared->color = {1, 1, 0, 1};
+    Bitmap after = frame();
+    for (int x : {40, 120}) {
+        Vec3 p = camera->worldToScreenPoint({x < 80 ? -1.5f : 1.5f, 0, -0.5f}, {160, 90});
+        Color b = before.get(static_cast<int>(p.x), 45), a = after.get(static_cast<int>(p.x), 45);
+        EXPECT_GT(b.b, b.r);
+        EXPECT_GT(a.r, a.b) << "both boxes changed colour";
+    }
+    EXPECT_EQ(renderer->stats().drawCalls, 1) << "two boxes, one instanced draw";
+}
+
+TEST_F(RendererTest, CityOfBoxesDrawsInAFewCalls) {
+    camObj->setPosition({0, 30, -60});
+    camObj->lookAt({0, 0, 0});
+    auto grey = Material::make({0.6f, 0.6f, 0.65f, 1});
+    auto lamp = Material::make({1, 0.9f, 0.6f, 1});
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+            SceneObject* o = world.createObject("Building");
+            o->setPosition({i * 3.0f - 60, 1, j * 3.0f - 60});
+            auto* r = o->addComponent<MeshRenderer>();
+            r->mesh = box;
+            r->material = (i + j) % 5 ? grey : lamp;
+        }
+    SceneObject* l = world.createObject("Lamp");
+    l->addComponent<Light>()->type = Light::Type::Point;
+    frame();
+    const RenderStats& s = renderer->stats();
+    EXPECT_LE(s.drawCalls, 2);
+    EXPECT_GT(s.instances, 500) << "most of the city is in view";
+    EXPECT_EQ(s.pointLights, 1);
+}
+
+TEST_F(RendererTest, ShadowsOnlyAtTheTopQualityLevel) {
+    // A roof over the floor, the sun straight above: the floor under the roof is darker at level 2.
+    light->object().setEulerAngles({90, 0, 0});
+    camObj->setPosition({0, 6, -6});
+    camObj->lookAt({0, 0, 0});
+    addBox({0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1}, {30, 0.1f, 30});
+    addBox({0, 3, 0}, {0.8f, 0.8f, 0.8f, 1}, {2, 0.1f, 2});
+    Vec3 under = camera->worldToScreenPoint({0, 0, -0.3f}, {160, 90});
+    Vec3 open = camera->worldToScreenPoint({4, 0, -0.3f}, {160, 90});
+    auto brightness = [&](const Bitmap& img, Vec3 p) {
+        return img.get(static_cast<int>(p.x), static_cast<int>(p.y)).r;
+    };
+
+    Renderer::setQualityLevel(1);
+    Bitmap flat = frame();
+    EXPECT_NEAR(brightness(flat, under), brightness(flat, open), 0.03f);
+    Renderer::setQualityLevel(2);
+    Bitmap shaded = frame();
+    EXPECT_GT(renderer->stats().shadowCasters, 0);
+    EXPECT_LT(brightness(shaded, under), brightness(shaded, open) - 0.2f);
+    EXPECT_EQ(shaded.width, 160) << "every level reads back at the output size";
+    Renderer::setQualityLevel(0);
+    EXPECT_EQ(frame().height, 90);
+}
+
+TEST_F(RendererTest, ParticlesAndTrailsShowUp) {
+    SceneObject* fx = world.createObject("Smoke");
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->rate = 0;
+    ps->speed = 0;
+    ps->size = ps->endSize = 3;
+    ps->startColor = ps->endColor = {1, 1, 1, 1};
+    ps->emit(1);
+
+    // A green ribbon left behind by an object sweeping across below the centre.
+    SceneObject* bike = world.createObject("Bike");
+    auto* trail = bike->addComponent<TrailRenderer>();
+    trail->time = 10;
+    trail->width = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = {0, 1, 0, 1};
+    for (int i = 0; i <= 20; ++i) {
+        bike->setPosition({-3 + 0.3f * static_cast<float>(i), -1.2f, 0});
+        world.runFrame(1.0 / 60);
+    }
+    ASSERT_GT(trail->points().size(), 10u);
+
+    Bitmap img = frame();
+    Color c = img.get(80, 45);
+    EXPECT_GT(c.r, 0.9f);
+    EXPECT_GT(c.b, 0.9f);
+    EXPECT_EQ(renderer->stats().particles, 1);
+    Vec3 onTrail = camera->worldToScreenPoint({-1.5f, -1.2f, 0}, {160, 90});
+    Color t = img.get(static_cast<int>(onTrail.x), static_cast<int>(onTrail.y));
+    EXPECT_GT(t.g, 0.8f);
+    EXPECT_LT(t.r, 0.2f);
+}
+
+TEST_F(RendererTest, ScreenshotWritesThePictureOrSaysWhyNot) {
+    std::string error;
+    auto path = std::filesystem::temp_directory_path() / "motocity_renderer_test.png";
+    EXPECT_FALSE(renderer->screenshot(path.string(), error)) << "nothing drawn yet";
+    EXPECT_NE(error.find("nothing has been drawn"), std::string::npos) << error;
+    addBox({}, {1, 1, 1, 1});
+    renderer->onRender(world);
+    ASSERT_TRUE(renderer->screenshot(path.string(), error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> head(24);
+    in.read(head.data(), 24);
+    std::filesystem::remove(path);
+    EXPECT_EQ(std::string(head.data() + 1, 3), "PNG");
+    auto be32 = [&](int at) {
+        auto b = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(head[at + i])); };
+        return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+    };
+    EXPECT_EQ(be32(16), 160u);
+    EXPECT_EQ(be32(20), 90u);
+}
+
+TEST(RendererWithoutGl, ScreenshotFailsCleanlyWhenTheContextIsMissing) {
+    // A window renderer with no window context never touches GL before its first frame, and a
+    // screenshot before any frame is a clean error.
+    Renderer r(Renderer::Output::Window);
+    Bitmap img;
+    std::string error;
+    EXPECT_FALSE(r.readPixels(img, error));
+    EXPECT_FALSE(error.empty());
+}

@@ -1,0 +1,101 @@
+// Procedural textures and their mip chains, built on the CPU so headless runs have them too.
+#include "engine/render/font.h"
+#include "engine/render/texture.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct MipCase {
+    int width, height;
+    std::vector<std::pair<int, int>> sizes;
+};
+
+class MipChains : public ::testing::TestWithParam<MipCase> {};
+
+} // namespace
+
+TEST_P(MipChains, HalveDownToOneTexel) {
+    const MipCase& c = GetParam();
+    auto t = Texture::fromImage(Bitmap(c.width, c.height, Color::white()));
+    ASSERT_EQ(t->mips().size(), c.sizes.size());
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+        EXPECT_EQ(t->mips()[i].width, c.sizes[i].first) << "level " << i;
+        EXPECT_EQ(t->mips()[i].height, c.sizes[i].second) << "level " << i;
+        EXPECT_EQ(t->mips()[i].rgba.size(),
+                  static_cast<std::size_t>(c.sizes[i].first * c.sizes[i].second * 4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MipChains,
+    ::testing::Values(
+        MipCase{256, 64, {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}}},
+        MipCase{1, 1, {{1, 1}}}, MipCase{5, 3, {{5, 3}, {2, 1}, {1, 1}}}));
+
+TEST(Texture, MipLevelsAverageTheLevelAbove) {
+    // A one-texel checker averages to mid grey at the second level; the alpha stays opaque.
+    auto t = Texture::checker(4, 4, Color::white(), Color::black(), 4);
+    Color top00 = t->mips()[0].get(0, 0), top10 = t->mips()[0].get(1, 0);
+    EXPECT_EQ(top00, Color::white());
+    EXPECT_EQ(top10, Color::black());
+    Color mid = t->mips()[1].get(0, 0);
+    EXPECT_NEAR(mid.r, 0.5f, 0.01f);
+    EXPECT_NEAR(mid.a, 1.0f, 1e-6f);
+    EXPECT_NEAR(t->mips().back().get(0, 0).g, 0.5f, 0.01f);
+}
+
+TEST(Texture, PatternsPutTheirColoursWhereExpected) {
+    Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    auto stripes = Texture::stripes(8, 2, red, blue, 4);
+    EXPECT_EQ(stripes->mips()[0].get(0, 0), red);
+    EXPECT_EQ(stripes->mips()[0].get(2, 1), blue);
+    EXPECT_EQ(stripes->mips()[0].get(4, 0), red);
+    auto vertical = Texture::stripes(2, 8, red, blue, 2, true);
+    EXPECT_EQ(vertical->mips()[0].get(1, 0), red);
+    EXPECT_EQ(vertical->mips()[0].get(1, 7), blue);
+    auto grad = Texture::gradient(5, 1, Color::black(), Color::white());
+    EXPECT_EQ(grad->mips()[0].get(0, 0), Color::black());
+    EXPECT_NEAR(grad->mips()[0].get(2, 0).r, 0.5f, 0.01f);
+    EXPECT_EQ(grad->mips()[0].get(4, 0), Color::white());
+    auto solid = Texture::solid({0, 1, 0, 0.5f});
+    EXPECT_FALSE(solid->hasMipmaps());
+    EXPECT_NEAR(solid->mips()[0].get(3, 3).a, 0.5f, 0.01f);
+}
+
+TEST(Texture, GlobalMipLimitSkipsLargestLevelsButKeepsTheLast) {
+    auto t = Texture::fromImage(Bitmap(8, 8)); // 8, 4, 2, 1
+    struct Restore {
+        ~Restore() { Texture::globalMipmapLimit = 0; }
+    } restore;
+    Texture::globalMipmapLimit = 0;
+    EXPECT_EQ(t->firstUploadedLevel(), 0);
+    Texture::globalMipmapLimit = 2;
+    EXPECT_EQ(t->firstUploadedLevel(), 2);
+    EXPECT_EQ(t->mips()[static_cast<std::size_t>(t->firstUploadedLevel())].width, 2);
+    Texture::globalMipmapLimit = 10;
+    EXPECT_EQ(t->firstUploadedLevel(), 3);
+    auto flat = Texture::fromImage(Bitmap(8, 8), false);
+    EXPECT_EQ(flat->firstUploadedLevel(), 0) << "a texture without mips is always uploaded whole";
+}
+
+TEST(Texture, LabelDrawsTextOverItsBackground) {
+    std::string error;
+    if (!Font::available(error)) GTEST_SKIP() << error;
+    Color bg{0, 0, 0.5f, 1};
+    auto shortLabel = Texture::label("Hi", 32, Color::white(), bg, true, 4, error);
+    auto longLabel = Texture::label("Hello there", 32, Color::white(), bg, true, 4, error);
+    ASSERT_TRUE(shortLabel && longLabel) << error;
+    EXPECT_GT(longLabel->width(), shortLabel->width());
+    EXPECT_GE(shortLabel->height(), 32);
+    const Bitmap& img = longLabel->mips()[0];
+    EXPECT_NEAR(img.get(0, 0).b, 0.5f, 0.01f) << "the padding shows the background";
+    EXPECT_EQ(img.get(0, 0).r, 0.0f);
+    int bright = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.get(x, y).r > 0.9f) ++bright;
+    EXPECT_GT(bright, 50) << "white glyphs cover part of the label";
+}
