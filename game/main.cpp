@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     engine::GameDefinition game;
     game.name = "motocity";
     game.version = MOTOCITY_VERSION;
-    game.firstScene = "Splash";
+    game.firstScenes = {"Splash", "Sandbox"};
     // Content shipped beside the binary wins over the source tree the build came from.
     std::filesystem::path beside = std::filesystem::path(argv[0]).parent_path() / "content";
     game.contentDir = std::filesystem::exists(beside / "scenes") ? beside : std::filesystem::path(MOTOCITY_CONTENT_DIR);

@@ -135,7 +135,10 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         }
     }
 
-    const std::string firstScene = cl->scene.empty() ? game.firstScene : cl->scene;
+    std::string firstScene = cl->scene;
+    for (const std::string& name : game.firstScenes)
+        if (firstScene.empty() && catalogue.has(name)) firstScene = name;
+    if (firstScene.empty() && !game.firstScenes.empty()) firstScene = game.firstScenes.front();
     bool started = false;
     auto ensureStarted = [&](std::string& why) {
         if (started) return true;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,7 +15,9 @@ class World;
 struct GameDefinition {
     std::string name = "motocity";
     std::string version = "0.1.0";
-    std::string firstScene;
+    /// The first of these that the content holds opens when --scene is not given (the splash
+    /// screen, and a fallback while content is still being authored).
+    std::vector<std::string> firstScenes;
     std::filesystem::path contentDir;    ///< used unless --content is given
     std::function<void()> registerTypes; ///< the game's and kits' component types
 };

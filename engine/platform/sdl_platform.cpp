@@ -122,7 +122,11 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
     Impl& d = *m_impl;
 #if defined(__linux__)
     // SDL's own message for this case ("No available video device") hides the usual cause.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
         error = "no display found (DISPLAY is not set?): run with --headless";
         return false;
     }
