@@ -3,6 +3,9 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace game {
 
 std::string key(std::string_view prefix, int number) { return std::string(prefix) + std::to_string(number); }
@@ -25,7 +28,11 @@ int savedIndex(std::string_view k, int count, int defaultValue) {
 namespace wallet {
 int balance() { return prefs().getInt("Coins"); }
 
-void credit(int amount) { prefs().setInt("Coins", balance() + amount); }
+void credit(int amount) {
+    // Saves hold 32-bit coins: a huge balance stops at the largest one rather than wrapping round.
+    long long sum = static_cast<long long>(balance()) + amount;
+    prefs().setInt("Coins", static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX)));
+}
 
 bool spend(int price) {
     int coins = balance();

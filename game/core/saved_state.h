@@ -24,7 +24,7 @@ int savedIndex(std::string_view key, int count, int defaultValue = 0);
 int checkedIndex(std::string_view what, int value, int count);
 
 namespace wallet {
-/// Read-add-write of "Coins", no upper bound.
+/// Read-add-write of "Coins"; no limit but the 32-bit one, where it stops instead of wrapping.
 void credit(int amount);
 /// True and "Coins" less `price` when the balance covers it; false and nothing written otherwise.
 bool spend(int price);
