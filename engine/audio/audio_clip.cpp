@@ -15,26 +15,10 @@
 #include "engine/core/field_source.h"
 #include "engine/core/registry.h"
 
-#include <initializer_list>
 #include <string_view>
 
 namespace engine {
 namespace {
-
-void checkMembers(const FieldSource& def, std::string_view what,
-                  std::initializer_list<std::string_view> known) {
-    if (def.kind() != FieldSource::Kind::Object) def.fail("an object defining " + std::string(what));
-    def.forEachMember([&](std::string_view name, const FieldSource& v) {
-        if (name == "name" || name == "kind") return; // the catalogue's own keys
-        for (std::string_view k : known)
-            if (k == name) return;
-        std::string list;
-        for (std::string_view k : known)
-            list += (list.empty() ? "" : ", ") + std::string(k);
-        v.fail("a setting of " + std::string(what) + " (no setting named \"" + std::string(name) +
-               "\"; known: " + list + ")");
-    });
-}
 
 template <class T>
 bool readMember(const FieldSource& def, std::string_view name, T& out) {
@@ -104,11 +88,11 @@ void readNotes(const FieldSource& s, SynthVoice& voice, int repeat) {
 }
 
 SynthVoice readVoice(const FieldSource& def) {
-    checkMembers(def, "a voice",
-                 {"wave",         "freq",    "sweepTo", "sweep",       "attack",       "decay",
-                  "sustain",      "release", "gain",    "vibratoRate", "vibratoDepth", "tremoloRate",
-                  "tremoloDepth", "lowPass", "duty",    "detune",      "start",        "length",
-                  "seed",         "notes",   "repeat"});
+    requireKnownMembers(def, "voice",
+                        {"wave",         "freq",    "sweepTo", "sweep",       "attack",       "decay",
+                         "sustain",      "release", "gain",    "vibratoRate", "vibratoDepth", "tremoloRate",
+                         "tremoloDepth", "lowPass", "duty",    "detune",      "start",        "length",
+                         "seed",         "notes",   "repeat"});
     SynthVoice v;
     if (auto w = def.member("wave")) v.wave = readWave(*w);
     readFrequency(def, "freq", v.freq);
@@ -161,7 +145,7 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(std::string clipName, const Syn
 }
 
 SynthPatch AudioClip::readPatch(const FieldSource& def) {
-    checkMembers(def, "a clip", {"duration", "beats", "tempo", "loop", "gain", "voices"});
+    requireKnownMembers(def, "clip", {"duration", "beats", "tempo", "loop", "gain", "voices"});
     SynthPatch p;
     readNonNegative(def, "duration", p.duration);
     readNonNegative(def, "tempo", p.tempo);

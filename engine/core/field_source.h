@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,5 +48,11 @@ public:
     /// "FILE: at PATH: expected ..., found ..." for this value.
     virtual std::string errorText(std::string_view expected) const = 0;
 };
+
+/// Fails unless `definition` is an object whose members are all in `known`, so a typo in an asset
+/// definition fails loudly; "name", "kind" and "type" belong to the catalogue and always pass.
+/// `what` names the thing defined and follows "a" in the message ("a field of a material").
+void requireKnownMembers(const FieldSource& definition, std::string_view what,
+                         std::initializer_list<std::string_view> known);
 
 } // namespace engine

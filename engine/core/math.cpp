@@ -110,10 +110,14 @@ Mat4 Mat4::orthographic(float l, float r, float b, float t, float n, float f) {
 }
 
 Mat4 Mat4::lookAt(Vec3 eye, Vec3 target, Vec3 up) {
-    // Right-handed view matrix looking down -Z, as OpenGL expects.
     Vec3 f = normalize(target - eye);
     Vec3 s = normalize(cross(f, up));
     Vec3 u = cross(s, f);
+    return view(s, u, f, eye);
+}
+
+Mat4 Mat4::view(Vec3 s, Vec3 u, Vec3 f, Vec3 eye) {
+    // Right-handed, looking down -Z in view space, as OpenGL expects.
     Mat4 o;
     o.m[0] = s.x, o.m[4] = s.y, o.m[8] = s.z;
     o.m[1] = u.x, o.m[5] = u.y, o.m[9] = u.z;

@@ -115,6 +115,8 @@ struct Mat4 {
     static Mat4 perspective(float fovYDegrees, float aspect, float nearZ, float farZ);
     static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
     static Mat4 lookAt(Vec3 eye, Vec3 target, Vec3 up);
+    /// View matrix of an eye at `eye` whose unit axes are right, up and forward; it looks along forward.
+    static Mat4 view(Vec3 right, Vec3 up, Vec3 forward, Vec3 eye);
     Mat4 operator*(const Mat4& o) const;
     Vec3 transformPoint(Vec3 p) const;
     Mat4 inverse() const;

@@ -1,12 +1,11 @@
-// Small readers shared by the render asset loaders: optional members of an authored definition
-// and a check that names any member the loader does not know (typos fail loudly, like scenes).
+// Small readers shared by the render asset loaders: optional members of an authored definition,
+// and the core's check that names any member the loader does not know (typos fail loudly).
 #pragma once
 
 #include "engine/core/field_source.h"
 #include "engine/core/registry.h"
 
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 namespace engine::render_detail {
@@ -19,21 +18,10 @@ bool readMember(const FieldSource& def, std::string_view name, T& out) {
     return true;
 }
 
-// Fails on a member outside `known`; "name", "kind" and "type" belong to the catalogue and pass.
+// The render loaders' short name for the core's member check (engine/core/field_source.h).
 inline void checkMembers(const FieldSource& def, std::string_view what,
                          std::initializer_list<std::string_view> known) {
-    if (def.kind() != FieldSource::Kind::Object)
-        def.fail(std::string("an object defining a ") + std::string(what));
-    def.forEachMember([&](std::string_view name, const FieldSource& v) {
-        if (name == "name" || name == "kind" || name == "type") return;
-        for (std::string_view k : known)
-            if (k == name) return;
-        std::string list;
-        for (std::string_view k : known)
-            list += (list.empty() ? "" : ", ") + std::string(k);
-        v.fail("a field of a " + std::string(what) + " (no field named \"" + std::string(name) +
-               "\"; known: " + list + ")");
-    });
+    requireKnownMembers(def, what, known);
 }
 
 } // namespace engine::render_detail

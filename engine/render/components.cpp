@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace engine {
 namespace {
@@ -56,18 +55,6 @@ void enabledProperty(TypeBuilder<T>& t) {
     t.template property<bool>("enabled", &Component::enabled, &Component::setEnabled);
 }
 
-Bounds boundsOf(const Bounds& b, const Mat4& m) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    Bounds out{{inf, inf, inf}, {-inf, -inf, -inf}};
-    for (int i = 0; i < 8; ++i) {
-        Vec3 p{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-        Vec3 q = m.transformPoint(p);
-        out.min = {std::min(out.min.x, q.x), std::min(out.min.y, q.y), std::min(out.min.z, q.z)};
-        out.max = {std::max(out.max.x, q.x), std::max(out.max.y, q.y), std::max(out.max.z, q.z)};
-    }
-    return out;
-}
-
 } // namespace
 
 // ---- MeshRenderer ----
@@ -80,8 +67,8 @@ const Material* MeshRenderer::materialFor(std::size_t index, const Material* par
 
 Bounds MeshRenderer::worldBounds() const {
     const Mat4& m = object().localToWorld();
-    if (model) return boundsOf(model->bounds(), m);
-    if (mesh) return boundsOf(mesh->bounds(), m);
+    if (model) return transformedBounds(model->bounds(), m);
+    if (mesh) return transformedBounds(mesh->bounds(), m);
     Vec3 p = object().position();
     return {p, p};
 }
@@ -136,13 +123,7 @@ std::vector<Camera*> Camera::allInWorld(const World& world) {
 Mat4 Camera::viewMatrix() const {
     Vec3 eye = object().position();
     Quat r = object().rotation();
-    Vec3 s = r * Vec3::right(), u = r * Vec3::up(), f = r * Vec3::forward();
-    Mat4 o;
-    o.m[0] = s.x, o.m[4] = s.y, o.m[8] = s.z;
-    o.m[1] = u.x, o.m[5] = u.y, o.m[9] = u.z;
-    o.m[2] = -f.x, o.m[6] = -f.y, o.m[10] = -f.z;
-    o.m[12] = -dot(s, eye), o.m[13] = -dot(u, eye), o.m[14] = dot(f, eye);
-    return o;
+    return Mat4::view(r * Vec3::right(), r * Vec3::up(), r * Vec3::forward(), eye);
 }
 
 Mat4 Camera::projectionMatrix(float aspect, float farLimit) const {

@@ -156,6 +156,18 @@ std::string shapeNames() {
 
 } // namespace
 
+Bounds transformedBounds(const Bounds& b, const Mat4& m) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Bounds out{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 p{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+        Vec3 q = m.transformPoint(p);
+        out.min = {std::min(out.min.x, q.x), std::min(out.min.y, q.y), std::min(out.min.z, q.z)};
+        out.max = {std::max(out.max.x, q.x), std::max(out.max.y, q.y), std::max(out.max.z, q.z)};
+    }
+    return out;
+}
+
 Mesh::Mesh() : m_id(g_nextMeshId++) {}
 
 void Mesh::changed() {

@@ -25,6 +25,9 @@ struct Bounds {
     float radius() const { return length(size()) * 0.5f; }
 };
 
+/// The axis-aligned box around `box` after `m` moves it (all eight corners transformed).
+Bounds transformedBounds(const Bounds& box, const Mat4& m);
+
 /// Parameters of a procedural mesh, as authored in content/assets ("shape": "box", ...).
 struct MeshShape {
     enum class Kind { Box, Cylinder, Sphere, Capsule, Plane, Cone, Ramp };

@@ -26,16 +26,6 @@ void setMat4(GLint loc, const Mat4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
 
-Mat4 basisView(Vec3 s, Vec3 u, Vec3 f, Vec3 eye) {
-    // The same construction as Camera::viewMatrix: +X right, looking along f.
-    Mat4 o;
-    o.m[0] = s.x, o.m[4] = s.y, o.m[8] = s.z;
-    o.m[1] = u.x, o.m[5] = u.y, o.m[9] = u.z;
-    o.m[2] = -f.x, o.m[6] = -f.y, o.m[10] = -f.z;
-    o.m[12] = -dot(s, eye), o.m[13] = -dot(u, eye), o.m[14] = dot(f, eye);
-    return o;
-}
-
 GLuint makeTexture2D(int w, int h, const std::uint8_t* rgba, bool smooth) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -651,7 +641,7 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     float texel = 2 * radius / static_cast<float>(shadowSize);
     float cx = std::floor(dot(s, center) / texel) * texel, cy = std::floor(dot(u, center) / texel) * texel;
     float cz = dot(f, center);
-    Mat4 view = basisView(s, u, f, Vec3::zero());
+    Mat4 view = Mat4::view(s, u, f, Vec3::zero());
     Mat4 proj = Mat4::orthographic(cx - radius, cx + radius, cy - radius, cy + radius,
                                    cz - radius - kShadowBackReach, cz + radius);
     Mat4 lightVp = proj * view;

@@ -1,9 +1,8 @@
 // The "clip" asset kind: authored synthesiser definitions become clips, bad ones fail with the
 // place and what was expected, and every sample clip we hand to content loads and sounds sane.
-#include "json_source.h"
-
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
+#include "engine/scene/json_source.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +11,29 @@
 #include <filesystem>
 
 using namespace engine;
-using audiotest::JsonValue;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::shared_ptr<AudioClip> loadThroughCatalogue(const Json& definition) {
+// Definitions are read by the scene module's JSON reader, as the catalogue reads asset files;
+// errors about them start "asset: at PATH: ".
+std::unique_ptr<JsonDocument> parse(std::string_view text) {
+    return parseJsonDocument(text, "asset");
+}
+
+std::shared_ptr<AudioClip> loadThroughCatalogue(const JsonDocument& doc, const JsonValue& definition) {
     registerAudioTypes();
     const AssetCatalogue::Loader* loader = AssetCatalogue::kind("clip");
     if (!loader) return nullptr;
     AssetCatalogue catalogue;
-    JsonValue source(definition, "asset");
+    JsonSource source(doc, definition, nullptr);
     return std::dynamic_pointer_cast<AudioClip>((*loader)(source, catalogue));
 }
 
 TEST(ClipAsset, BuildsAClipFromSynthParameters) {
-    const Json click = Json::parse(R"({ "kind": "clip", "name": "Click", "voices": [ { "wave": "square",
+    const auto click = parse(R"({ "kind": "clip", "name": "Click", "voices": [ { "wave": "square",
         "freq": 880, "sweepTo": 440, "attack": 0.002, "decay": 0.05, "sustain": 0, "release": 0.02, "gain": 0.4 } ],
         "duration": 0.08, "loop": false })");
-    auto clip = loadThroughCatalogue(click);
+    auto clip = loadThroughCatalogue(*click, click->root());
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name, "Click");
     EXPECT_EQ(clip->sampleRate, 44100);
@@ -39,9 +42,9 @@ TEST(ClipAsset, BuildsAClipFromSynthParameters) {
     EXPECT_FALSE(clip->loopable);
 
     // Note names work for frequencies, "beats" sets the length at the tempo.
-    const Json tune = Json::parse(R"({ "tempo": 150, "beats": 8, "loop": true,
+    const auto tune = parse(R"({ "tempo": 150, "beats": 8, "loop": true,
         "voices": [ { "wave": "triangle", "freq": "A3", "notes": ["A3 C4", "E4:2"], "repeat": 2 } ] })");
-    SynthPatch p = AudioClip::readPatch(JsonValue(tune, "asset"));
+    SynthPatch p = AudioClip::readPatch(JsonSource(*tune, tune->root(), nullptr));
     EXPECT_FLOAT_EQ(p.duration, 3.2f);
     ASSERT_EQ(p.voices.size(), 1u);
     EXPECT_NEAR(p.voices[0].freq, 220.0f, 0.01f);
@@ -57,22 +60,22 @@ TEST(ClipAsset, BadDefinitionsNameThePlaceAndWhatWasExpected) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"duration": 1, "voices": [{"frequency": 440}]})", "asset.voices[0].frequency",
-         "no setting named"},
-        {R"({"duration": 1, "voices": [{"wave": "sawtooth"}]})", "asset.voices[0].wave", "a wave"},
-        {R"({"voices": [{"notes": "C4 D4:x"}]})", "asset.voices[0].notes", "bad note length"},
-        {R"({"voices": [{"notes": ["C4", "H4"]}]})", "asset.voices[0].notes[1]", "bad note \"H4\""},
-        {R"({"duration": 1, "voices": [{"attack": -0.1}]})", "asset.voices[0].attack", "at least 0"},
-        {R"({"duration": 1, "voices": [{"freq": "loud"}]})", "asset.voices[0].freq", "note name"},
-        {R"({"duration": 1, "voices": []})", "asset.voices", "non-empty \"voices\""},
-        {R"({"voices": [{"wave": "sine"}]})", "at asset:", "\"duration\""},
-        {R"({"duration": 1, "loop": "yes", "voices": [{}]})", "asset.loop", "a boolean"},
-        {R"({"duration": 1, "volume": 1, "voices": [{}]})", "asset.volume", "no setting named \"volume\""},
+        {R"({"duration": 1, "voices": [{"frequency": 440}]})",
+         "asset: at voices[0].frequency:", "no field named"},
+        {R"({"duration": 1, "voices": [{"wave": "sawtooth"}]})", "asset: at voices[0].wave:", "a wave"},
+        {R"({"voices": [{"notes": "C4 D4:x"}]})", "asset: at voices[0].notes:", "bad note length"},
+        {R"({"voices": [{"notes": ["C4", "H4"]}]})", "asset: at voices[0].notes[1]:", "bad note \"H4\""},
+        {R"({"duration": 1, "voices": [{"attack": -0.1}]})", "asset: at voices[0].attack:", "at least 0"},
+        {R"({"duration": 1, "voices": [{"freq": "loud"}]})", "asset: at voices[0].freq:", "note name"},
+        {R"({"duration": 1, "voices": []})", "asset: at voices:", "non-empty \"voices\""},
+        {R"({"voices": [{"wave": "sine"}]})", "asset: at the top level:", "\"duration\""},
+        {R"({"duration": 1, "loop": "yes", "voices": [{}]})", "asset: at loop:", "a boolean"},
+        {R"({"duration": 1, "volume": 1, "voices": [{}]})", "asset: at volume:", "no field named \"volume\""},
     };
     for (const Case& c : cases) {
-        const Json def = Json::parse(c.json);
+        const auto def = parse(c.json);
         try {
-            AudioClip::load(JsonValue(def, "asset"));
+            AudioClip::load(JsonSource(*def, def->root(), nullptr));
             ADD_FAILURE() << "loaded: " << c.json;
         } catch (const LoadError& e) {
             const std::string message = e.what();
@@ -89,14 +92,16 @@ TEST(ClipAsset, SampleClipsLoadAndSoundSane) {
     int clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".json") continue;
-        const Json file = audiotest::readJsonFile(entry.path().string());
-        ASSERT_TRUE(file.contains("assets")) << entry.path();
-        for (const Json& def : file["assets"]) {
+        const auto file = readJsonDocument(entry.path(), entry.path().filename().string());
+        const JsonValue* assets = file->root().find("assets");
+        ASSERT_TRUE(assets) << entry.path();
+        for (const JsonValue& def : *assets) {
             ++clips;
-            const std::string name = def.value("name", "?");
+            const JsonValue* nameNode = def.find("name");
+            const std::string name = nameNode ? std::string(nameNode->string()) : "?";
             std::shared_ptr<AudioClip> clip;
             try {
-                clip = loadThroughCatalogue(def);
+                clip = loadThroughCatalogue(*file, def);
             } catch (const LoadError& e) {
                 ADD_FAILURE() << name << ": " << e.what();
                 continue;
