@@ -2,9 +2,13 @@
 #include "game/register_types.h"
 
 #include "game/core/game_constants.h"
+#include "kits/bike/bike_types.h"
 
 namespace game {
 
-void registerTypes() { registerCoreTypes(); }
+void registerTypes() {
+    kits::registerBikeTypes();
+    registerCoreTypes();
+}
 
 } // namespace game

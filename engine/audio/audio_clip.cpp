@@ -20,13 +20,6 @@
 namespace engine {
 namespace {
 
-template <class T>
-bool readMember(const FieldSource& def, std::string_view name, T& out) {
-    auto m = def.member(name);
-    if (!m || m->kind() == FieldSource::Kind::Null) return false;
-    readField(out, *m);
-    return true;
-}
 
 void readNonNegative(const FieldSource& def, std::string_view name, float& out) {
     auto m = def.member(name);

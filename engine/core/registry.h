@@ -173,6 +173,16 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E> {
     static std::optional<Scalar> get(const E& v) { return Scalar(static_cast<int>(v)); }
 };
 
+/// Reads an optional member of an authored definition into `out`; false (and `out` untouched)
+/// when the member is absent or null.
+template <class T>
+bool readMember(const FieldSource& def, std::string_view name, T& out) {
+    auto m = def.member(name);
+    if (!m || m->kind() == FieldSource::Kind::Null) return false;
+    readField(out, *m);
+    return true;
+}
+
 /// Reads `count` numbers from an array into `out`.
 void readNumbers(const FieldSource& s, float* out, std::size_t count, std::string_view expected);
 

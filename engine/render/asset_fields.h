@@ -10,13 +10,6 @@
 
 namespace engine::render_detail {
 
-template <class T>
-bool readMember(const FieldSource& def, std::string_view name, T& out) {
-    auto m = def.member(name);
-    if (!m || m->kind() == FieldSource::Kind::Null) return false;
-    readField(out, *m);
-    return true;
-}
 
 // The render loaders' short name for the core's member check (engine/core/field_source.h).
 inline void checkMembers(const FieldSource& def, std::string_view what,

@@ -1,0 +1,287 @@
+// The bike controller's step. Each physics step it feels the ground with two rays, then sets the
+// body's velocity (drive, brakes, grip, suspension) and its spin (steering, staying upright)
+// directly, so a ride is the same every run and the bike cannot be knocked onto its side.
+#include "kits/bike/bike_controller.h"
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kits::bike {
+
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+// The drive pulls fully up to this share of the top speed, then fades to nothing at the top.
+constexpr float kFullPullShare = 0.75f;
+// Seconds for the body to right itself: quick on the ground, gentle in the air so jumps fly.
+constexpr float kGroundSettle = 0.08f;
+constexpr float kAirSettle = 0.5f;
+// The suspension never pushes harder than this (m/s²), so a hard landing cannot fling the bike.
+constexpr float kMaxSpringAcceleration = 150;
+// How quickly the visual lean and its release follow the steering, per second.
+constexpr float kLeanResponse = 6;
+
+float approach(float value, float target, float maxDelta) {
+    if (value < target) return std::min(value + maxDelta, target);
+    return std::max(value - maxDelta, target);
+}
+
+Vec3 horizontal(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
+/// Which way the bike points across the ground (read off its up axis while it points straight up).
+Vec3 headingOf(const engine::SceneObject& o) {
+    Vec3 h = engine::normalize(horizontal(o.forward()));
+    return engine::length(h) > 0 ? h : engine::normalize(horizontal(-o.up()));
+}
+
+/// The spin (rad/s, world axes) that turns `from` into `to` in `seconds`.
+Vec3 spinTowards(Quat from, Quat to, float seconds) {
+    Quat d = to * from.inverse();
+    if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
+    Vec3 axis{d.x, d.y, d.z};
+    float s = engine::length(axis);
+    if (s < 1e-7f) return {};
+    float angle = 2 * std::atan2(s, d.w);
+    return axis * (angle / s / seconds);
+}
+
+} // namespace
+
+engine::Rigidbody* BikeController::rigidbody() const {
+    if (engine::Rigidbody* rb = body.get()) return rb;
+    return getComponent<engine::Rigidbody>();
+}
+
+float BikeController::turnRate(float metresPerSecond) const {
+    // A bike cannot turn on the spot, and at speed it carves wide arcs rather than pivoting.
+    const float v = std::fabs(metresPerSecond);
+    const float top = std::max(topSpeed / 3.6f, 0.1f);
+    const float rolling = std::clamp(v / 3.0f, 0.0f, 1.0f);
+    const float calm = engine::lerp(1.0f, 0.4f, std::clamp(v / top, 0.0f, 1.0f));
+    return handling * rolling * calm;
+}
+
+void BikeController::onCreate() {
+    if (!body) body = getComponent<engine::Rigidbody>();
+    if (!leanBody) leanBody = object().findChild("Body");
+}
+
+void BikeController::onStart() {
+    // Fields may be set in code after creation; by the first step they are final.
+    onCreate();
+    if (engine::SceneObject* o = leanBody.get()) m_leanBase = o->localRotation();
+    if (engine::SceneObject* o = frontWheel.get()) m_frontBase = o->localRotation();
+    if (engine::SceneObject* o = rearWheel.get()) m_rearBase = o->localRotation();
+}
+
+BikeController::Ground BikeController::probeGround() const {
+    Ground g;
+    auto* physics = world().system<engine::PhysicsWorld>();
+    if (!physics) return g;
+    const engine::SceneObject& o = object();
+    const Vec3 up = o.up();
+    const Vec3 forward = o.forward();
+    const Vec3 base = o.position() + up * rayHeight;
+    const float reach = rayHeight + suspensionTravel;
+    engine::RaycastFilter filter;
+    filter.ignore = &o;
+
+    float total = 0;
+    int hits = 0;
+    Vec3 normals;
+    auto probe = [&](float along, bool& hit, Vec3& point) {
+        auto h = physics->raycast(base + forward * along, -up, reach, filter);
+        if (!h) return;
+        hit = true;
+        point = h->point;
+        normals += h->normal;
+        total += h->distance;
+        ++hits;
+    };
+    probe(wheelBase * 0.5f, g.hitFront, g.pointFront);
+    probe(-wheelBase * 0.5f, g.hitRear, g.pointRear);
+    if (hits > 0) {
+        g.distance = total / static_cast<float>(hits);
+        g.normal = engine::normalize(normals);
+    }
+    return g;
+}
+
+void BikeController::fixedUpdate() {
+    engine::Rigidbody* rb = rigidbody();
+    if (!rb || !rb->isActiveAndEnabled()) return;
+    if (rb->isKinematic) {
+        // Frozen by the game: no drive, no spin, nothing to report.
+        speed = 0;
+        forwardSpeed = 0;
+        grounded = false;
+        m_yawRate = 0;
+        return;
+    }
+    const float step = world().time().fixedDeltaTime;
+    const Ground ground = probeGround();
+    grounded = ground.hitFront || ground.hitRear;
+    drive(*rb, ground, step);
+    hold(*rb);
+}
+
+void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float step) {
+    const engine::SceneObject& o = object();
+    const Vec3 heading = headingOf(o);
+    const Vec3 v = rb.velocity();
+    forwardSpeed = engine::dot(v, o.forward());
+    speed = engine::length(v) * 3.6f;
+    if (!grounded) return; // in the air only gravity acts
+
+    // The frame of the road under the wheels: forward up or down the slope, upright across it.
+    Vec3 f;
+    if (ground.hitFront && ground.hitRear) {
+        Vec3 d = ground.pointFront - ground.pointRear;
+        f = engine::normalize(heading * engine::dot(d, heading) + Vec3::up() * d.y);
+    } else {
+        f = engine::normalize(heading - ground.normal * engine::dot(heading, ground.normal));
+    }
+    if (engine::length(f) == 0) f = heading;
+    const Vec3 r = engine::normalize(engine::cross(Vec3::up(), f));
+    const Vec3 u = engine::cross(f, r);
+
+    float vf = engine::dot(v, f);
+    float vr = engine::dot(v, r);
+    float vu = engine::dot(v, u);
+
+    const float throttle = activeControl ? std::clamp(acceleration, -1.0f, 1.0f) : 0.0f;
+    const float mass = std::max(rb.mass, 1e-3f);
+    const float pull = accelerationForce / mass;
+    const float stop = brakingForce / mass;
+    const float top = std::max(topSpeed / 3.6f, 0.0f);
+    const float back = std::max(reverseSpeed / 3.6f, 0.0f);
+
+    if (brake || !activeControl) {
+        vf = approach(vf, 0, stop * step);
+    } else if (throttle > 0) {
+        const float dir = gearShift ? -1.0f : 1.0f;
+        const float limit = gearShift ? back : top;
+        const float share = limit > 0 ? vf * dir / limit : 1.0f;
+        float taper = 1;
+        if (share > kFullPullShare) taper = std::max(0.0f, (1 - share) / (1 - kFullPullShare));
+        vf += dir * pull * throttle * taper * step;
+    } else if (throttle < 0) {
+        vf = approach(vf, 0, stop * -throttle * step);
+    } else {
+        vf = approach(vf, 0, coastDeceleration * step);
+    }
+    // Never faster than the gearing allows, even downhill: the engine holds the bike back.
+    if (vf > top) vf = std::max(top, vf - stop * step);
+    if (vf < -back) vf = std::min(-back, vf + stop * step);
+
+    vr *= std::exp(-grip * step);
+
+    // Suspension: holds the rays at their rest length; it only ever pushes.
+    const float rest = rayHeight;
+    const float compression = rest - ground.distance;
+    const engine::PhysicsWorld* physics = world().system<engine::PhysicsWorld>();
+    const Vec3 gravity = physics ? physics->gravity() : Vec3{0, -9.81f, 0};
+    const float carry = rb.useGravity ? -engine::dot(gravity, u) : 0.0f;
+    const float k = suspensionStiffness;
+    float push = carry + k * k * compression - 2 * suspensionDamping * k * vu;
+    push = std::clamp(push, 0.0f, kMaxSpringAcceleration);
+    vu += push * step;
+
+    rb.setVelocity(f * vf + r * vr + u * vu);
+    m_groundForward = f;
+}
+
+void BikeController::hold(engine::Rigidbody& rb) {
+    const engine::SceneObject& o = object();
+    const Vec3 heading = headingOf(o);
+    const Quat now = o.rotation();
+
+    Quat target;
+    float settle;
+    Vec3 yawAxis = Vec3::up();
+    if (grounded) {
+        target = Quat::lookRotation(m_groundForward, Vec3::up());
+        yawAxis = target * Vec3::up();
+        settle = kGroundSettle;
+    } else {
+        target = Quat::lookRotation(heading, Vec3::up());
+        settle = kAirSettle;
+    }
+    Vec3 spin = spinTowards(now, target, settle);
+
+    const float steer = activeControl ? std::clamp(steering, -1.0f, 1.0f) : 0.0f;
+    m_yawRate = 0;
+    if (grounded) {
+        const float vf = forwardSpeed;
+        m_yawRate = steer * turnRate(vf) * (vf < 0 ? -1.0f : 1.0f);
+    }
+    spin += yawAxis * (m_yawRate * engine::kDeg2Rad);
+    rb.setAngularVelocity(spin);
+}
+
+void BikeController::update() {
+    const float dt = engine::time().deltaTime;
+    engine::Rigidbody* rb = rigidbody();
+    if (rb && !rb->isKinematic && rb->isActiveAndEnabled()) {
+        const Vec3 v = rb->velocity();
+        speed = engine::length(v) * 3.6f;
+        forwardSpeed = engine::dot(v, object().forward());
+    }
+
+    // The look: the rider leans into the turn, more as the speed builds.
+    const float top = std::max(topSpeed / 3.6f, 0.1f);
+    const float steer = activeControl ? std::clamp(steering, -1.0f, 1.0f) : 0.0f;
+    const float pace = std::clamp(std::fabs(forwardSpeed) / (0.4f * top), 0.0f, 1.0f);
+    const float wanted = grounded ? -steer * leanAngle * pace : 0.0f;
+    m_lean += (wanted - m_lean) * (1 - std::exp(-kLeanResponse * dt));
+    if (engine::SceneObject* lean = leanBody.get())
+        lean->setLocalRotation(m_leanBase * Quat::euler({0, 0, m_lean}));
+
+    if (wheelRadius > 0) {
+        m_wheelSpin = std::fmod(m_wheelSpin + forwardSpeed / wheelRadius * engine::kRad2Deg * dt, 360.0f);
+        // Spun about the parent's axle (its X axis), after whatever laid the wheel mesh on its side.
+        const Quat spin = Quat::euler({m_wheelSpin, 0, 0});
+        if (engine::SceneObject* w = frontWheel.get()) w->setLocalRotation(spin * m_frontBase);
+        if (engine::SceneObject* w = rearWheel.get()) w->setLocalRotation(spin * m_rearBase);
+    }
+}
+
+void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
+    t.field("acceleration", &BikeController::acceleration)
+        .field("steering", &BikeController::steering)
+        .field("gearShift", &BikeController::gearShift)
+        .field("brake", &BikeController::brake)
+        .field("activeControl", &BikeController::activeControl)
+        .field("speed", &BikeController::speed)
+        .field("forwardSpeed", &BikeController::forwardSpeed)
+        .field("grounded", &BikeController::grounded)
+        .field("body", &BikeController::body)
+        .field("leanBody", &BikeController::leanBody)
+        .field("frontWheel", &BikeController::frontWheel)
+        .field("rearWheel", &BikeController::rearWheel)
+        .field("wheelRadius", &BikeController::wheelRadius)
+        .field("topSpeed", &BikeController::topSpeed)
+        .field("reverseSpeed", &BikeController::reverseSpeed)
+        .field("accelerationForce", &BikeController::accelerationForce)
+        .field("brakingForce", &BikeController::brakingForce)
+        .field("handling", &BikeController::handling)
+        .field("leanAngle", &BikeController::leanAngle)
+        .field("coastDeceleration", &BikeController::coastDeceleration)
+        .field("grip", &BikeController::grip)
+        .field("wheelBase", &BikeController::wheelBase)
+        .field("rayHeight", &BikeController::rayHeight)
+        .field("suspensionTravel", &BikeController::suspensionTravel)
+        .field("suspensionStiffness", &BikeController::suspensionStiffness)
+        .field("suspensionDamping", &BikeController::suspensionDamping);
+}
+
+} // namespace kits::bike

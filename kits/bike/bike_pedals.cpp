@@ -1,0 +1,118 @@
+// The pedals: press counts from the buttons, eased steering, and the brake-to-reverse switch.
+#include "kits/bike/bike_pedals.h"
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kits::bike {
+
+namespace {
+
+void release(int& count) {
+    count = std::max(0, count - 1);
+}
+
+float approach(float value, float target, float maxDelta) {
+    if (value < target) return std::min(value + maxDelta, target);
+    return std::max(value - maxDelta, target);
+}
+
+} // namespace
+
+BikeController* BikePedals::driven() const {
+    if (BikeController* b = bike.get()) return b;
+    if (BikeController* b = getComponent<BikeController>()) return b;
+    engine::SceneObject* o = world().findWithTag(bikeTag);
+    return o ? o->getComponent<BikeController>() : nullptr;
+}
+
+void BikePedals::ThrottleDown() {
+    ++m_throttle;
+}
+void BikePedals::ThrottleUp() {
+    release(m_throttle);
+}
+void BikePedals::BrakeDown() {
+    ++m_brake;
+}
+void BikePedals::BrakeUp() {
+    release(m_brake);
+}
+void BikePedals::LeftDown() {
+    ++m_left;
+}
+void BikePedals::LeftUp() {
+    release(m_left);
+}
+void BikePedals::RightDown() {
+    ++m_right;
+}
+void BikePedals::RightUp() {
+    release(m_right);
+}
+
+void BikePedals::HandBrakeDown() {
+    ++m_handBrake;
+    if (BikeController* b = driven()) b->brake = true;
+}
+
+void BikePedals::HandBrakeUp() {
+    if (m_handBrake == 0) return;
+    release(m_handBrake);
+    if (m_handBrake > 0) return;
+    if (BikeController* b = driven()) b->brake = false;
+}
+
+void BikePedals::update() {
+    BikeController* b = driven();
+    if (!b) return;
+    const float dt = engine::time().deltaTime;
+
+    // Steering eases towards the held side; letting go (or holding both) eases back to centre.
+    const float wanted = static_cast<float>((m_right > 0) - (m_left > 0));
+    const bool returning = wanted == 0 || wanted * m_steer < 0;
+    m_steer = approach(m_steer, wanted, (returning ? steerReturnSpeed : steerSpeed) * dt);
+    const bool steerHeld = wanted != 0 || m_steer != 0;
+    if (steerHeld || m_steerHeld) b->steering = m_steer;
+    m_steerHeld = steerHeld;
+
+    const bool throttle = m_throttle > 0;
+    const bool braking = m_brake > 0 && !throttle;
+    if (braking && !m_reversing && std::fabs(b->forwardSpeed) < reverseBelow) {
+        m_reversing = true;
+        b->gearShift = true;
+    } else if (m_reversing && !braking) {
+        m_reversing = false;
+        b->gearShift = false;
+    }
+    const bool pedalHeld = throttle || braking;
+    if (pedalHeld)
+        b->acceleration = throttle || m_reversing ? 1.0f : -1.0f;
+    else if (m_pedalHeld)
+        b->acceleration = 0;
+    m_pedalHeld = pedalHeld;
+}
+
+void BikePedals::describe(engine::TypeBuilder<BikePedals>& t) {
+    t.field("bike", &BikePedals::bike)
+        .field("bikeTag", &BikePedals::bikeTag)
+        .field("steerSpeed", &BikePedals::steerSpeed)
+        .field("steerReturnSpeed", &BikePedals::steerReturnSpeed)
+        .field("reverseBelow", &BikePedals::reverseBelow)
+        .op("ThrottleDown", &BikePedals::ThrottleDown)
+        .op("ThrottleUp", &BikePedals::ThrottleUp)
+        .op("BrakeDown", &BikePedals::BrakeDown)
+        .op("BrakeUp", &BikePedals::BrakeUp)
+        .op("LeftDown", &BikePedals::LeftDown)
+        .op("LeftUp", &BikePedals::LeftUp)
+        .op("RightDown", &BikePedals::RightDown)
+        .op("RightUp", &BikePedals::RightUp)
+        .op("HandBrakeDown", &BikePedals::HandBrakeDown)
+        .op("HandBrakeUp", &BikePedals::HandBrakeUp);
+}
+
+} // namespace kits::bike

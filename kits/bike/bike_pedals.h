@@ -1,0 +1,60 @@
+// The on-screen pedals: what the throttle, brake, steering and hand-brake buttons press. Buttons
+// call the press and release operations; each frame the pedals turn what is held into the bike's
+// inputs, easing the steering in and out as a rider's hands would.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/registry.h"
+#include "kits/bike/bike_controller.h"
+
+#include <string>
+
+namespace kits::bike {
+
+/// Put on the bike or on the riding canvas. Drives `bike`, else the BikeController on its own
+/// object, else the active bike tagged `bikeTag`. Every press counts, so a key and a finger on
+/// the same pedal release it only when both let go.
+///
+/// The pedals write the bike's inputs only while one is held (and once more on release), so code
+/// that sets the inputs itself is not overridden by idle buttons. Holding the brake on a bike
+/// that has stopped engages the reverse gear and backs it up; pressing the throttle or letting
+/// the brake go takes it out again.
+class BikePedals : public engine::Component {
+public:
+    engine::Ref<BikeController> bike;
+    std::string bikeTag = "Player";
+    /// Steering travel per second while a steering button is held, and back to centre after.
+    float steerSpeed = 3;
+    float steerReturnSpeed = 5;
+    /// Below this forward speed (m/s) a held brake turns into reverse.
+    float reverseBelow = 0.5f;
+
+    void ThrottleDown();
+    void ThrottleUp();
+    void BrakeDown();
+    void BrakeUp();
+    void LeftDown();
+    void LeftUp();
+    void RightDown();
+    void RightUp();
+    void HandBrakeDown();
+    void HandBrakeUp();
+
+    /// The steering the pedals are easing, −1..1.
+    float steer() const { return m_steer; }
+    BikeController* driven() const;
+
+    void update() override;
+
+    static void describe(engine::TypeBuilder<BikePedals>& t);
+
+private:
+    int m_throttle = 0, m_brake = 0, m_left = 0, m_right = 0, m_handBrake = 0;
+    float m_steer = 0;
+    bool m_pedalHeld = false; // the pedals wrote acceleration last frame
+    bool m_steerHeld = false; // the pedals wrote steering last frame
+    bool m_reversing = false; // the pedals engaged the reverse gear
+};
+
+} // namespace kits::bike

@@ -1,0 +1,22 @@
+// One place where the bike kit's types meet the registry, so scenes can name them.
+#include "kits/bike/bike_types.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/physics/physics_world.h"
+#include "kits/bike/bike_camera.h"
+#include "kits/bike/bike_controller.h"
+#include "kits/bike/bike_engine_sound.h"
+#include "kits/bike/bike_pedals.h"
+
+namespace kits {
+
+void registerBikeTypes() {
+    engine::registerPhysicsTypes();
+    engine::registerAudioTypes();
+    engine::registerComponent<bike::BikeController>("BikeController");
+    engine::registerComponent<bike::BikeCamera>("BikeCamera");
+    engine::registerComponent<bike::BikePedals>("BikePedals");
+    engine::registerComponent<bike::BikeEngineSound>("BikeEngineSound");
+}
+
+} // namespace kits
