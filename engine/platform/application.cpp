@@ -20,7 +20,10 @@
 #include "engine/store/preference_store.h"
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 namespace engine {
@@ -44,6 +47,32 @@ public:
         for (const std::string& k : in.keysDown()) ui->keyDown(k);
         for (const std::string& k : in.keysUp()) ui->keyUp(k);
     }
+};
+
+/// Frame times of a run, for --timings: what the benchmarks read.
+class FrameTimings {
+public:
+    void add(std::chrono::steady_clock::duration d) {
+        m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
+    }
+    void print() const {
+        std::vector<double> v = m_ms;
+        std::sort(v.begin(), v.end());
+        auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
+        std::printf("frames: %zu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: %ld MB\n",
+                    v.size(), at(0.5), at(0.95), peakResidentMB());
+    }
+
+private:
+    static long peakResidentMB() {
+        // VmHWM is the high-water mark of resident memory; Linux only, 0 elsewhere.
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+        return 0;
+    }
+    std::vector<double> m_ms;
 };
 
 void registerEngineTypes() {
@@ -147,12 +176,23 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return true;
     };
     bool quit = false;
+    FrameTimings timings;
     auto frame = [&] {
+        auto begin = std::chrono::steady_clock::now();
         Input::get().beginFrame();
         if (!platform->pumpEvents()) quit = true;
         world.runFrame(platform->frameTime());
         platform->present();
+        if (cl->timings) timings.add(std::chrono::steady_clock::now() - begin);
     };
+    // Figures are printed however the run ends.
+    struct PrintAtExit {
+        const FrameTimings& t;
+        bool on;
+        ~PrintAtExit() {
+            if (on) t.print();
+        }
+    } printAtExit{timings, cl->timings};
 
     if (scenario) {
         ScenarioHooks hooks;

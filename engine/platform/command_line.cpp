@@ -29,6 +29,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         if (a == "--headless") c.headless = true;
         else if (a == "--fullscreen") c.fullscreen = true;
         else if (a == "--dump-prefs") c.dumpPrefs = true;
+        else if (a == "--timings") c.timings = true;
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--version") c.version = true;
         else if (a == "--scene") {
@@ -100,6 +101,7 @@ std::string usageText(const std::string& program) {
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         full screen\n"
            "  --dump-prefs         print every saved key, type and value as JSON, then exit\n"
+           "  --timings            at exit, print the median and 95th-percentile frame time and peak memory\n"
            "  --version            print the version and exit\n"
            "  --help               this text\n";
 }

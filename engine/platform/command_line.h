@@ -23,6 +23,7 @@ struct CommandLine {
     int windowHeight = 720;
     bool fullscreen = false;
     bool dumpPrefs = false;
+    bool timings = false;       ///< print frame-time figures and peak memory at exit
     bool help = false;
     bool version = false;
 };
