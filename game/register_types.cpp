@@ -3,11 +3,13 @@
 
 #include "game/core/game_constants.h"
 #include "kits/bike/bike_types.h"
+#include "kits/minimap/minimap.h"
 
 namespace game {
 
 void registerTypes() {
     kits::registerBikeTypes();
+    kits::registerMinimapTypes();
     registerCoreTypes();
 }
 

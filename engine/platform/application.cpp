@@ -44,8 +44,10 @@ public:
             case PointerEvent::Kind::Up: ui->pointerUp(e.id, e.position); break;
             }
         }
-        for (const std::string& k : in.keysDown()) ui->keyDown(k);
-        for (const std::string& k : in.keysUp()) ui->keyUp(k);
+        // Controller buttons arrive as keys named "pad_..."; a button may carry one either way.
+        auto isPad = [](const std::string& k) { return k.rfind("pad_", 0) == 0; };
+        for (const std::string& k : in.keysDown()) isPad(k) ? ui->controllerButtonDown(k) : ui->keyDown(k);
+        for (const std::string& k : in.keysUp()) isPad(k) ? ui->controllerButtonUp(k) : ui->keyUp(k);
     }
 };
 

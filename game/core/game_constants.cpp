@@ -1,6 +1,8 @@
 // Registration of the shared records so scenes can author mode lists and level roots.
 #include "game/core/game_constants.h"
 
+#include "game/core/sound_manager.h"
+
 namespace game {
 
 void GameConstants::describe(engine::TypeBuilder<GameConstants>& t) {
@@ -35,6 +37,7 @@ void registerCoreTypes() {
     engine::registerComponent<GameConstants>("GameConstants");
     engine::registerRecord<ModeInfo>("ModeInfo");
     engine::registerComponent<LevelElements>("LevelElements");
+    engine::registerComponent<SoundManager>("SoundManager");
 }
 
 } // namespace game
