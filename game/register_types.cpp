@@ -2,6 +2,7 @@
 #include "game/register_types.h"
 
 #include "game/core/game_constants.h"
+#include "game/ride/register_ride_types.h"
 #include "kits/bike/bike_types.h"
 #include "kits/minimap/minimap.h"
 
@@ -11,6 +12,7 @@ void registerTypes() {
     kits::registerBikeTypes();
     kits::registerMinimapTypes();
     registerCoreTypes();
+    registerRideTypes();
 }
 
 } // namespace game

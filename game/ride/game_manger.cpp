@@ -1,0 +1,412 @@
+// The ride controller's set-up: reading the saved selection, dressing the rider, choosing the
+// bike, opening the chosen level (or free ride) and the start sequence that releases the bike.
+#include "game/ride/game_manger.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/saved_state.h"
+#include "game/ride/char_textures.h"
+#include "game/ride/player_controller.h"
+#include "game/ride/ride_calls.h"
+#include "game/ride/rider_controls.h"
+#include "game/ride/rider_controls.h"
+#include "kits/ads/ad_agent.h"
+#include "kits/bike/bike_camera.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+void show(const engine::Ref<engine::SceneObject>& object, bool on) {
+    if (object) object->setActive(on);
+}
+
+engine::Rigidbody* bodyOf(engine::SceneObject* object) {
+    if (!object) return nullptr;
+    if (auto* controller = object->getComponent<kits::bike::BikeController>())
+        if (engine::Rigidbody* rb = controller->rigidbody()) return rb;
+    return object->getComponent<engine::Rigidbody>();
+}
+
+void copyPose(engine::SceneObject& to, const engine::SceneObject& from) {
+    to.setPosition(from.position());
+    to.setRotation(from.rotation());
+}
+
+} // namespace
+
+// ---- lookups -----------------------------------------------------------------------------------
+
+int GameManger::selectedBikeIndex() const {
+    return savedIndex("SelectedBike", static_cast<int>(carSelection.size()));
+}
+
+kits::bike::BikeController* GameManger::selectedBikeController() const {
+    if (carSelection.empty()) return nullptr;
+    engine::SceneObject* entry = carSelection[static_cast<std::size_t>(selectedBikeIndex())].get();
+    return entry ? entry->getComponent<kits::bike::BikeController>() : nullptr;
+}
+
+engine::SceneObject* GameManger::currentLevelRoot() const {
+    if (currentMode < 0 || currentMode >= static_cast<int>(modeInfo.size())) return nullptr;
+    const auto& levels = modeInfo[static_cast<std::size_t>(currentMode)].levels;
+    if (currentLevel < 0 || currentLevel >= static_cast<int>(levels.size())) return nullptr;
+    return levels[static_cast<std::size_t>(currentLevel)].get();
+}
+
+LevelElements* GameManger::currentLevelElements() const {
+    engine::SceneObject* root = currentLevelRoot();
+    return root ? root->getComponent<LevelElements>() : nullptr;
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void GameManger::onCreate() {
+    // A restart reloads the scene: the new controller simply takes over the slot.
+    instance = this;
+    engine::log::info("Prefs is" + std::to_string(prefs().getInt("SelectedBike")));
+    engine::AudioListener::setVolume(1);
+
+    if (Sound) Sound->value = prefs().getFloat("Sound", 1.0f);
+    if (Music) Music->value = prefs().getFloat("Music", 1.0f);
+    AudiSource = object().getComponent<engine::AudioSource>();
+    if (AudiSource && Sound) AudiSource->volume = Sound->value;
+
+    show(gamePlayUI, false);
+    ride::hideMinimap(minimap.get());
+    if (soundControl) soundControl->value = prefs().getFloat("Sound", 1.0f);
+    if (soundMusic) soundMusic->value = prefs().getFloat("Music", 1.0f);
+    show(double_Coins_Panel, false);
+
+    auto& ads = kits::ads::AdAgent::shared();
+    ads.displayBanner();
+    if (ads.isInterstitialReady()) ads.showInterstitial();
+
+    isWin = false;
+    // A mode number the controller has no record for would open nothing; fall back to rules.
+    int mode = prefs().getInt("SelectedMode");
+    if (!modeInfo.empty()) mode = checkedIndex("SelectedMode", mode, static_cast<int>(modeInfo.size()));
+    GameConstants::currentSelectedMode = mode;
+    currentMode = mode;
+
+    dressRider();
+    if (!carSelection.empty()) {
+        bike = carSelection[static_cast<std::size_t>(selectedBikeIndex())];
+        if (auto* pedals = object().getComponent<HandleCurrentRigidBody>()) pedals->Bike = bodyOf(bike.get());
+    }
+    modeBranch();
+    startSequence(CheckUnlockNewBike());
+}
+
+void GameManger::onStart() {
+    applySetUp();
+}
+
+void GameManger::applySetUp() {
+    modeSelectedPanel = 0;
+    currentMode = GameConstants::currentSelectedMode;
+    dressRider();
+    if (!carSelection.empty()) bike = carSelection[static_cast<std::size_t>(selectedBikeIndex())];
+    modeBranch();
+}
+
+void GameManger::update() {
+    if (soundMusic) prefs().setFloat("Music", soundMusic->value);
+    if (soundControl) prefs().setFloat("Sound", soundControl->value);
+    engine::AudioListener::setPause(prefs().getFloat("Sound", 1.0f) == 0.0f);
+}
+
+void GameManger::dressRider() {
+    CharTextures* dresser = char_script ? char_script->getComponent<CharTextures>() : nullptr;
+    if (!dresser) return;
+    dresser->ChangeCharater(savedIndex("SelectedChar", static_cast<int>(dresser->jackets.size())));
+}
+
+void GameManger::modeBranch() {
+    if (GameConstants::freemode == 1) {
+        GameConstants::currentSelectedMode = 0;
+        CheckIfTheLvlsLimitReached();
+        SpawnAtRandomPosition();
+        CloseLevelObjective();
+    } else {
+        CheckModeLevel();
+        show(checkpointLvlsContainer, false);
+        show(speedCheckContainer, false);
+    }
+}
+
+// ---- opening a level ---------------------------------------------------------------------------
+
+void GameManger::CheckModeLevel() {
+    // The level lists are indexes too: a saved value past the mode's list falls back to level 0.
+    auto levelCount = [this] {
+        if (currentMode < 0 || currentMode >= static_cast<int>(modeInfo.size())) return 0;
+        return static_cast<int>(modeInfo[static_cast<std::size_t>(currentMode)].levels.size());
+    };
+    auto savedLevel = [&](const char* key, int defaultValue) {
+        const int count = levelCount();
+        return count > 0 ? savedIndex(key, count, defaultValue) : prefs().getInt(key, defaultValue);
+    };
+    switch (currentMode) {
+    case 0:
+        currentLevel = savedLevel("SelectedLevel", 0);
+        show(resetBikeButton, true);
+        break;
+    case 1:
+        currentLevel = savedLevel("SelectedLevel", 0);
+        if (level_icon) level_icon->object().setActive(false);
+        show(resetBikeButton, true);
+        CloseAllChecPoints();
+        break;
+    case 3:
+        currentLevel = savedLevel("CheckPointLvl", 0);
+        show(resetBikeButton, false);
+        CloseAllChecPoints();
+        break;
+    case 4:
+        currentLevel = savedLevel("SpeedCheck", 1);
+        show(resetBikeButton, false);
+        break;
+    default:
+        break;
+    }
+    OpenModeElements();
+}
+
+void GameManger::OpenModeElements() {
+    isGameStarted = true;
+    engine::AudioListener::setVolume(1);
+    isWin = false;
+    if (!carSelection.empty()) bike = carSelection[static_cast<std::size_t>(selectedBikeIndex())];
+    engine::log::info("currentMode=>" + std::to_string(currentMode) + "Selected Level=>" +
+                      std::to_string(prefs().getInt("SelectedLevel")));
+    if (engine::SceneObject* root = currentLevelRoot()) root->setActive(true);
+    if (currentMode == 2)
+        CloseLevelObjective();
+    else
+        OpenLevelObjective();
+    SetBikePosition();
+    ResetBikeBlinkers();
+    freezeSelectedBike();
+}
+
+void GameManger::freezeSelectedBike() {
+    kits::bike::BikeController* controller = selectedBikeController();
+    if (!controller) return;
+    if (engine::Rigidbody* rb = controller->rigidbody()) rb->isKinematic = true;
+    controller->activeControl = false;
+}
+
+void GameManger::SetBikePosition() {
+    if (!bike) return;
+    if (LevelElements* level = currentLevelElements(); level && level->startPoint)
+        copyPose(*bike, *level->startPoint);
+    engine::log::info("Bike=>" + bike->name);
+    bike->setActive(true);
+    if (engine::Rigidbody* rb = bodyOf(bike.get())) rb->drag = 0;
+    if (auto* player = bike->getComponent<PlayerController>()) player->count = 0;
+}
+
+void GameManger::ResetBikeBlinkers() {
+    if (PlayerController* player = bike ? bike->getComponent<PlayerController>() : nullptr) {
+        if (player->HaveRearIntegators) {
+            leftBlinker = player->leftBlinker;
+            rightBlinker = player->rightBlinker;
+            show(leftBlinker, false);
+            show(rightBlinker, false);
+        }
+        if (player->haveFrontIntegators) {
+            FrontleftBlinker = player->FrontleftBlinker;
+            FrontrightBlinker = player->FrontRightBlinker;
+            show(FrontleftBlinker, false);
+            show(FrontrightBlinker, false);
+        }
+    }
+    show(blinkerL, false);
+    show(blinkerR, false);
+}
+
+void GameManger::OpenLevelObjective() {
+    show(gamePlayUI, false);
+    show(levelObjective, true);
+    LevelElements* level = currentLevelElements();
+    if (!level) return;
+    if (levelObjectiveText) levelObjectiveText->text = level->levelObjective;
+    if (level_icon) level_icon->sprite = level->lvl_icon;
+}
+
+void GameManger::CloseLevelObjective() {
+    startSequence(StartSequence());
+    show(levelObjective, false);
+}
+
+void GameManger::WearHelmet() {
+    startSequence(StartSequence());
+}
+
+engine::Sequence GameManger::StartSequence() {
+    co_await engine::WaitSeconds{0};
+    if (auto* camera = world().findObjectOfType<kits::bike::BikeCamera>()) camera->HandBrake(false);
+    show(gamePlayUI, true);
+    if (engine::Rigidbody* rb = bodyOf(bike.get())) rb->isKinematic = false;
+    if (currentMode == 1 && currentLevel == 1 && GameConstants::freemode == 0) {
+        playTutorial = true;
+        if (race && race->childCount() > 0) race->child(0)->setActive(true);
+        show(brake, false);
+        show(left, false);
+        show(right, false);
+        show(handBreak, false);
+    } else {
+        playTutorial = false;
+    }
+}
+
+// ---- closing and free ride ---------------------------------------------------------------------
+
+void GameManger::ClosePreviousLevelElements() {
+    if (GameConstants::freemode == 1) GameConstants::currentSelectedMode = 0;
+    show(gamePlayUI, false);
+    engine::log::info("Current Mode = " + std::to_string(currentMode) +
+                      "Current Level = " + std::to_string(currentLevel));
+    if (engine::SceneObject* root = currentLevelRoot()) root->setActive(false);
+}
+
+void GameManger::CloseAllChecPoints() {
+    LevelElements* level = currentLevelElements();
+    if (!level) return;
+    len = static_cast<int>(level->checkPoints.size());
+    for (auto& checkpoint : level->checkPoints)
+        show(checkpoint, false);
+    if (!level->checkPoints.empty()) show(level->checkPoints.front(), true);
+}
+
+void GameManger::SpawnAtRandomPosition() {
+    if (!bike) return;
+    if (!randomSpawnPos.empty()) {
+        const int pick = engine::random::range(0, static_cast<int>(randomSpawnPos.size()));
+        if (engine::SceneObject* spot = randomSpawnPos[static_cast<std::size_t>(pick)].get())
+            copyPose(*bike, *spot);
+    }
+    bike->setActive(true);
+    if (auto* controller = bike->getComponent<kits::bike::BikeController>()) {
+        controller->acceleration = 0;
+        controller->steering = 0;
+        controller->gearShift = false;
+        controller->brake = false;
+    }
+    ResetBikeBlinkers();
+}
+
+void GameManger::CheckIfTheLvlsLimitReached() {
+    show(checkpointLvlsContainer, prefs().getInt("CheckPointLvl") != kModeFinished);
+    show(speedCheckContainer, prefs().getInt("SpeedCheck", 1) != kModeFinished);
+}
+
+void GameManger::OpenModesInEnv() {
+    show(bike, false);
+    currentMode = triggeredMode;
+    GameConstants::currentSelectedMode = triggeredMode;
+    show(modeSelection, false);
+    CheckModeLevel();
+    show(checkpointLvlsContainer, false);
+    show(speedCheckContainer, false);
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
+    t.field("minimap", &GameManger::minimap)
+        .field("timeScript", &GameManger::timeScript)
+        .field("timeBar", &GameManger::timeBar)
+        .field("char_script", &GameManger::char_script)
+        .field("carSelection", &GameManger::carSelection)
+        .field("modeInfo", &GameManger::modeInfo)
+        .field("randomSpawnPos", &GameManger::randomSpawnPos)
+        .field("levelReward", &GameManger::levelReward)
+        .field("currentLevel", &GameManger::currentLevel)
+        .field("currentMode", &GameManger::currentMode)
+        .field("triggeredMode", &GameManger::triggeredMode)
+        .field("earnedCoins", &GameManger::earnedCoins)
+        .field("bike", &GameManger::bike)
+        .field("earnedCoinsTxt", &GameManger::earnedCoinsTxt)
+        .field("gamePlayUI", &GameManger::gamePlayUI)
+        .field("race", &GameManger::race)
+        .field("brake", &GameManger::brake)
+        .field("left", &GameManger::left)
+        .field("right", &GameManger::right)
+        .field("handBreak", &GameManger::handBreak)
+        .field("blinkerL", &GameManger::blinkerL)
+        .field("blinkerR", &GameManger::blinkerR)
+        .field("resetBikeButton", &GameManger::resetBikeButton)
+        .field("levelComplete", &GameManger::levelComplete)
+        .field("levelFailPanel", &GameManger::levelFailPanel)
+        .field("rulesNotFollowedPanel", &GameManger::rulesNotFollowedPanel)
+        .field("levelObjectiveText", &GameManger::levelObjectiveText)
+        .field("level_icon", &GameManger::level_icon)
+        .field("levelObjective", &GameManger::levelObjective)
+        .field("wearHelmet", &GameManger::wearHelmet)
+        .field("soundControl", &GameManger::soundControl)
+        .field("soundMusic", &GameManger::soundMusic)
+        .field("modeSelection", &GameManger::modeSelection)
+        .field("pause", &GameManger::pause)
+        .field("checkpointLvlsContainer", &GameManger::checkpointLvlsContainer)
+        .field("speedCheckContainer", &GameManger::speedCheckContainer)
+        .field("checkModeSprite", &GameManger::checkModeSprite)
+        .field("speedCheckSprite", &GameManger::speedCheckSprite)
+        .field("modeNameText", &GameManger::modeNameText)
+        .field("modeLevel", &GameManger::modeLevel)
+        .field("levelCompleted", &GameManger::levelCompleted)
+        .field("isWin", &GameManger::isWin)
+        .field("coinsDouble", &GameManger::coinsDouble)
+        .field("playTutorial", &GameManger::playTutorial)
+        .field("isGameCompleted", &GameManger::isGameCompleted)
+        .field("isGameStarted", &GameManger::isGameStarted)
+        .field("leftBlinker", &GameManger::leftBlinker)
+        .field("rightBlinker", &GameManger::rightBlinker)
+        .field("FrontleftBlinker", &GameManger::FrontleftBlinker)
+        .field("FrontrightBlinker", &GameManger::FrontrightBlinker)
+        .field("coinButton", &GameManger::coinButton)
+        .field("double_Coins_Panel", &GameManger::double_Coins_Panel)
+        .field("Sound", &GameManger::Sound)
+        .field("Music", &GameManger::Music)
+        .field("HornClip", &GameManger::HornClip)
+        .field("AudiSource", &GameManger::AudiSource)
+        .field("TimmerForNewBike", &GameManger::TimmerForNewBike)
+        .field("TimeManager", &GameManger::TimeManager)
+        .field("TimmerButton", &GameManger::TimmerButton)
+        .field("UnlockBikeButton", &GameManger::UnlockBikeButton)
+        .field("modeSelectedPanel", &GameManger::modeSelectedPanel)
+        .field("len", &GameManger::len);
+    t.op("CheckModeLevel", &GameManger::CheckModeLevel)
+        .op("OpenModeElements", &GameManger::OpenModeElements)
+        .op("OpenModesInEnv", &GameManger::OpenModesInEnv)
+        .op("SetBikePosition", &GameManger::SetBikePosition)
+        .op("ResetBikeBlinkers", &GameManger::ResetBikeBlinkers)
+        .op("OpenLevelObjective", &GameManger::OpenLevelObjective)
+        .op("CloseLevelObjective", &GameManger::CloseLevelObjective)
+        .op("WearHelmet", &GameManger::WearHelmet)
+        .op("ClosePreviousLevelElements", &GameManger::ClosePreviousLevelElements)
+        .op("CloseAllChecPoints", &GameManger::CloseAllChecPoints)
+        .op("SpawnAtRandomPosition", &GameManger::SpawnAtRandomPosition)
+        .op("CheckIfTheLvlsLimitReached", &GameManger::CheckIfTheLvlsLimitReached)
+        .op("LevelCompleted", &GameManger::LevelCompleted)
+        .op("LevelFailed", &GameManger::LevelFailed)
+        .op("GiveCoin", &GameManger::GiveCoin)
+        .op("Ok_DoubleCoins", &GameManger::Ok_DoubleCoins)
+        .op("CoinsDoubleLevelComplete", &GameManger::CoinsDoubleLevelComplete)
+        .op("Next", &GameManger::Next)
+        .op("ReStartButtonClick", &GameManger::ReStartButtonClick)
+        .op("Main_Menu", &GameManger::Main_Menu)
+        .op("ReSpawnAtCheckPoint", &GameManger::ReSpawnAtCheckPoint)
+        .op("CheckUnlockNewBike", &GameManger::CheckUnlockNewBike)
+        .op("ShowUnlockBikeButton", &GameManger::ShowUnlockBikeButton)
+        .op("CheckIfClearedObj", &GameManger::CheckIfClearedObj);
+    describeRiderControls(t); // the riding buttons' handlers live with the rider controls
+}
+
+} // namespace game

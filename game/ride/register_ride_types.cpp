@@ -1,0 +1,28 @@
+// Registration of the riding scene's components: the ride controller, its zones, the rider's
+// controls and the timers. Each type lists its fields and operations next to its class.
+#include "game/ride/register_ride_types.h"
+
+#include "engine/core/registry.h"
+#include "game/ride/char_textures.h"
+#include "game/ride/game_manger.h"
+#include "game/ride/player_controller.h"
+#include "game/ride/rider_controls.h"
+#include "game/ride/rule_zones.h"
+#include "game/ride/timers.h"
+
+namespace game {
+
+void registerRideTypes() {
+    engine::registerComponent<GameManger>("GameManger");
+    engine::registerComponent<CharTextures>("CharTextures");
+    engine::registerComponent<PlayerController>("PlayerController");
+    engine::registerComponent<CheckTrafficLights>("CheckTrafficLights");
+    engine::registerComponent<StopPoint>("StopPoint");
+    engine::registerComponent<ParkingScript>("ParkingScript");
+    engine::registerComponent<HalfPoint>("HalfPoint");
+    engine::registerComponent<CheckCollision>("CheckCollision");
+    registerRiderControlTypes();
+    registerTimerTypes();
+}
+
+} // namespace game

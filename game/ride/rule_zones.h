@@ -1,0 +1,79 @@
+// The small zone components of a level and of the open city: traffic lights, stop points,
+// parking bays, half-lap points and the zones that release pedestrians. Each reacts only to the
+// player's bike (tag "Player"), except CheckCollision, which hears every collider.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/registry.h"
+
+#include <vector>
+
+namespace game {
+
+/// Judges the light when the bike leaves the crossing.
+class CheckTrafficLights : public engine::Component {
+public:
+    /// The last created traffic light.
+    static inline engine::Ref<CheckTrafficLights> instance;
+
+    engine::Ref<engine::SceneObject> red;
+    engine::Ref<engine::SceneObject> green;
+    engine::Ref<engine::SceneObject> yellow;
+    /// The last passage ignored the light.
+    bool notFollowed = false;
+
+    void onCreate() override;
+    void onTriggerExit(engine::Collider& other) override;
+
+    static void describe(engine::TypeBuilder<CheckTrafficLights>& t);
+};
+
+/// Clears its stopper, and itself, as soon as the bike is inside.
+class StopPoint : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> Stopper;
+
+    void onTriggerStay(engine::Collider& other) override;
+
+    static void describe(engine::TypeBuilder<StopPoint>& t);
+};
+
+/// Stops the bike where it enters and plays the parked sound once after two seconds inside.
+class ParkingScript : public engine::Component {
+public:
+    bool parked = false;
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+
+    /// Seconds left to stay in the bay.
+    float remaining() const { return m_time; }
+
+    static void describe(engine::TypeBuilder<ParkingScript>& t);
+
+private:
+    float m_time = 2.0f;
+};
+
+/// Remembers that the bike has passed it; never reset.
+class HalfPoint : public engine::Component {
+public:
+    bool halfLapOver = false;
+
+    void onTriggerEnter(engine::Collider& other) override;
+
+    static void describe(engine::TypeBuilder<HalfPoint>& t);
+};
+
+/// Releases its pedestrians when the bike comes by.
+class CheckCollision : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> peeps;
+
+    void onTriggerEnter(engine::Collider& other) override;
+
+    static void describe(engine::TypeBuilder<CheckCollision>& t);
+};
+
+} // namespace game

@@ -1,0 +1,211 @@
+// The timer family. Every clock here is game time (frame delta or waits in game seconds), which
+// is what lets the pause button freeze them all without any of them knowing about it.
+#include "game/ride/timers.h"
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "game/core/game_constants.h"
+#include "game/core/saved_state.h"
+#include "game/ride/game_manger.h"
+
+#include <cmath>
+#include <string>
+
+namespace game {
+
+namespace {
+constexpr int kBikeCount = 15;
+}
+
+// ---- Timer ----
+
+void Timer::loadTime() {
+    GameManger* gm = GameManger::instance.get();
+    if (!gm || currentMode < 0 || currentMode >= static_cast<int>(gm->modeInfo.size())) return;
+    const auto& levels = gm->modeInfo[static_cast<std::size_t>(currentMode)].levels;
+    if (currentLevel < 0 || currentLevel >= static_cast<int>(levels.size())) return;
+    const auto& root = levels[static_cast<std::size_t>(currentLevel)];
+    if (!root) return;
+    if (auto* record = root->getComponent<LevelElements>()) time = record->timer;
+}
+
+void Timer::onEnable() {
+    engine::log::info("Timer");
+    currentMode = GameConstants::currentSelectedMode;
+    if (GameManger* gm = GameManger::instance.get()) currentLevel = gm->currentLevel;
+    loadTime();
+}
+
+void Timer::update() {
+    GameManger* gm = GameManger::instance.get();
+    if (!gm) return;
+    if (!gm->isGameCompleted && gm->isGameStarted && currentMode == Mode::CheckPoint) countingStep();
+}
+
+void Timer::countingStep() {
+    GameManger* gm = GameManger::instance.get();
+    time -= engine::time().deltaTime;
+    if (time <= 0 && !gm->isGameCompleted) {
+        gm->isGameCompleted = true;
+        gm->LevelFailed();
+        time = 0;
+    }
+    if (timerText) timerText->text = engine::format::number(time, "F2");
+}
+
+void Timer::onDisable() {
+    loadTime();
+}
+
+void Timer::describe(engine::TypeBuilder<Timer>& t) {
+    t.field("time", &Timer::time).field("timerText", &Timer::timerText);
+}
+
+// ---- TimManager ----
+
+void TimManager::onCreate() {
+    // The latest countdown wins; the earlier one loses only its component, not its object.
+    if (TimManager* earlier = instance.get(); earlier && earlier != this) world().destroy(earlier);
+    instance = this;
+}
+
+void TimManager::onEnable() {
+    startSequence(CountDown());
+}
+
+void TimManager::showRemaining() {
+    if (!text) return;
+    const double minutes = std::floor(RemainingTime / 60.0f);
+    const double seconds = std::floor(std::fmod(RemainingTime, 60.0f));
+    text->text = engine::format::composite("{0:00}:{1:00}", {minutes, seconds});
+}
+
+engine::Sequence TimManager::CountDown() {
+    do {
+        co_await engine::WaitSeconds{1};
+        RemainingTime -= 1;
+        showRemaining();
+    } while (RemainingTime > 0);
+    engine::log::info("New Bike Unlocked");
+    if (GameManger* gm = GameManger::instance.get()) gm->ShowUnlockBikeButton();
+    unlockNextBike();
+}
+
+void TimManager::unlockNextBike() {
+    for (int i = 0; i < kBikeCount; ++i) {
+        const std::string car = key("Car", i);
+        if (prefs().getInt(car) != 0) continue;
+        prefs().setInt(car, 1);
+        engine::log::info(car + "Unlocked");
+        return;
+    }
+}
+
+void TimManager::describe(engine::TypeBuilder<TimManager>& t) {
+    t.field("text", &TimManager::text).field("RemainingTime", &TimManager::RemainingTime);
+    t.op("CountDown", &TimManager::CountDown);
+}
+
+// ---- TimmerScript ----
+
+void TimmerScript::TimmerMacinces() {
+    defaultTimerValue -= engine::time().deltaTime;
+    if (defaultTimerValue < 0) {
+        timmerHasEnded = true;
+        defaultTimerValue = 0;
+    }
+}
+
+void TimmerScript::onStart() {
+    timmerHasEnded = false;
+    timerText = getComponent<engine::Text>();
+}
+
+void TimmerScript::update() {
+    if (timerText) timerText->text = engine::format::number(defaultTimerValue, "0");
+    if (defaultTimerValue > 0) TimmerMacinces();
+}
+
+void TimmerScript::describe(engine::TypeBuilder<TimmerScript>& t) {
+    t.field("defaultTimerValue", &TimmerScript::defaultTimerValue)
+        .field("timmerHasEnded", &TimmerScript::timmerHasEnded)
+        .field("timerText", &TimmerScript::timerText);
+    t.op("TimmerMacinces", &TimmerScript::TimmerMacinces);
+}
+
+// ---- CountDownTimer ----
+
+void CountDownTimer::onStart() {
+    if (GameManger* gm = GameManger::instance.get(); gm && !gm->carSelection.empty()) {
+        // Nothing writes "car"; a stray value must still not reach past the bike list.
+        const int index = savedIndex("car", static_cast<int>(gm->carSelection.size()));
+        player = gm->carSelection[static_cast<std::size_t>(index)];
+    }
+    startSequence("StartCountDown");
+}
+
+engine::Sequence CountDownTimer::StartCountDown() {
+    while (time > 0) {
+        co_await engine::WaitSeconds{1};
+        if (countdownText) countdownText->text = engine::format::integer(time);
+        time -= 1;
+        co_await engine::WaitSeconds{1};
+    }
+    if (countdownText) countdownText->text = "GO";
+    co_await engine::WaitSeconds{1};
+    if (objectToEnable) objectToEnable->setActive(true);
+    world().destroy(&object());
+}
+
+void CountDownTimer::describe(engine::TypeBuilder<CountDownTimer>& t) {
+    t.field("time", &CountDownTimer::time)
+        .field("countdownText", &CountDownTimer::countdownText)
+        .field("objectToEnable", &CountDownTimer::objectToEnable)
+        .field("player", &CountDownTimer::player);
+    t.op("StartCountDown", &CountDownTimer::StartCountDown);
+}
+
+// ---- CountDown ----
+
+void CountDown::onStart() {
+    startSequence("StartCountdown");
+}
+
+engine::Sequence CountDown::StartCountdown() {
+    if (countDownText) countDownText->text = "3";
+    co_await engine::WaitSeconds{1};
+}
+
+void CountDown::describe(engine::TypeBuilder<CountDown>& t) {
+    t.field("countDownText", &CountDown::countDownText);
+    t.op("StartCountdown", &CountDown::StartCountdown);
+}
+
+// ---- CounterDown ----
+
+void CounterDown::onEnable() {
+    startSequence(counterStart());
+}
+
+engine::Sequence CounterDown::counterStart() {
+    engine::log::info("Counter Start");
+    co_await engine::WaitSeconds{0.5f};
+}
+
+void CounterDown::describe(engine::TypeBuilder<CounterDown>&) {}
+
+// ----
+
+void registerTimerTypes() {
+    engine::registerComponent<Timer>("Timer");
+    engine::registerComponent<TimManager>("TimManager");
+    engine::registerComponent<TimmerScript>("TimmerScript");
+    engine::registerComponent<CountDownTimer>("CountDownTimer");
+    engine::registerComponent<CountDown>("CountDown");
+    engine::registerComponent<CounterDown>("CounterDown");
+}
+
+} // namespace game
