@@ -12,6 +12,7 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_calls.h"
 #include "game/ride/rider_controls.h"
+#include "game/ride/scene_helpers.h"
 #include "game/ride/rider_controls.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/bike/bike_camera.h"
@@ -22,16 +23,8 @@ namespace game {
 
 namespace {
 
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
+using ride::show;
 
-engine::Rigidbody* bodyOf(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* controller = object->getComponent<kits::bike::BikeController>())
-        if (engine::Rigidbody* rb = controller->rigidbody()) return rb;
-    return object->getComponent<engine::Rigidbody>();
-}
 
 void copyPose(engine::SceneObject& to, const engine::SceneObject& from) {
     to.setPosition(from.position());
@@ -97,7 +90,7 @@ void GameManger::onCreate() {
     dressRider();
     if (!carSelection.empty()) {
         bike = carSelection[static_cast<std::size_t>(selectedBikeIndex())];
-        if (auto* pedals = object().getComponent<HandleCurrentRigidBody>()) pedals->Bike = bodyOf(bike.get());
+        if (auto* pedals = object().getComponent<HandleCurrentRigidBody>()) pedals->Bike = ride::bikeBody(bike.get());
     }
     modeBranch();
     startSequence(CheckUnlockNewBike());
@@ -208,7 +201,7 @@ void GameManger::SetBikePosition() {
         copyPose(*bike, *level->startPoint);
     engine::log::info("Bike=>" + bike->name);
     bike->setActive(true);
-    if (engine::Rigidbody* rb = bodyOf(bike.get())) rb->drag = 0;
+    if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->drag = 0;
     if (auto* player = bike->getComponent<PlayerController>()) player->count = 0;
 }
 
@@ -253,7 +246,7 @@ engine::Sequence GameManger::StartSequence() {
     co_await engine::WaitSeconds{0};
     if (auto* camera = world().findObjectOfType<kits::bike::BikeCamera>()) camera->HandBrake(false);
     show(gamePlayUI, true);
-    if (engine::Rigidbody* rb = bodyOf(bike.get())) rb->isKinematic = false;
+    if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->isKinematic = false;
     if (currentMode == 1 && currentLevel == 1 && GameConstants::freemode == 0) {
         playTutorial = true;
         if (race && race->childCount() > 0) race->child(0)->setActive(true);

@@ -12,6 +12,7 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_calls.h"
 #include "kits/ads/ad_agent.h"
+#include "game/ride/scene_helpers.h"
 #include "kits/analytics/analytics_agent.h"
 
 #include <string>
@@ -20,16 +21,8 @@ namespace game {
 
 namespace {
 
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
+using ride::show;
 
-engine::Rigidbody* bodyOf(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* controller = object->getComponent<kits::bike::BikeController>())
-        if (engine::Rigidbody* rb = controller->rigidbody()) return rb;
-    return object->getComponent<engine::Rigidbody>();
-}
 
 void showInterstitialWhenReady() {
     auto& ads = kits::ads::AdAgent::shared();
@@ -53,7 +46,7 @@ void GameManger::LevelCompleted() {
     show(levelComplete, true);
     isGameStarted = false;
     isWin = true;
-    if (engine::Rigidbody* rb = bodyOf(bike.get())) rb->drag = 5;
+    if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->drag = 5;
     GiveCoin();
     show(bike, false);
 

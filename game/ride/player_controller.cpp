@@ -1,6 +1,7 @@
 // The bike's reactions to the zones of a level, by the zone's tag: the finish freezes the bike and
 // completes (or judges) the level, checkpoints open one after another, "Ground" ends the ride.
 #include "game/ride/player_controller.h"
+#include "game/ride/scene_helpers.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -12,16 +13,6 @@
 #include <string>
 
 namespace game {
-
-namespace {
-
-engine::Rigidbody* bodyOf(engine::SceneObject& object) {
-    if (auto* controller = object.getComponent<kits::bike::BikeController>())
-        if (engine::Rigidbody* rb = controller->rigidbody()) return rb;
-    return object.getComponent<engine::Rigidbody>();
-}
-
-} // namespace
 
 void PlayerController::GameManagerLevelCompletedFunc() {
     if (GameManger* manager = GameManger::instance.get()) manager->LevelCompleted();
@@ -38,7 +29,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
 
     if (tag == "Finish") {
         if (auto* box = other.object().getComponent<engine::BoxCollider>()) box->setEnabled(false);
-        if (engine::Rigidbody* rb = bodyOf(object())) rb->drag = 5;
+        if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->drag = 5;
         if (manager) {
             engine::log::info("Current Mode Value = " + std::to_string(manager->currentMode));
             if (manager->currentMode == 4) {
@@ -65,7 +56,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
                     next->setActive(true);
     }
     if (tag == "NoGravity") {
-        if (engine::Rigidbody* rb = bodyOf(object())) rb->useGravity = false;
+        if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->useGravity = false;
     }
     if (tag == "Ground") {
         if (GameConstants::freemode == 0 && manager) manager->LevelFailed();
@@ -77,7 +68,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
 
 void PlayerController::onTriggerExit(engine::Collider& other) {
     if (other.object().tag != "NoGravity") return;
-    if (engine::Rigidbody* rb = bodyOf(object())) rb->useGravity = true;
+    if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->useGravity = true;
 }
 
 void PlayerController::describe(engine::TypeBuilder<PlayerController>& t) {

@@ -1,0 +1,19 @@
+// Shared riding helpers.
+#include "game/ride/scene_helpers.h"
+
+#include "kits/bike/bike_controller.h"
+
+namespace game::ride {
+
+void show(const engine::Ref<engine::SceneObject>& object, bool on) {
+    if (object) object->setActive(on);
+}
+
+engine::Rigidbody* bikeBody(engine::SceneObject* bike) {
+    if (!bike) return nullptr;
+    if (auto* controller = bike->getComponent<kits::bike::BikeController>())
+        if (engine::Rigidbody* rb = controller->rigidbody()) return rb;
+    return bike->getComponent<engine::Rigidbody>();
+}
+
+} // namespace game::ride

@@ -1,0 +1,15 @@
+// Small helpers the riding components share: showing or hiding an optional object, and finding
+// the rigid body that carries a bike (its controller's, else the object's own).
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/physics/rigidbody.h"
+
+namespace game::ride {
+
+/// Shows or hides the object when the reference is set; an empty one does nothing.
+void show(const engine::Ref<engine::SceneObject>& object, bool on);
+/// The body a bike rides on: its BikeController's rigid body, else one on the object; null if none.
+engine::Rigidbody* bikeBody(engine::SceneObject* bike);
+
+} // namespace game::ride
