@@ -50,13 +50,13 @@ void Binding::invoke(const Arg& eventValue) const {
         return;
     }
     const TypeInfo* t = Registry::global().find(type);
-    const OpInfo* info = t ? t->op(op) : nullptr;
+    const Arg& given = argKind(arg) == ArgKind::None ? eventValue : arg;
+    const OpInfo* info = t ? t->op(op, argKind(given)) : nullptr;
     void* receiver = t ? bindingReceiver(*o, *t) : nullptr;
     if (!info || !receiver) {
         log::error("binding " + type + "." + op + " on " + o->path() + " has no receiver");
         return;
     }
-    const Arg& given = argKind(arg) == ArgKind::None ? eventValue : arg;
     auto a = coerceArg(given, info->arg);
     if (!a) a = coerceArg(arg, info->arg);
     if (!a) {
@@ -91,13 +91,12 @@ void FieldTraits<Binding>::read(Binding& out, const FieldSource& s) {
     readField(out.op, *opSrc);
     const TypeInfo* t = Registry::global().find(out.type);
     if (!t) typeSrc->fail("a registered type (no type named \"" + out.type + "\")");
-    const OpInfo* info = t->op(out.op);
-    if (!info) opSrc->fail("an operation of " + out.type + " (no operation named \"" + out.op + "\")");
+    if (!t->op(out.op)) opSrc->fail("an operation of " + out.type + " (no operation named \"" + out.op + "\")");
     out.arg = {};
-    if (auto argSrc = s.member("arg")) {
-        out.arg = readArg(*argSrc);
-        if (!coerceArg(out.arg, info->arg)) argSrc->fail(std::string("an argument of ") + argKindName(info->arg));
-    }
+    auto argSrc = s.member("arg");
+    if (argSrc) out.arg = readArg(*argSrc);
+    const OpInfo* info = t->op(out.op, argKind(out.arg));
+    if (argSrc && !coerceArg(out.arg, info->arg)) argSrc->fail(std::string("an argument of ") + argKindName(info->arg));
     const TypeInfo* type = t;
     targetSrc->deferObject(
         [&out, type](SceneObject* o) {

@@ -36,7 +36,7 @@ SequenceId Component::startSequence(Sequence sequence) {
 }
 
 SequenceId Component::startSequence(std::string_view name, const Arg& arg) {
-    const OpInfo* op = m_type ? m_type->op(name) : nullptr;
+    const OpInfo* op = m_type ? m_type->op(name, argKind(arg)) : nullptr;
     if (!op || !op->sequence) {
         log::error(std::string(typeName()) + " has no sequence named " + std::string(name));
         return 0;
@@ -66,7 +66,7 @@ void Component::cancelInvoke() { world().cancelInvoke(this); }
 bool Component::isInvoking(std::string_view name) const { return world().isInvoking(this, name); }
 
 bool Component::callOperation(std::string_view name, const Arg& arg) {
-    const OpInfo* op = m_type ? m_type->op(name) : nullptr;
+    const OpInfo* op = m_type ? m_type->op(name, argKind(arg)) : nullptr;
     if (!op) {
         log::error(std::string(typeName()) + " has no operation named " + std::string(name));
         return false;

@@ -50,6 +50,20 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
         if (o.name == n) return &o;
     return nullptr;
 }
+const OpInfo* TypeInfo::op(std::string_view n, ArgKind given) const {
+    const OpInfo* first = nullptr;
+    const OpInfo* convertible = nullptr;
+    for (const auto& o : ops) {
+        if (o.name != n) continue;
+        if (o.arg == given) return &o;
+        if (!first) first = &o;
+        bool numeric = (o.arg == ArgKind::Int || o.arg == ArgKind::Float) &&
+                       (given == ArgKind::Int || given == ArgKind::Float);
+        if (numeric && !convertible) convertible = &o;
+    }
+    return convertible ? convertible : first;
+}
+
 const StaticFieldInfo* TypeInfo::staticField(std::string_view n) const {
     for (const auto& f : staticFields)
         if (f.name == n) return &f;

@@ -71,6 +71,9 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
+    /// The operation `n` that takes an argument of kind `given` (ints and floats convert), so
+    /// overloads such as SetCoins() and SetCoins(int) can share a name; else the first named `n`.
+    const OpInfo* op(std::string_view n, ArgKind given) const;
     const StaticFieldInfo* staticField(std::string_view n) const;
     const OpInfo* staticOp(std::string_view n) const;
     bool isA(const TypeInfo& other) const;

@@ -200,7 +200,7 @@ void World::stepSequences() {
 // ---- delayed calls ----
 
 void World::invoke(Component* owner, std::string_view op, float delay, float repeatRate) {
-    const OpInfo* info = owner->type() ? owner->type()->op(op) : nullptr;
+    const OpInfo* info = owner->type() ? owner->type()->op(op, ArgKind::None) : nullptr;
     if (!info || info->arg != ArgKind::None) {
         log::error(std::string(owner->typeName()) + " has no operation without argument named " + std::string(op));
         return;
@@ -244,7 +244,7 @@ void World::stepDelayedCalls() {
         } else {
             d.cancelled = true;
         }
-        if (const OpInfo* info = owner->type()->op(op)) info->call(owner->type()->fromComponent(owner), Arg{});
+        if (const OpInfo* info = owner->type()->op(op, ArgKind::None)) info->call(owner->type()->fromComponent(owner), Arg{});
     }
     m_delayed.erase(std::remove_if(m_delayed.begin(), m_delayed.end(), [](const DelayedCall& d) { return d.cancelled; }),
                     m_delayed.end());

@@ -72,6 +72,14 @@ bool compareFloat(float a, const std::string& op, float b) {
     return compare(a, op, b);
 }
 
+/// The operation a `call` line means: with an argument word, the overload that takes one.
+const OpInfo* operationFor(const TypeInfo& t, const std::string& name, bool hasArgument) {
+    if (!hasArgument) return t.op(name, ArgKind::None);
+    for (const OpInfo& o : t.ops)
+        if (o.name == name && o.arg != ArgKind::None) return &o;
+    return t.op(name);
+}
+
 std::string checkLine(const Scenario::Command& c) {
     const auto& w = c.words;
     const VerbRule* rule = nullptr;
@@ -100,7 +108,7 @@ std::string checkLine(const Scenario::Command& c) {
         const TypeInfo* t = Registry::global().find(std::string_view(w[2]).substr(0, dot));
         if (!t) return "unknown type \"" + w[2].substr(0, dot) + "\"";
         std::string opName = w[2].substr(dot + 1);
-        const OpInfo* op = w[1] == "static" ? t->staticOp(opName) : t->op(opName);
+        const OpInfo* op = w[1] == "static" ? t->staticOp(opName) : operationFor(*t, opName, w.size() == 4);
         if (!op) return t->name + " has no " + (w[1] == "static" ? "static " : "") + "operation \"" + opName + "\"";
         if ((op->arg == ArgKind::None) != (w.size() == 3)) return t->name + "." + opName + " takes " + argKindName(op->arg);
     } else if (w[0] == "expect") {
@@ -335,7 +343,7 @@ private:
         const TypeInfo* t = Registry::global().find(std::string_view(w[2]).substr(0, dot));
         std::string opName = w[2].substr(dot + 1);
         bool isStatic = w[1] == "static";
-        const OpInfo* op = isStatic ? t->staticOp(opName) : t->op(opName);
+        const OpInfo* op = isStatic ? t->staticOp(opName) : operationFor(*t, opName, w.size() == 4);
         Arg arg;
         if (!argFromWord(w.size() > 3 ? w[3] : "", op->arg, arg))
             return bad(w[2] + " takes " + argKindName(op->arg) + ", not \"" + w[3] + "\"");
