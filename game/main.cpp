@@ -2,12 +2,15 @@
 // shell, which does everything else.
 #include "engine/platform/application.h"
 #include "game/register_types.h"
+#include "kits/analytics/analytics_agent.h"
 
 #include <filesystem>
 
 // SDL's D-Bus connection keeps one allocation until exit; the leak checker of sanitizer builds
 // must not fail windowed runs over a library's own bookkeeping.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus";
+}
 
 int main(int argc, char** argv) {
     engine::GameDefinition game;
@@ -16,7 +19,11 @@ int main(int argc, char** argv) {
     game.firstScenes = {"Splash", "Sandbox"};
     // Content shipped beside the binary wins over the source tree the build came from.
     std::filesystem::path beside = std::filesystem::path(argv[0]).parent_path() / "content";
-    game.contentDir = std::filesystem::exists(beside / "scenes") ? beside : std::filesystem::path(MOTOCITY_CONTENT_DIR);
+    game.contentDir =
+        std::filesystem::exists(beside / "scenes") ? beside : std::filesystem::path(MOTOCITY_CONTENT_DIR);
     game.registerTypes = game::registerTypes;
+    game.startServices = [](const std::filesystem::path& saveDirectory) {
+        kits::analytics::AnalyticsAgent::shared().start(saveDirectory);
+    };
     return engine::runApplication(argc, argv, game);
 }

@@ -1,9 +1,13 @@
 // The list of every kit's and subsystem's registration, in one place.
 #include "game/register_types.h"
 
+#include "game/app/register_app_types.h"
 #include "game/core/game_constants.h"
+#include "game/customization/register_customization_types.h"
+#include "game/menu/register_menu_types.h"
 #include "game/ride/register_ride_types.h"
 #include "kits/bike/bike_types.h"
+#include "kits/dailyreward/daily_reward_buttons.h"
 #include "kits/minimap/minimap.h"
 
 namespace game {
@@ -11,8 +15,12 @@ namespace game {
 void registerTypes() {
     kits::registerBikeTypes();
     kits::registerMinimapTypes();
+    kits::registerDailyRewardTypes();
     registerCoreTypes();
     registerRideTypes();
+    registerMenuTypes();
+    registerCustomizationTypes();
+    registerAppTypes();
 }
 
 } // namespace game

@@ -20,7 +20,6 @@
 namespace engine {
 namespace {
 
-
 void readNonNegative(const FieldSource& def, std::string_view name, float& out) {
     auto m = def.member(name);
     if (!m || m->kind() == FieldSource::Kind::Null) return;

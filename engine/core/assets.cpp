@@ -11,7 +11,9 @@ std::map<std::string, AssetCatalogue::Loader, std::less<>>& kinds() {
 }
 } // namespace
 
-void AssetCatalogue::registerKind(std::string kind, Loader loader) { kinds()[std::move(kind)] = std::move(loader); }
+void AssetCatalogue::registerKind(std::string kind, Loader loader) {
+    kinds()[std::move(kind)] = std::move(loader);
+}
 
 const AssetCatalogue::Loader* AssetCatalogue::kind(std::string_view kind) {
     auto it = kinds().find(kind);

@@ -23,7 +23,8 @@ class FieldSource;
 class AssetCatalogue {
 public:
     /// Builds an asset of one kind ("material", "clip", ...) from its authored definition.
-    using Loader = std::function<std::shared_ptr<Asset>(const FieldSource& definition, AssetCatalogue& catalogue)>;
+    using Loader =
+        std::function<std::shared_ptr<Asset>(const FieldSource& definition, AssetCatalogue& catalogue)>;
     /// Asset kinds are process-wide: each module registers the kinds it owns once at start-up.
     static void registerKind(std::string kind, Loader loader);
     static const Loader* kind(std::string_view kind);

@@ -9,19 +9,25 @@ namespace engine {
 namespace {
 
 struct SceneObjectOps {
-    static void setActive(void* o, const Arg& a) { static_cast<SceneObject*>(o)->setActive(std::get<bool>(a)); }
+    static void setActive(void* o, const Arg& a) {
+        static_cast<SceneObject*>(o)->setActive(std::get<bool>(a));
+    }
     static void show(void* o, const Arg&) { static_cast<SceneObject*>(o)->setActive(true); }
     static void hide(void* o, const Arg&) { static_cast<SceneObject*>(o)->setActive(false); }
 };
 
 Arg readArg(const FieldSource& s) {
     switch (s.kind()) {
-    case FieldSource::Kind::Bool: return s.asBool();
+    case FieldSource::Kind::Bool:
+        return s.asBool();
     case FieldSource::Kind::Number:
         return s.isInteger() ? Arg(static_cast<int>(s.asNumber())) : Arg(static_cast<float>(s.asNumber()));
-    case FieldSource::Kind::String: return s.asString();
-    case FieldSource::Kind::Null: return {};
-    default: break;
+    case FieldSource::Kind::String:
+        return s.asString();
+    case FieldSource::Kind::Null:
+        return {};
+    default:
+        break;
     }
     s.fail("an int, float, bool or string argument");
 }
@@ -74,7 +80,8 @@ void Binding::invoke(const Arg& eventValue) const {
 void invokeAll(const std::vector<Binding>& bindings, const Arg& eventValue) {
     // Copy first: a handler may replace the list (e.g. a panel rebuilt by its own button).
     std::vector<Binding> copy = bindings;
-    for (const Binding& b : copy) b.invoke(eventValue);
+    for (const Binding& b : copy)
+        b.invoke(eventValue);
 }
 
 void FieldTraits<Binding>::read(Binding& out, const FieldSource& s) {
@@ -91,12 +98,14 @@ void FieldTraits<Binding>::read(Binding& out, const FieldSource& s) {
     readField(out.op, *opSrc);
     const TypeInfo* t = Registry::global().find(out.type);
     if (!t) typeSrc->fail("a registered type (no type named \"" + out.type + "\")");
-    if (!t->op(out.op)) opSrc->fail("an operation of " + out.type + " (no operation named \"" + out.op + "\")");
+    if (!t->op(out.op))
+        opSrc->fail("an operation of " + out.type + " (no operation named \"" + out.op + "\")");
     out.arg = {};
     auto argSrc = s.member("arg");
     if (argSrc) out.arg = readArg(*argSrc);
     const OpInfo* info = t->op(out.op, argKind(out.arg));
-    if (argSrc && !coerceArg(out.arg, info->arg)) argSrc->fail(std::string("an argument of ") + argKindName(info->arg));
+    if (argSrc && !coerceArg(out.arg, info->arg))
+        argSrc->fail(std::string("an argument of ") + argKindName(info->arg));
     const TypeInfo* type = t;
     targetSrc->deferObject(
         [&out, type](SceneObject* o) {

@@ -9,9 +9,13 @@
 
 namespace engine {
 
-World& Component::world() const { return m_object->world(); }
+World& Component::world() const {
+    return m_object->world();
+}
 
-std::string_view Component::typeName() const { return m_type ? std::string_view(m_type->name) : "Component"; }
+std::string_view Component::typeName() const {
+    return m_type ? std::string_view(m_type->name) : "Component";
+}
 
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -25,7 +29,9 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return m_activeAndEnabled; }
+bool Component::isActiveAndEnabled() const {
+    return m_activeAndEnabled;
+}
 
 SequenceId Component::startSequence(Sequence sequence) {
     if (!m_object->activeInHierarchy()) {
@@ -53,17 +59,31 @@ SequenceId Component::startSequence(std::string_view name, const Arg& arg) {
     return world().startSequence(this, op->sequence(m_type->fromComponent(this), *a), std::string(name));
 }
 
-void Component::stopSequence(SequenceId id) { world().stopSequence(id); }
-void Component::stopSequence(std::string_view name) { world().stopSequences(this, name); }
-void Component::stopAllSequences() { world().stopSequences(this); }
+void Component::stopSequence(SequenceId id) {
+    world().stopSequence(id);
+}
+void Component::stopSequence(std::string_view name) {
+    world().stopSequences(this, name);
+}
+void Component::stopAllSequences() {
+    world().stopSequences(this);
+}
 
-void Component::invoke(std::string_view name, float delay) { world().invoke(this, name, delay); }
+void Component::invoke(std::string_view name, float delay) {
+    world().invoke(this, name, delay);
+}
 void Component::invokeRepeating(std::string_view name, float delay, float rate) {
     world().invoke(this, name, delay, rate);
 }
-void Component::cancelInvoke(std::string_view name) { world().cancelInvoke(this, name); }
-void Component::cancelInvoke() { world().cancelInvoke(this); }
-bool Component::isInvoking(std::string_view name) const { return world().isInvoking(this, name); }
+void Component::cancelInvoke(std::string_view name) {
+    world().cancelInvoke(this, name);
+}
+void Component::cancelInvoke() {
+    world().cancelInvoke(this);
+}
+bool Component::isInvoking(std::string_view name) const {
+    return world().isInvoking(this, name);
+}
 
 bool Component::callOperation(std::string_view name, const Arg& arg) {
     const OpInfo* op = m_type ? m_type->op(name, argKind(arg)) : nullptr;

@@ -99,8 +99,10 @@ template <class T>
 constexpr std::uint8_t lifecycleWants() {
     std::uint8_t w = 0;
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) w |= Component::kWantsUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) w |= Component::kWantsFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) w |= Component::kWantsLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+        w |= Component::kWantsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+        w |= Component::kWantsLateUpdate;
     return w;
 }
 

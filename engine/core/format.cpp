@@ -42,7 +42,9 @@ std::string fixedAbs(double value, int decimals) {
     return out;
 }
 
-bool isZeroText(const std::string& s) { return s.find_first_not_of("0.") == std::string::npos; }
+bool isZeroText(const std::string& s) {
+    return s.find_first_not_of("0.") == std::string::npos;
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -91,7 +93,8 @@ std::string composite(std::string_view pattern, std::initializer_list<double> ar
         std::string_view inner = pattern.substr(i + 1, close - i - 1);
         std::size_t colon = inner.find(':');
         std::size_t index = 0;
-        std::from_chars(inner.data(), inner.data() + (colon == std::string_view::npos ? inner.size() : colon), index);
+        std::from_chars(inner.data(), inner.data() + (colon == std::string_view::npos ? inner.size() : colon),
+                        index);
         double v = index < args.size() ? a[index] : 0.0;
         if (colon == std::string_view::npos) {
             out += v == std::floor(v) && std::fabs(v) < 1e15 ? integer(static_cast<long long>(v))
@@ -104,7 +107,9 @@ std::string composite(std::string_view pattern, std::initializer_list<double> ar
     return out;
 }
 
-std::string integer(long long value) { return std::to_string(value); }
+std::string integer(long long value) {
+    return std::to_string(value);
+}
 
 std::string defaultFloat(float value) {
     if (std::isnan(value)) return "NaN";
@@ -133,8 +138,10 @@ std::string defaultFloat(float value) {
         out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
     } else {
         std::size_t intLen = static_cast<std::size_t>(exp) + 1;
-        if (digits.size() <= intLen) out = digits + std::string(intLen - digits.size(), '0');
-        else out = digits.substr(0, intLen).append(1, '.').append(digits, intLen, std::string::npos);
+        if (digits.size() <= intLen)
+            out = digits + std::string(intLen - digits.size(), '0');
+        else
+            out = digits.substr(0, intLen).append(1, '.').append(digits, intLen, std::string::npos);
     }
     return (neg ? "-" : "") + out;
 }
@@ -147,7 +154,8 @@ std::string colorToHex(Color c) {
         return static_cast<int>(x);
     };
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", channel(c.r), channel(c.g), channel(c.b),
+                  channel(c.a));
     return buf;
 }
 
@@ -161,13 +169,16 @@ bool parseHtmlColor(std::string_view text, Color& out) {
     switch (hex.size()) {
     case 3:
     case 4:
-        for (std::size_t i = 0; i < hex.size(); ++i) v[i] = hexDigit(hex[i]) * 17;
+        for (std::size_t i = 0; i < hex.size(); ++i)
+            v[i] = hexDigit(hex[i]) * 17;
         break;
     case 6:
     case 8:
-        for (std::size_t i = 0; i < hex.size() / 2; ++i) v[i] = hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]);
+        for (std::size_t i = 0; i < hex.size() / 2; ++i)
+            v[i] = hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]);
         break;
-    default: return false;
+    default:
+        return false;
     }
     out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
     return true;

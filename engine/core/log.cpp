@@ -17,9 +17,12 @@ Sink& sink() {
 }
 const char* prefix(Level level) {
     switch (level) {
-    case Level::Info: return "info: ";
-    case Level::Warning: return "warning: ";
-    case Level::Error: return "error: ";
+    case Level::Info:
+        return "info: ";
+    case Level::Warning:
+        return "warning: ";
+    case Level::Error:
+        return "error: ";
     }
     return "";
 }
@@ -39,9 +42,15 @@ void write(Level level, std::string_view line) {
     }
 }
 
-void info(std::string_view line) { write(Level::Info, line); }
-void warning(std::string_view line) { write(Level::Warning, line); }
-void error(std::string_view line) { write(Level::Error, line); }
+void info(std::string_view line) {
+    write(Level::Info, line);
+}
+void warning(std::string_view line) {
+    write(Level::Warning, line);
+}
+void error(std::string_view line) {
+    write(Level::Error, line);
+}
 
 bool setFile(const std::string& path) {
     Sink& s = sink();
@@ -51,7 +60,9 @@ bool setFile(const std::string& path) {
     return s.file.is_open();
 }
 
-void setQuiet(bool quiet) { sink().quiet = quiet; }
+void setQuiet(bool quiet) {
+    sink().quiet = quiet;
+}
 
 bool contains(std::string_view line) {
     for (const auto& l : sink().lines)
@@ -59,7 +70,11 @@ bool contains(std::string_view line) {
     return false;
 }
 
-const std::vector<std::string>& lines() { return sink().lines; }
-void clear() { sink().lines.clear(); }
+const std::vector<std::string>& lines() {
+    return sink().lines;
+}
+void clear() {
+    sink().lines.clear();
+}
 
 } // namespace engine::log

@@ -62,8 +62,8 @@ Quat slerp(Quat a, Quat b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return normalize(Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                              a.w + (b.w - a.w) * t});
+        return normalize(
+            Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
     }
     float th = std::acos(d);
     float s = std::sin(th);
@@ -89,7 +89,8 @@ Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {
 Mat4 Mat4::perspective(float fovYDegrees, float aspect, float n, float f) {
     float t = 1.0f / std::tan(fovYDegrees * kDeg2Rad * 0.5f);
     Mat4 o;
-    for (float& v : o.m) v = 0;
+    for (float& v : o.m)
+        v = 0;
     o.m[0] = t / aspect;
     o.m[5] = t;
     o.m[10] = (f + n) / (n - f);
@@ -131,7 +132,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += at(row, k) * o.at(k, c);
+            for (int k = 0; k < 4; ++k)
+                s += at(row, k) * o.at(k, c);
             r.at(row, c) = s;
         }
     return r;
@@ -185,7 +187,8 @@ Mat4 Mat4::inverse() const {
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 o;
     if (std::fabs(det) < 1e-12f) return o;
-    for (int i = 0; i < 16; ++i) o.m[i] = inv[i] / det;
+    for (int i = 0; i < 16; ++i)
+        o.m[i] = inv[i] / det;
     return o;
 }
 

@@ -47,13 +47,18 @@ void SceneObject::refreshActive() {
     }
     std::vector<Ref<SceneObject>> kids;
     kids.reserve(m_children.size());
-    for (auto& ch : m_children) kids.emplace_back(ch.get());
+    for (auto& ch : m_children)
+        kids.emplace_back(ch.get());
     for (auto& k : kids)
         if (SceneObject* ch = k.get(); ch && ch->m_parent == this) ch->refreshActive();
 }
 
-void SceneObject::markSurvivesLoads() { root()->m_survivesLoads = true; }
-bool SceneObject::survivesLoads() const { return root()->m_survivesLoads; }
+void SceneObject::markSurvivesLoads() {
+    root()->m_survivesLoads = true;
+}
+bool SceneObject::survivesLoads() const {
+    return root()->m_survivesLoads;
+}
 
 // ---- transform ----
 
@@ -62,7 +67,8 @@ void SceneObject::markTransformDirty(bool force) {
     // the walk can stop at the first dirty object unless the subtree just moved.
     if (m_transformDirty && !force) return;
     m_transformDirty = true;
-    for (auto& c : m_children) c->markTransformDirty(force);
+    for (auto& c : m_children)
+        c->markTransformDirty(force);
 }
 
 void SceneObject::setLocalPosition(Vec3 p) {
@@ -105,7 +111,8 @@ Quat SceneObject::rotation() const {
 
 Vec3 SceneObject::lossyScale() const {
     Vec3 s = m_localScale;
-    for (const SceneObject* p = m_parent; p; p = p->m_parent) s = engine::scale(s, p->m_localScale);
+    for (const SceneObject* p = m_parent; p; p = p->m_parent)
+        s = engine::scale(s, p->m_localScale);
     return s;
 }
 
@@ -135,13 +142,15 @@ void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 SceneObject* SceneObject::root() {
     SceneObject* r = this;
-    while (r->m_parent) r = r->m_parent;
+    while (r->m_parent)
+        r = r->m_parent;
     return r;
 }
 
 const SceneObject* SceneObject::root() const {
     const SceneObject* r = this;
-    while (r->m_parent) r = r->m_parent;
+    while (r->m_parent)
+        r = r->m_parent;
     return r;
 }
 
@@ -153,7 +162,8 @@ bool SceneObject::isDescendantOf(const SceneObject* other) const {
 
 std::string SceneObject::path() const {
     std::string out;
-    for (const SceneObject* p = this; p; p = p->m_parent) out = "/" + p->name + out;
+    for (const SceneObject* p = this; p; p = p->m_parent)
+        out = "/" + p->name + out;
     return out;
 }
 
@@ -223,7 +233,8 @@ SceneObject* SceneObject::addDetachedChild(std::unique_ptr<SceneObject> child) {
 
 void SceneObject::setInWorld(bool inWorld) {
     m_inWorld = inWorld;
-    for (auto& c : m_children) c->setInWorld(inWorld);
+    for (auto& c : m_children)
+        c->setInWorld(inWorld);
 }
 
 // ---- components ----

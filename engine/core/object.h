@@ -169,9 +169,11 @@ template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !m_activeSelf) return out;
-    for (T* t : getComponents<T>()) out.push_back(t);
+    for (T* t : getComponents<T>())
+        out.push_back(t);
     for (const auto& ch : m_children)
-        for (T* t : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : ch->getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
@@ -188,7 +190,7 @@ T* Component::getComponent() const {
 }
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 void FieldTraits<Ref<C>>::read(Ref<C>& out, const FieldSource& s) {
     if (s.kind() == FieldSource::Kind::Null) {
         out.reset();

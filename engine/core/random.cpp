@@ -11,7 +11,9 @@ std::mt19937_64& gen() {
 }
 } // namespace
 
-void seed(std::uint64_t s) { gen().seed(s); }
+void seed(std::uint64_t s) {
+    gen().seed(s);
+}
 
 int range(int min, int max) {
     if (max <= min) return min;
@@ -19,7 +21,8 @@ int range(int min, int max) {
     // Rejection sampling keeps every value equally likely.
     std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t v;
-    do v = gen()();
+    do
+        v = gen()();
     while (v >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(v % span));
 }

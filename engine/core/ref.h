@@ -32,8 +32,7 @@ public:
         if (target) m_alive = static_cast<const Tracked*>(target)->aliveToken();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return m_alive.expired() ? nullptr : m_ptr; }
     T* operator->() const { return get(); }

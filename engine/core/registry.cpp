@@ -10,11 +10,16 @@ namespace engine {
 
 const char* argKindName(ArgKind k) {
     switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::String: return "a string";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Int:
+        return "an int";
+    case ArgKind::Float:
+        return "a float";
+    case ArgKind::Bool:
+        return "a bool";
+    case ArgKind::String:
+        return "a string";
     }
     return "?";
 }
@@ -32,7 +37,8 @@ std::string scalarText(const Scalar& s) {
 std::optional<Arg> coerceArg(const Arg& given, ArgKind wanted) {
     ArgKind have = argKind(given);
     if (have == wanted) return given;
-    if (wanted == ArgKind::Float && have == ArgKind::Int) return Arg(static_cast<float>(std::get<int>(given)));
+    if (wanted == ArgKind::Float && have == ArgKind::Int)
+        return Arg(static_cast<float>(std::get<int>(given)));
     if (wanted == ArgKind::Int && have == ArgKind::Float) {
         float f = std::get<float>(given);
         if (f == static_cast<float>(static_cast<int>(f))) return Arg(static_cast<int>(f));
@@ -108,7 +114,8 @@ TypeInfo& Registry::add(std::string name, std::type_index type) {
 
 std::vector<const TypeInfo*> Registry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& [n, t] : m_byName) out.push_back(t.get());
+    for (const auto& [n, t] : m_byName)
+        out.push_back(t.get());
     return out;
 }
 
@@ -123,7 +130,8 @@ void readNumbers(const FieldSource& s, float* out, std::size_t count, std::strin
 
 void FieldTraits<Color>::read(Color& out, const FieldSource& s) {
     if (s.kind() == FieldSource::Kind::String) {
-        if (!format::parseHtmlColor(s.asString(), out)) s.fail("a colour such as \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!format::parseHtmlColor(s.asString(), out))
+            s.fail("a colour such as \"#RRGGBB\" or \"#RRGGBBAA\"");
         return;
     }
     if (s.kind() == FieldSource::Kind::Array && (s.size() == 3 || s.size() == 4)) {
@@ -139,7 +147,9 @@ void FieldTraits<Color>::read(Color& out, const FieldSource& s) {
     s.fail("a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
 }
 
-std::optional<Scalar> FieldTraits<Color>::get(const Color& c) { return Scalar(format::colorToHex(c)); }
+std::optional<Scalar> FieldTraits<Color>::get(const Color& c) {
+    return Scalar(format::colorToHex(c));
+}
 
 void FieldTraits<Ref<SceneObject>>::read(Ref<SceneObject>& out, const FieldSource& s) {
     if (s.kind() == FieldSource::Kind::Null) {
@@ -154,7 +164,8 @@ void FieldTraits<Ref<SceneObject>>::read(Ref<SceneObject>& out, const FieldSourc
         "an object");
 }
 
-void FieldTraits<Ref<SceneObject>>::copy(const Ref<SceneObject>& from, Ref<SceneObject>& to, const RefRemap& remap) {
+void FieldTraits<Ref<SceneObject>>::copy(const Ref<SceneObject>& from, Ref<SceneObject>& to,
+                                         const RefRemap& remap) {
     Tracked* t = remap.find(from.get());
     to = t ? Ref<SceneObject>(static_cast<SceneObject*>(t)) : from;
 }
@@ -175,7 +186,8 @@ void readRecord(const TypeInfo& type, void* record, const FieldSource& s) {
 }
 
 void copyRecord(const TypeInfo& type, const void* from, void* to, const RefRemap& remap) {
-    for (const FieldInfo& f : type.fields) f.copy(from, to, remap);
+    for (const FieldInfo& f : type.fields)
+        f.copy(from, to, remap);
 }
 
 } // namespace engine

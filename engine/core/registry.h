@@ -61,9 +61,9 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
     bool isComponent = false;
-    std::uint8_t wants = 0;                                       // per-frame calls it overrides
-    std::function<std::unique_ptr<Component>()> create;          // components
-    std::function<void*(Component*)> fromComponent;               // Component* → T* as void*
+    std::uint8_t wants = 0;                             // per-frame calls it overrides
+    std::function<std::unique_ptr<Component>()> create; // components
+    std::function<void*(Component*)> fromComponent;     // Component* → T* as void*
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticFieldInfo> staticFields;
@@ -221,7 +221,7 @@ struct FieldTraits<Ref<SceneObject>> {
 
 /// Reference to a component: the path names its object, which must carry one of that type.
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct FieldTraits<Ref<C>> {
     static void read(Ref<C>& out, const FieldSource& s);
     static void copy(const Ref<C>& from, Ref<C>& to, const RefRemap& remap) {
@@ -232,7 +232,7 @@ struct FieldTraits<Ref<C>> {
 
 /// Shared assets (materials, textures, clips, meshes) by catalogue name.
 template <class A>
-    requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct FieldTraits<std::shared_ptr<A>> : PlainCopy<std::shared_ptr<A>> {
     static void read(std::shared_ptr<A>& out, const FieldSource& s) {
         if (s.kind() == FieldSource::Kind::Null) {
@@ -289,7 +289,8 @@ struct FieldTraits {
 template <class T, class = void>
 struct HasScalarGet : std::false_type {};
 template <class T>
-struct HasScalarGet<T, std::void_t<decltype(FieldTraits<T>::get(std::declval<const T&>()))>> : std::true_type {};
+struct HasScalarGet<T, std::void_t<decltype(FieldTraits<T>::get(std::declval<const T&>()))>>
+    : std::true_type {};
 
 template <class T>
 struct ArgOf;
@@ -322,8 +323,7 @@ public:
 
     /// A data member of T or of one of its bases.
     template <class F, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(std::string name, F B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.read = [member](void* obj, const FieldSource& s) { readField(static_cast<T*>(obj)->*member, s); };
@@ -331,7 +331,9 @@ public:
             copyField(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, remap);
         };
         if constexpr (HasScalarGet<F>::value) {
-            f.get = [member](const void* obj) { return FieldTraits<F>::get(static_cast<const T*>(obj)->*member); };
+            f.get = [member](const void* obj) {
+                return FieldTraits<F>::get(static_cast<const T*>(obj)->*member);
+            };
         }
         m_info.fields.push_back(std::move(f));
         return *this;
@@ -355,22 +357,29 @@ public:
             (static_cast<T*>(to)->*setter)((static_cast<const T*>(from)->*getter)());
         };
         if constexpr (HasScalarGet<F>::value) {
-            f.get = [getter](const void* obj) { return FieldTraits<F>::get((static_cast<const T*>(obj)->*getter)()); };
+            f.get = [getter](const void* obj) {
+                return FieldTraits<F>::get((static_cast<const T*>(obj)->*getter)());
+            };
         }
         m_info.fields.push_back(std::move(f));
         return *this;
     }
 
     TypeBuilder& op(std::string name, void (T::*fn)()) {
-        OpInfo o{std::move(name), ArgKind::None, [fn](void* obj, const Arg&) { (static_cast<T*>(obj)->*fn)(); }, {}};
+        OpInfo o{std::move(name),
+                 ArgKind::None,
+                 [fn](void* obj, const Arg&) { (static_cast<T*>(obj)->*fn)(); },
+                 {}};
         m_info.ops.push_back(std::move(o));
         return *this;
     }
     template <class A>
     TypeBuilder& op(std::string name, void (T::*fn)(A)) {
         using V = std::remove_cvref_t<A>;
-        OpInfo o{std::move(name), ArgOf<V>::kind,
-                 [fn](void* obj, const Arg& a) { (static_cast<T*>(obj)->*fn)(std::get<V>(a)); }, {}};
+        OpInfo o{std::move(name),
+                 ArgOf<V>::kind,
+                 [fn](void* obj, const Arg& a) { (static_cast<T*>(obj)->*fn)(std::get<V>(a)); },
+                 {}};
         m_info.ops.push_back(std::move(o));
         return *this;
     }
@@ -395,7 +404,8 @@ public:
 
     template <class F>
     TypeBuilder& staticField(std::string name, F* variable) {
-        m_info.staticFields.push_back({std::move(name), [variable] { return *FieldTraits<F>::get(*variable); }});
+        m_info.staticFields.push_back(
+            {std::move(name), [variable] { return *FieldTraits<F>::get(*variable); }});
         return *this;
     }
     TypeBuilder& staticOp(std::string name, void (*fn)()) {
@@ -439,7 +449,8 @@ const TypeInfo& registerComponent(std::string name) {
                     inner(static_cast<Base*>(static_cast<T*>(obj)), s);
                 };
                 f.copy = [inner = bf.copy](const void* from, void* to, const RefRemap& m) {
-                    inner(static_cast<const Base*>(static_cast<const T*>(from)), static_cast<Base*>(static_cast<T*>(to)), m);
+                    inner(static_cast<const Base*>(static_cast<const T*>(from)),
+                          static_cast<Base*>(static_cast<T*>(to)), m);
                 };
                 if (bf.get) {
                     f.get = [inner = bf.get](const void* obj) {

@@ -142,11 +142,16 @@ bool World::ready(const Sequence::promise_type& p) const {
     if (p.wait != K::Child && m_time.frameCount <= p.frame) return false;
     switch (p.wait) {
     case K::None:
-    case K::Frame: return true;
-    case K::GameSeconds: return m_time.time >= p.until - kTimeEpsilon;
-    case K::RealSeconds: return m_time.realtime >= p.until - kTimeEpsilon;
-    case K::Operation: return !p.operation || p.operation->isDone;
-    case K::Child: return false; // resumed by the child's completion
+    case K::Frame:
+        return true;
+    case K::GameSeconds:
+        return m_time.time >= p.until - kTimeEpsilon;
+    case K::RealSeconds:
+        return m_time.realtime >= p.until - kTimeEpsilon;
+    case K::Operation:
+        return !p.operation || p.operation->isDone;
+    case K::Child:
+        return false; // resumed by the child's completion
     }
     return false;
 }
@@ -157,8 +162,10 @@ void World::stopSequence(SequenceId id) {
     // A child goes down with its parent.
     for (auto& other : m_sequences)
         if (other.handle && other.parent == id && !other.stopped) stopSequence(other.id);
-    if (e->running) e->stopped = true;
-    else finishEntry(id);
+    if (e->running)
+        e->stopped = true;
+    else
+        finishEntry(id);
 }
 
 void World::stopSequences(const Component* owner, std::string_view name) {
@@ -202,14 +209,16 @@ void World::stepSequences() {
 void World::invoke(Component* owner, std::string_view op, float delay, float repeatRate) {
     const OpInfo* info = owner->type() ? owner->type()->op(op, ArgKind::None) : nullptr;
     if (!info || info->arg != ArgKind::None) {
-        log::error(std::string(owner->typeName()) + " has no operation without argument named " + std::string(op));
+        log::error(std::string(owner->typeName()) + " has no operation without argument named " +
+                   std::string(op));
         return;
     }
     if (repeatRate == 0) {
         log::warning("repeat rate 0 for " + std::string(op) + ": called once");
         repeatRate = -1;
     }
-    m_delayed.push_back({owner, std::string(op), m_time.time + std::max(0.0f, delay), repeatRate, m_delayedOrder++});
+    m_delayed.push_back(
+        {owner, std::string(op), m_time.time + std::max(0.0f, delay), repeatRate, m_delayedOrder++});
 }
 
 void World::cancelInvoke(const Component* owner, std::string_view op) {
@@ -244,10 +253,12 @@ void World::stepDelayedCalls() {
         } else {
             d.cancelled = true;
         }
-        if (const OpInfo* info = owner->type()->op(op, ArgKind::None)) info->call(owner->type()->fromComponent(owner), Arg{});
+        if (const OpInfo* info = owner->type()->op(op, ArgKind::None))
+            info->call(owner->type()->fromComponent(owner), Arg{});
     }
-    m_delayed.erase(std::remove_if(m_delayed.begin(), m_delayed.end(), [](const DelayedCall& d) { return d.cancelled; }),
-                    m_delayed.end());
+    m_delayed.erase(
+        std::remove_if(m_delayed.begin(), m_delayed.end(), [](const DelayedCall& d) { return d.cancelled; }),
+        m_delayed.end());
 }
 
 } // namespace engine

@@ -42,11 +42,11 @@ public:
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;             // game or real clock value to wait for
-        std::int64_t frame = 0;       // frame in which the wait began: nothing resumes in that frame
+        double until = 0;       // game or real clock value to wait for
+        std::int64_t frame = 0; // frame in which the wait began: nothing resumes in that frame
         std::shared_ptr<const AsyncOperation> operation;
-        std::uint64_t child = 0;      // id of the awaited sequence
-        World* world = nullptr;       // set by the scheduler before the first resume
+        std::uint64_t child = 0; // id of the awaited sequence
+        World* world = nullptr;  // set by the scheduler before the first resume
         Component* owner = nullptr;
         std::uint64_t id = 0;
         std::exception_ptr error;

@@ -14,7 +14,9 @@ using Scalar = std::variant<int, float, bool, std::string>;
 
 enum class ArgKind { None, Int, Float, Bool, String };
 
-inline ArgKind argKind(const Arg& a) { return static_cast<ArgKind>(a.index()); }
+inline ArgKind argKind(const Arg& a) {
+    return static_cast<ArgKind>(a.index());
+}
 const char* argKindName(ArgKind k);
 /// Text of a scalar as a scenario would write it.
 std::string scalarText(const Scalar& s);

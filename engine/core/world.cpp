@@ -38,9 +38,12 @@ World::World() {
 World::~World() {
     // Tell every live component goodbye, then drop the objects without further calls.
     std::vector<SceneObject*> all;
-    for (auto& root : m_roots) all.push_back(root.get());
-    for (SceneObject* o : all) requestDestroy(o);
-    for (SceneObject* o : all) destroyNow(o);
+    for (auto& root : m_roots)
+        all.push_back(root.get());
+    for (SceneObject* o : all)
+        requestDestroy(o);
+    for (SceneObject* o : all)
+        destroyNow(o);
     m_roots.clear();
     m_templates.clear();
     for (auto& s : m_sequences)
@@ -51,7 +54,9 @@ World::~World() {
     if (g_lastCreated == this) g_lastCreated = m_previous;
 }
 
-World* World::current() { return g_current ? g_current : g_lastCreated; }
+World* World::current() {
+    return g_current ? g_current : g_lastCreated;
+}
 
 // ---- objects ----
 
@@ -119,7 +124,8 @@ std::unique_ptr<SceneObject> World::cloneDetached(const SceneObject& original) {
         const TypeInfo* t = p.from->m_type;
         const void* from = t->fromComponent(const_cast<Component*>(p.from));
         void* to = t->fromComponent(p.to);
-        for (const FieldInfo& f : t->fields) f.copy(from, to, remap);
+        for (const FieldInfo& f : t->fields)
+            f.copy(from, to, remap);
     }
     return copy;
 }
@@ -134,7 +140,8 @@ SceneObject* World::instantiate(const SceneObject& original, SceneObject* parent
     return attach(std::move(copy), parent);
 }
 
-SceneObject* World::instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+SceneObject* World::instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                SceneObject* parent) {
     auto copy = cloneDetached(original);
     SceneObject* raw = copy.get();
     raw->m_activeSelf = false; // place before anything is created
@@ -185,7 +192,6 @@ void World::requestDestroy(SceneObject* o) {
     if (o->m_destroyRequested) return;
     markForDestroy(o);
     m_destroyQueue.push_back({o, {}, -1}); // memory goes at the end of the (next) frame
-
 }
 
 void World::requestDestroy(Component* c) {
@@ -207,12 +213,14 @@ void World::destroyNow(SceneObject* o) {
     std::function<void(SceneObject*)> callDestroy = [&](SceneObject* obj) {
         for (auto& c : obj->m_components)
             if (c->m_created) c->onDestroy();
-        for (auto& ch : obj->m_children) callDestroy(ch.get());
+        for (auto& ch : obj->m_children)
+            callDestroy(ch.get());
     };
     callDestroy(o);
     std::vector<std::unique_ptr<SceneObject>>& list = o->m_parent ? o->m_parent->m_children : m_roots;
     auto it = std::find_if(list.begin(), list.end(), [o](const auto& p) { return p.get() == o; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
     else {
         // A template or detached object: the world never owned it.
         for (auto t = m_templates.begin(); t != m_templates.end(); ++t)
@@ -274,9 +282,11 @@ void World::forEachObject(const std::function<void(SceneObject&)>& fn, bool incl
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (!includeInactive && !o.m_activeSelf) return;
         fn(o);
-        for (std::size_t i = 0; i < o.m_children.size(); ++i) walk(*o.m_children[i]);
+        for (std::size_t i = 0; i < o.m_children.size(); ++i)
+            walk(*o.m_children[i]);
     };
-    for (std::size_t i = 0; i < m_roots.size(); ++i) walk(*m_roots[i]);
+    for (std::size_t i = 0; i < m_roots.size(); ++i)
+        walk(*m_roots[i]);
 }
 
 void World::addTemplate(std::string name, std::unique_ptr<SceneObject> prototype) {
@@ -300,7 +310,8 @@ void World::enableComponent(Component* c) {
     c->m_activeAndEnabled = true;
     c->onEnable();
     if (!c->m_activeAndEnabled || c->m_destroyRequested) return; // switched off inside onEnable
-    if (c->m_started) addToLists(c);
+    if (c->m_started)
+        addToLists(c);
     else if (!c->m_pendingStart) {
         c->m_pendingStart = true;
         m_pendingStart.push_back(c);
@@ -369,13 +380,16 @@ void World::unloadScene() {
     std::vector<SceneObject*> doomed;
     for (auto& r : m_roots)
         if (!r->m_survivesLoads) doomed.push_back(r.get());
-    for (SceneObject* o : doomed) requestDestroy(o);
-    for (SceneObject* o : doomed) destroyNow(o);
+    for (SceneObject* o : doomed)
+        requestDestroy(o);
+    for (SceneObject* o : doomed)
+        destroyNow(o);
     m_destroyQueue.erase(std::remove_if(m_destroyQueue.begin(), m_destroyQueue.end(),
                                         [](const PendingDestroy& d) { return !d.object && !d.component; }),
                          m_destroyQueue.end());
     m_templates.clear();
-    for (auto& s : m_systems) s->onSceneUnloaded(*this);
+    for (auto& s : m_systems)
+        s->onSceneUnloaded(*this);
 }
 
 void World::replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name) {
@@ -390,8 +404,10 @@ void World::stepLoadScene() {
         m_pendingScene.clear();
         std::string error;
         auto prepared = m_provider->prepare(*this, name, error);
-        if (!prepared) log::error("scene \"" + name + "\" was not loaded: " + error);
-        else replaceScene(std::move(prepared), name);
+        if (!prepared)
+            log::error("scene \"" + name + "\" was not loaded: " + error);
+        else
+            replaceScene(std::move(prepared), name);
         return;
     }
     if (!m_asyncLoad) return;
@@ -429,17 +445,19 @@ void World::runFrame(double realSeconds) {
     m_time.deltaTime = realDt * m_time.timeScale;
     m_time.time += m_time.deltaTime;
 
-    stepLoadScene();                                  // (1)
-    for (auto& s : m_systems) s->onInput(*this);      // (2)
-    stepStart();                                      // (3)
-    stepPhysics();                                    // (4)
+    stepLoadScene(); // (1)
+    for (auto& s : m_systems)
+        s->onInput(*this); // (2)
+    stepStart();           // (3)
+    stepPhysics();         // (4)
     m_time.deltaTime = realDt * m_time.timeScale;
-    stepList(0);                                      // (5)
-    stepSequences();                                  // (6)
-    stepDelayedCalls();                               // (7)
-    stepList(2);                                      // (8)
-    for (auto& s : m_systems) s->onRender(*this);     // (9)
-    stepDestroy();                                    // (10)
+    stepList(0);        // (5)
+    stepSequences();    // (6)
+    stepDelayedCalls(); // (7)
+    stepList(2);        // (8)
+    for (auto& s : m_systems)
+        s->onRender(*this); // (9)
+    stepDestroy();          // (10)
 
     g_current = outer;
 }
@@ -471,7 +489,8 @@ void World::stepPhysics() {
         m_time.deltaTime = step;
         m_time.time = stepTime;
         stepList(1);
-        for (auto& s : m_systems) s->onPhysicsStep(*this, step);
+        for (auto& s : m_systems)
+            s->onPhysicsStep(*this, step);
     }
     m_time.deltaTime = frameDelta;
     m_time.time = frameTime;
@@ -486,9 +505,15 @@ void World::stepList(int l) {
         Component* c = list[i];
         if (!c) continue;
         switch (l) {
-        case 0: c->update(); break;
-        case 1: c->fixedUpdate(); break;
-        default: c->lateUpdate(); break;
+        case 0:
+            c->update();
+            break;
+        case 1:
+            c->fixedUpdate();
+            break;
+        default:
+            c->lateUpdate();
+            break;
         }
     }
     if (m_listHoles[l] > 32 && m_listHoles[l] * 4 > list.size()) {
@@ -508,12 +533,15 @@ void World::stepDestroy() {
     for (auto& d : m_destroyQueue) {
         if (d.due < 0 || d.due > m_time.time + kTimeEpsilon) continue;
         d.due = -1;
-        if (SceneObject* o = d.object.get()) requestDestroy(o);
-        else if (Component* c = d.component.get()) requestDestroy(c);
+        if (SceneObject* o = d.object.get())
+            requestDestroy(o);
+        else if (Component* c = d.component.get())
+            requestDestroy(c);
     }
     std::vector<PendingDestroy> now;
     std::vector<PendingDestroy> later;
-    for (auto& d : m_destroyQueue) (d.due < 0 ? now : later).push_back(std::move(d));
+    for (auto& d : m_destroyQueue)
+        (d.due < 0 ? now : later).push_back(std::move(d));
     m_destroyQueue = std::move(later);
     for (auto& d : now) {
         if (SceneObject* o = d.object.get()) {

@@ -32,7 +32,8 @@ public:
     virtual bool has(std::string_view name) const = 0;
     /// Reads and checks a scene, building its objects detached in `world`; null with `error` set
     /// when it is malformed.
-    virtual std::unique_ptr<PreparedScene> prepare(World& world, std::string_view name, std::string& error) = 0;
+    virtual std::unique_ptr<PreparedScene> prepare(World& world, std::string_view name,
+                                                   std::string& error) = 0;
 };
 
 /// A module that takes part in the frame: input, physics, audio, rendering.
@@ -67,7 +68,8 @@ public:
     SceneObject* attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
     /// Deep copy of a subtree with references inside it pointing at the copies, then attached.
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
-    SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
     /// A detached deep copy (templates use it to copy themselves).
     std::unique_ptr<SceneObject> cloneDetached(const SceneObject& original);
     /// Destruction happens at the end of the frame, or after `delay` seconds of game time.

@@ -39,15 +39,23 @@ public:
         ui->setWindowSize(in.windowSize());
         for (const PointerEvent& e : in.pointerEvents()) {
             switch (e.kind) {
-            case PointerEvent::Kind::Down: ui->pointerDown(e.id, e.position); break;
-            case PointerEvent::Kind::Move: ui->pointerMove(e.id, e.position); break;
-            case PointerEvent::Kind::Up: ui->pointerUp(e.id, e.position); break;
+            case PointerEvent::Kind::Down:
+                ui->pointerDown(e.id, e.position);
+                break;
+            case PointerEvent::Kind::Move:
+                ui->pointerMove(e.id, e.position);
+                break;
+            case PointerEvent::Kind::Up:
+                ui->pointerUp(e.id, e.position);
+                break;
             }
         }
         // Controller buttons arrive as keys named "pad_..."; a button may carry one either way.
         auto isPad = [](const std::string& k) { return k.rfind("pad_", 0) == 0; };
-        for (const std::string& k : in.keysDown()) isPad(k) ? ui->controllerButtonDown(k) : ui->keyDown(k);
-        for (const std::string& k : in.keysUp()) isPad(k) ? ui->controllerButtonUp(k) : ui->keyUp(k);
+        for (const std::string& k : in.keysDown())
+            isPad(k) ? ui->controllerButtonDown(k) : ui->keyDown(k);
+        for (const std::string& k : in.keysUp())
+            isPad(k) ? ui->controllerButtonUp(k) : ui->keyUp(k);
     }
 };
 
@@ -61,7 +69,8 @@ public:
         std::vector<double> v = m_ms;
         std::sort(v.begin(), v.end());
         auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
-        std::printf("frames: %zu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: %ld MB\n",
+        std::printf("frames: %zu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
+                    "%ld MB\n",
                     v.size(), at(0.5), at(0.95), peakResidentMB());
     }
 
@@ -109,7 +118,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     }
 
     // The save store first: everything else may read it.
-    std::filesystem::path prefsDir = cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
+    std::filesystem::path prefsDir =
+        cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
     PreferenceStore prefs(prefsDir);
     PreferenceStore::setCurrent(&prefs);
     if (cl->dumpPrefs) {
@@ -117,11 +127,13 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 0;
     }
     random::seed(cl->seed);
+    if (game.startServices) game.startServices(prefsDir);
 
     registerEngineTypes();
     if (game.registerTypes) game.registerTypes();
 
-    std::filesystem::path contentDir = cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
+    std::filesystem::path contentDir =
+        cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
     World world;
     ContentCatalogue catalogue(contentDir);
     world.setSceneProvider(&catalogue);
@@ -151,10 +163,9 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     audio.waveOut = cl->audioOut;
     world.addSystem(std::make_unique<AudioSystem>(audio));
     // Headless runs draw only when a scenario asks for a picture, so logic runs never touch GL.
-    Renderer* renderer = world.addSystem(cl->headless
-                                             ? Renderer::createOffscreen(options.width, options.height, false)
-                                             : std::make_unique<Renderer>(Renderer::Output::Window, options.width,
-                                                                          options.height));
+    Renderer* renderer = world.addSystem(
+        cl->headless ? Renderer::createOffscreen(options.width, options.height, false)
+                     : std::make_unique<Renderer>(Renderer::Output::Window, options.width, options.height));
     if (!cl->headless) renderer->setOutputSizeSource([] { return Input::get().windowSize(); });
 
     std::optional<Scenario> scenario;
@@ -229,7 +240,9 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
             body->setVelocity({x, y, z});
             return true;
         };
-        hooks.screenshot = [renderer](const std::string& path, std::string& e) { return renderer->screenshot(path, e); };
+        hooks.screenshot = [renderer](const std::string& path, std::string& e) {
+            return renderer->screenshot(path, e);
+        };
         return scenario->run(world, prefs, hooks);
     }
 
@@ -238,7 +251,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 2;
     }
     long frames = cl->frames >= 0 ? cl->frames : (cl->headless ? 1 : -1);
-    for (long i = 0; !quit && (frames < 0 || i < frames); ++i) frame();
+    for (long i = 0; !quit && (frames < 0 || i < frames); ++i)
+        frame();
     return 0;
 }
 

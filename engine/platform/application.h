@@ -20,6 +20,9 @@ struct GameDefinition {
     std::vector<std::string> firstScenes;
     std::filesystem::path contentDir;    ///< used unless --content is given
     std::function<void()> registerTypes; ///< the game's and kits' component types
+    /// Starts the game's outside services once the save store is open; gets the store's folder
+    /// (analytics keeps its event file beside the save).
+    std::function<void(const std::filesystem::path& saveDirectory)> startServices;
 };
 
 /// Runs the game; returns the process exit code (0 ok, 1 a scenario expectation failed, 2 bad input

@@ -26,12 +26,18 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return &args[++i];
         };
         const std::string* v = nullptr;
-        if (a == "--headless") c.headless = true;
-        else if (a == "--fullscreen") c.fullscreen = true;
-        else if (a == "--dump-prefs") c.dumpPrefs = true;
-        else if (a == "--timings") c.timings = true;
-        else if (a == "--help" || a == "-h") c.help = true;
-        else if (a == "--version") c.version = true;
+        if (a == "--headless")
+            c.headless = true;
+        else if (a == "--fullscreen")
+            c.fullscreen = true;
+        else if (a == "--dump-prefs")
+            c.dumpPrefs = true;
+        else if (a == "--timings")
+            c.timings = true;
+        else if (a == "--help" || a == "-h")
+            c.help = true;
+        else if (a == "--version")
+            c.version = true;
         else if (a == "--scene") {
             if (!(v = value("a scene name"))) return std::nullopt;
             c.scene = *v;
@@ -94,7 +100,8 @@ std::string usageText(const std::string& program) {
            "  --content DIR        authored content to load instead of the game's own\n"
            "  --seed N             seed of the random generator (default 1)\n"
            "  --fps N              frames per second of the headless clock (default 60)\n"
-           "  --scenario FILE      run a scenario script, then exit (0 passed, 1 an expectation failed, 2 bad input)\n"
+           "  --scenario FILE      run a scenario script, then exit (0 passed, 1 an expectation failed, 2 "
+           "bad input)\n"
            "  --frames N           stop after N frames\n"
            "  --log-file FILE      also write the log to FILE\n"
            "  --audio-out FILE     headless: write the mixed sound to a .wav file\n"

@@ -10,20 +10,20 @@ namespace engine {
 
 struct CommandLine {
     bool headless = false;
-    std::string scene;          ///< empty: the game's first scene
-    std::string prefsDir;       ///< empty: the user's data directory
-    std::string contentDir;     ///< empty: the content shipped with the game
+    std::string scene;      ///< empty: the game's first scene
+    std::string prefsDir;   ///< empty: the user's data directory
+    std::string contentDir; ///< empty: the content shipped with the game
     std::uint64_t seed = 1;
-    int fps = 60;               ///< headless frame clock, frames per second of real time
+    int fps = 60; ///< headless frame clock, frames per second of real time
     std::string scenario;
-    long frames = -1;           ///< -1: until the window closes (or 1 frame headless without a scenario)
+    long frames = -1; ///< -1: until the window closes (or 1 frame headless without a scenario)
     std::string logFile;
     std::string audioOut;
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
     bool dumpPrefs = false;
-    bool timings = false;       ///< print frame-time figures and peak memory at exit
+    bool timings = false; ///< print frame-time figures and peak memory at exit
     bool help = false;
     bool version = false;
 };

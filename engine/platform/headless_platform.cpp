@@ -25,6 +25,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Platform> makeHeadlessPlatform() { return std::make_unique<HeadlessPlatform>(); }
+std::unique_ptr<Platform> makeHeadlessPlatform() {
+    return std::make_unique<HeadlessPlatform>();
+}
 
 } // namespace engine

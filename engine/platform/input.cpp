@@ -43,11 +43,16 @@ void Input::pointer(const PointerEvent& e) {
         m_pointerMotion = m_pointerMotion + (e.position - m_pointerPosition);
         m_pointerPosition = e.position;
     }
-    if (e.kind == PointerEvent::Kind::Down) m_pointersHeld[e.id] = e.position;
-    else if (e.kind == PointerEvent::Kind::Up) m_pointersHeld.erase(e.id);
-    else if (m_pointersHeld.count(e.id)) m_pointersHeld[e.id] = e.position;
+    if (e.kind == PointerEvent::Kind::Down)
+        m_pointersHeld[e.id] = e.position;
+    else if (e.kind == PointerEvent::Kind::Up)
+        m_pointersHeld.erase(e.id);
+    else if (m_pointersHeld.count(e.id))
+        m_pointersHeld[e.id] = e.position;
 }
 
-void Input::reset() { *this = Input(); }
+void Input::reset() {
+    *this = Input();
+}
 
 } // namespace engine

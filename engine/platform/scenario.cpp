@@ -20,9 +20,9 @@ struct VerbRule {
 };
 
 const VerbRule kVerbs[] = {
-    {"pref", 4, 4},     {"load", 2, 2},     {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
-    {"down", 2, 2},     {"up", 2, 2},       {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
-    {"call", 3, 4},     {"expect", 3, 6},   {"screenshot", 2, 2},
+    {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
+    {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
+    {"call", 3, 4}, {"expect", 3, 6}, {"screenshot", 2, 2},
 };
 
 bool parseInt(const std::string& s, int& out) {
@@ -86,13 +86,15 @@ std::string checkLine(const Scenario::Command& c) {
     for (const auto& r : kVerbs)
         if (w[0] == r.verb) rule = &r;
     if (!rule) return "unknown command \"" + w[0] + "\"";
-    if (w.size() < rule->minWords || w.size() > rule->maxWords) return "wrong number of words for \"" + w[0] + "\"";
+    if (w.size() < rule->minWords || w.size() > rule->maxWords)
+        return "wrong number of words for \"" + w[0] + "\"";
     float f;
     int n;
     if (w[0] == "pref") {
         if (w[1] == "int" && !parseInt(w[3], n)) return "pref int needs an integer value";
         if (w[1] == "float" && !parseFloat(w[3], f)) return "pref float needs a number";
-        if (w[1] != "int" && w[1] != "float" && w[1] != "string") return "pref type must be int, float or string";
+        if (w[1] != "int" && w[1] != "float" && w[1] != "string")
+            return "pref type must be int, float or string";
     } else if (w[0] == "wait") {
         if (!parseFloat(w[1], f) || f < 0) return "wait needs seconds >= 0";
     } else if (w[0] == "frames") {
@@ -109,8 +111,11 @@ std::string checkLine(const Scenario::Command& c) {
         if (!t) return "unknown type \"" + w[2].substr(0, dot) + "\"";
         std::string opName = w[2].substr(dot + 1);
         const OpInfo* op = w[1] == "static" ? t->staticOp(opName) : operationFor(*t, opName, w.size() == 4);
-        if (!op) return t->name + " has no " + (w[1] == "static" ? "static " : "") + "operation \"" + opName + "\"";
-        if ((op->arg == ArgKind::None) != (w.size() == 3)) return t->name + "." + opName + " takes " + argKindName(op->arg);
+        if (!op)
+            return t->name + " has no " + (w[1] == "static" ? "static " : "") + "operation \"" + opName +
+                   "\"";
+        if ((op->arg == ArgKind::None) != (w.size() == 3))
+            return t->name + "." + opName + " takes " + argKindName(op->arg);
     } else if (w[0] == "expect") {
         const std::string& what = w[1];
         if (what == "pref") {
@@ -150,18 +155,21 @@ std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterm
             bool closed = false;
             while (i < line.size()) {
                 char q = line[i++];
-                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) word += line[i++];
+                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    word += line[i++];
                 else if (q == '"') {
                     closed = true;
                     break;
-                } else word += q;
+                } else
+                    word += q;
             }
             if (!closed) {
                 unterminated = true;
                 return words;
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') word += line[i++];
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#')
+                word += line[i++];
         }
         words.push_back(word);
     }
@@ -179,7 +187,8 @@ std::optional<Scenario> Scenario::parse(const std::filesystem::path& file, std::
     return parseText(ss.str(), file.string(), error);
 }
 
-std::optional<Scenario> Scenario::parseText(const std::string& text, const std::string& name, std::string& error) {
+std::optional<Scenario> Scenario::parseText(const std::string& text, const std::string& name,
+                                            std::string& error) {
     Scenario s;
     s.m_name = name;
     std::istringstream in(text);
@@ -225,11 +234,13 @@ public:
         if (v == "wait") {
             float s = std::stof(w[1]);
             long frames = std::lround(s / m_hooks.frameTime);
-            for (long i = 0; i < frames; ++i) m_hooks.frame();
+            for (long i = 0; i < frames; ++i)
+                m_hooks.frame();
             return 0;
         }
         if (v == "frames") {
-            for (int i = 0, n = std::stoi(w[1]); i < n; ++i) m_hooks.frame();
+            for (int i = 0, n = std::stoi(w[1]); i < n; ++i)
+                m_hooks.frame();
             return 0;
         }
         if (v == "tap" || v == "down" || v == "up") {
@@ -259,7 +270,9 @@ public:
             SceneObject* o = object(w[1], error);
             if (!o) return fail(error);
             if (!m_hooks.velocity) return bad("no physics in this run");
-            return m_hooks.velocity(*o, std::stof(w[2]), std::stof(w[3]), std::stof(w[4]), error) ? 0 : fail(error);
+            return m_hooks.velocity(*o, std::stof(w[2]), std::stof(w[3]), std::stof(w[4]), error)
+                       ? 0
+                       : fail(error);
         }
         if (v == "call") return call(w);
         if (v == "screenshot") {
@@ -301,7 +314,8 @@ private:
                 }
             });
             if (count > 1) {
-                error = "the name \"" + path + "\" is not unique (" + std::to_string(count) + " objects); use a path";
+                error = "the name \"" + path + "\" is not unique (" + std::to_string(count) +
+                        " objects); use a path";
                 return nullptr;
             }
         }
@@ -310,9 +324,12 @@ private:
     }
 
     int pref(const std::vector<std::string>& w) {
-        if (w[1] == "int") m_prefs.setInt(w[2], std::stoi(w[3]));
-        else if (w[1] == "float") m_prefs.setFloat(w[2], std::stof(w[3]));
-        else m_prefs.setString(w[2], w[3]);
+        if (w[1] == "int")
+            m_prefs.setInt(w[2], std::stoi(w[3]));
+        else if (w[1] == "float")
+            m_prefs.setFloat(w[2], std::stof(w[3]));
+        else
+            m_prefs.setString(w[2], w[3]);
         return 0;
     }
 
@@ -320,7 +337,9 @@ private:
         int i;
         float f;
         switch (kind) {
-        case ArgKind::None: out = {}; return true;
+        case ArgKind::None:
+            out = {};
+            return true;
         case ArgKind::Int:
             if (!parseInt(word, i)) return false;
             out = i;
@@ -333,7 +352,9 @@ private:
             if (word != "true" && word != "false") return false;
             out = word == "true";
             return true;
-        case ArgKind::String: out = word; return true;
+        case ArgKind::String:
+            out = word;
+            return true;
         }
         return false;
     }
@@ -363,20 +384,26 @@ private:
         } else {
             receiver = o;
         }
-        if (op->sequence) c->startSequence(opName, arg);
-        else op->call(receiver, arg);
+        if (op->sequence)
+            c->startSequence(opName, arg);
+        else
+            op->call(receiver, arg);
         return 0;
     }
 
-    int expectScalar(const std::string& what, const Scalar& found, const std::string& op, const std::string& want) {
+    int expectScalar(const std::string& what, const Scalar& found, const std::string& op,
+                     const std::string& want) {
         bool ok = false;
         std::string wantText = want;
         if (auto* i = std::get_if<int>(&found)) {
             int n;
             float f;
-            if (parseInt(want, n)) ok = compare(*i, op, n);
-            else if (parseFloat(want, f)) ok = compareFloat(static_cast<float>(*i), op, f);
-            else return bad(what + " is an int; \"" + want + "\" is not a number");
+            if (parseInt(want, n))
+                ok = compare(*i, op, n);
+            else if (parseFloat(want, f))
+                ok = compareFloat(static_cast<float>(*i), op, f);
+            else
+                return bad(what + " is an int; \"" + want + "\" is not a number");
         } else if (auto* f = std::get_if<float>(&found)) {
             float g;
             if (!parseFloat(want, g)) return bad(what + " is a float; \"" + want + "\" is not a number");
@@ -416,7 +443,8 @@ private:
                 value = sf->get();
             } else {
                 const FieldInfo* f = t->field(fieldName);
-                if (!f || !f->get) return bad(t->name + " has no int, float, bool or string field \"" + fieldName + "\"");
+                if (!f || !f->get)
+                    return bad(t->name + " has no int, float, bool or string field \"" + fieldName + "\"");
                 SceneObject* o = object(w[2], error);
                 if (!o) return fail(error);
                 Component* c = o->getComponent(*t);
@@ -431,8 +459,9 @@ private:
             if (!o) return want ? fail(error) : 0;
             if (o->activeInHierarchy() == want) return 0;
             return fail("expected " + w[2] + " to be " + (want ? "active" : "inactive") + ", found " +
-                        (o->activeInHierarchy() ? "active" : o->activeSelf() ? "active but under an inactive parent"
-                                                                              : "inactive"));
+                        (o->activeInHierarchy() ? "active"
+                         : o->activeSelf()      ? "active but under an inactive parent"
+                                                : "inactive"));
         }
         if (what == "text") {
             SceneObject* o = object(w[2], error);
@@ -456,9 +485,12 @@ private:
     Scalar prefValue(const std::string& key, const std::string& want) {
         if (auto t = m_prefs.typeOf(key)) {
             switch (*t) {
-            case PreferenceStore::Type::Int: return m_prefs.getInt(key);
-            case PreferenceStore::Type::Float: return m_prefs.getFloat(key);
-            case PreferenceStore::Type::String: return m_prefs.getString(key);
+            case PreferenceStore::Type::Int:
+                return m_prefs.getInt(key);
+            case PreferenceStore::Type::Float:
+                return m_prefs.getFloat(key);
+            case PreferenceStore::Type::String:
+                return m_prefs.getString(key);
             }
         }
         int n;

@@ -41,7 +41,8 @@ public:
 
     /// Reads and checks every line; nullopt with `error` ("FILE:LINE: ...") for a bad command.
     static std::optional<Scenario> parse(const std::filesystem::path& file, std::string& error);
-    static std::optional<Scenario> parseText(const std::string& text, const std::string& name, std::string& error);
+    static std::optional<Scenario> parseText(const std::string& text, const std::string& name,
+                                             std::string& error);
 
     /// Runs the commands; messages for failures go to the log. Returns an Exit code.
     int run(World& world, PreferenceStore& prefs, const ScenarioHooks& hooks);

@@ -10,7 +10,6 @@
 
 namespace engine::render_detail {
 
-
 // The render loaders' short name for the core's member check (engine/core/field_source.h).
 inline void checkMembers(const FieldSource& def, std::string_view what,
                          std::initializer_list<std::string_view> known) {

@@ -293,7 +293,9 @@ PreferenceStore& PreferenceStore::current() {
     return g_current ? *g_current : memoryOnly;
 }
 
-void PreferenceStore::setCurrent(PreferenceStore* store) { g_current = store; }
+void PreferenceStore::setCurrent(PreferenceStore* store) {
+    g_current = store;
+}
 
 // The unchanged-value checks below are the hot path (volume and settings saved every frame): a lookup and
 // a compare, no allocation, no SQL.

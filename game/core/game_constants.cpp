@@ -18,7 +18,9 @@ void GameConstants::describe(engine::TypeBuilder<GameConstants>& t) {
 }
 
 void ModeInfo::describe(engine::TypeBuilder<ModeInfo>& t) {
-    t.field("modeName", &ModeInfo::modeName).field("modeIndex", &ModeInfo::modeIndex).field("levels", &ModeInfo::levels);
+    t.field("modeName", &ModeInfo::modeName)
+        .field("modeIndex", &ModeInfo::modeIndex)
+        .field("levels", &ModeInfo::levels);
 }
 
 void LevelElements::describe(engine::TypeBuilder<LevelElements>& t) {

@@ -8,7 +8,9 @@
 
 namespace game {
 
-std::string key(std::string_view prefix, int number) { return std::string(prefix) + std::to_string(number); }
+std::string key(std::string_view prefix, int number) {
+    return std::string(prefix) + std::to_string(number);
+}
 
 std::string key(std::string_view prefix, int first, int second) {
     return std::string(prefix) + std::to_string(first) + std::to_string(second);
@@ -26,7 +28,9 @@ int savedIndex(std::string_view k, int count, int defaultValue) {
 }
 
 namespace wallet {
-int balance() { return prefs().getInt("Coins"); }
+int balance() {
+    return prefs().getInt("Coins");
+}
 
 void credit(int amount) {
     // Saves hold 32-bit coins: a huge balance stops at the largest one rather than wrapping round.

@@ -10,7 +10,9 @@
 namespace game {
 
 /// The store of the running game.
-inline engine::PreferenceStore& prefs() { return engine::PreferenceStore::current(); }
+inline engine::PreferenceStore& prefs() {
+    return engine::PreferenceStore::current();
+}
 
 /// "Car" + 5 → "Car5"; numbers in plain decimal, no separator.
 std::string key(std::string_view prefix, int number);

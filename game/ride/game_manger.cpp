@@ -13,7 +13,6 @@
 #include "game/ride/ride_calls.h"
 #include "game/ride/rider_controls.h"
 #include "game/ride/scene_helpers.h"
-#include "game/ride/rider_controls.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/bike/bike_camera.h"
 
@@ -24,7 +23,6 @@ namespace game {
 namespace {
 
 using ride::show;
-
 
 void copyPose(engine::SceneObject& to, const engine::SceneObject& from) {
     to.setPosition(from.position());
@@ -90,7 +88,8 @@ void GameManger::onCreate() {
     dressRider();
     if (!carSelection.empty()) {
         bike = carSelection[static_cast<std::size_t>(selectedBikeIndex())];
-        if (auto* pedals = object().getComponent<HandleCurrentRigidBody>()) pedals->Bike = ride::bikeBody(bike.get());
+        if (auto* pedals = object().getComponent<HandleCurrentRigidBody>())
+            pedals->Bike = ride::bikeBody(bike.get());
     }
     modeBranch();
     startSequence(CheckUnlockNewBike());
@@ -399,6 +398,7 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .op("CheckUnlockNewBike", &GameManger::CheckUnlockNewBike)
         .op("ShowUnlockBikeButton", &GameManger::ShowUnlockBikeButton)
         .op("CheckIfClearedObj", &GameManger::CheckIfClearedObj);
+    t.op("OpenModeInfo", &GameManger::OpenModeInfo); // defined with the mode zones
     describeRiderControls(t); // the riding buttons' handlers live with the rider controls
 }
 

@@ -97,6 +97,8 @@ public:
     void CheckModeLevel();
     void OpenModeElements();
     void OpenModesInEnv();
+    /// Fills the mode-zone offer panel for mode 3 or 4; defined with the zones (mode_selection.cpp).
+    void OpenModeInfo(int mode);
     void SetBikePosition();
     void ResetBikeBlinkers();
     void OpenLevelObjective();

@@ -11,8 +11,8 @@
 #include "game/core/saved_state.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_calls.h"
-#include "kits/ads/ad_agent.h"
 #include "game/ride/scene_helpers.h"
+#include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
 
 #include <string>
@@ -22,7 +22,6 @@ namespace game {
 namespace {
 
 using ride::show;
-
 
 void showInterstitialWhenReady() {
     auto& ads = kits::ads::AdAgent::shared();

@@ -5,16 +5,19 @@
 #include "engine/core/registry.h"
 #include "game/ride/char_textures.h"
 #include "game/ride/game_manger.h"
+#include "game/ride/mode_selection.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/rider_controls.h"
 #include "game/ride/rule_zones.h"
 #include "game/ride/timers.h"
+#include "game/ride/traffic_light_cycle.h"
 
 namespace game {
 
 void registerRideTypes() {
     engine::registerComponent<GameManger>("GameManger");
     engine::registerComponent<CharTextures>("CharTextures");
+    engine::registerComponent<ModeSelection>("ModeSelection");
     engine::registerComponent<PlayerController>("PlayerController");
     engine::registerComponent<CheckTrafficLights>("CheckTrafficLights");
     engine::registerComponent<StopPoint>("StopPoint");
@@ -23,6 +26,7 @@ void registerRideTypes() {
     engine::registerComponent<CheckCollision>("CheckCollision");
     registerRiderControlTypes();
     registerTimerTypes();
+    engine::registerComponent<TrafficLightCycle>("TrafficLightCycle");
 }
 
 } // namespace game

@@ -15,13 +15,14 @@ struct NumberCase {
 
 TEST(Format, NumberFormats) {
     const NumberCase cases[] = {
-        {12.345, "F2", "12.35"},    {12.344, "F2", "12.34"},  {0.0, "F2", "0.00"},
-        {-0.001, "F2", "0.00"},     {-1.5, "F2", "-1.50"},    {0.125, "F2", "0.13"}, // exact tie: away from zero
-        {2.675f, "F2", "2.67"},     // 2.675f is 2.67499995...
-        {9.6, "0", "10"},           {9.4, "0", "9"},          {0.5, "0", "1"},       {2.5, "0", "3"},
-        {-0.4, "0", "0"},           {-2.5, "0", "-3"},        {7, "00", "07"},       {75, "00", "75"},
-        {100, "00", "100"},         {0, "00", "00"},          {123.4, "###", "123"}, {0.4, "###", ""},
-        {-0.4, "###", ""},          {-12.6, "###", "-13"},    {1000000, "###", "1000000"},
+        {12.345, "F2", "12.35"}, {12.344, "F2", "12.34"}, {0.0, "F2", "0.00"},
+        {-0.001, "F2", "0.00"},  {-1.5, "F2", "-1.50"},   {0.125, "F2", "0.13"}, // exact tie: away from zero
+        {2.675f, "F2", "2.67"},                                                  // 2.675f is 2.67499995...
+        {9.6, "0", "10"},        {9.4, "0", "9"},         {0.5, "0", "1"},
+        {2.5, "0", "3"},         {-0.4, "0", "0"},        {-2.5, "0", "-3"},
+        {7, "00", "07"},         {75, "00", "75"},        {100, "00", "100"},
+        {0, "00", "00"},         {123.4, "###", "123"},   {0.4, "###", ""},
+        {-0.4, "###", ""},       {-12.6, "###", "-13"},   {1000000, "###", "1000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format::number(c.value, c.format), c.expected) << c.value << " as " << c.format;
@@ -29,7 +30,8 @@ TEST(Format, NumberFormats) {
 
 TEST(Format, CompositeTimerText) {
     auto mmss = [](int seconds) {
-        return format::composite("{0:00}:{1:00}", {static_cast<double>(seconds / 60), static_cast<double>(seconds % 60)});
+        return format::composite("{0:00}:{1:00}",
+                                 {static_cast<double>(seconds / 60), static_cast<double>(seconds % 60)});
     };
     EXPECT_EQ(mmss(299), "04:59");
     EXPECT_EQ(mmss(1), "00:01");
@@ -41,16 +43,18 @@ TEST(Format, CompositeTimerText) {
 
 TEST(Format, DefaultFloatText) {
     const std::pair<float, const char*> cases[] = {
-        {0.1f, "0.1"},     {1.5f, "1.5"},     {100.0f, "100"},   {0.0f, "0"},         {-2.25f, "-2.25"},
-        {1e-5f, "1E-05"},  {1e15f, "1E+15"},  {123456.7f, "123456.7"}, {0.0001f, "0.0001"}, {3.0e-6f, "3E-06"},
+        {0.1f, "0.1"},    {1.5f, "1.5"},    {100.0f, "100"},         {0.0f, "0"},         {-2.25f, "-2.25"},
+        {1e-5f, "1E-05"}, {1e15f, "1E+15"}, {123456.7f, "123456.7"}, {0.0001f, "0.0001"}, {3.0e-6f, "3E-06"},
     };
-    for (auto [v, text] : cases) EXPECT_EQ(format::defaultFloat(v), text) << v;
+    for (auto [v, text] : cases)
+        EXPECT_EQ(format::defaultFloat(v), text) << v;
     EXPECT_EQ(format::integer(-42), "-42");
 }
 
 TEST(Format, ColourHexRoundTripAndBadText) {
     EXPECT_EQ(format::colorToHex({1, 0, 0, 1}), "FF0000FF");
-    EXPECT_EQ(format::colorToHex({0.5f, 0.25f, 2.0f, -1.0f}), "8040FF00") << "clamped; 127.5 rounds to even 128";
+    EXPECT_EQ(format::colorToHex({0.5f, 0.25f, 2.0f, -1.0f}), "8040FF00")
+        << "clamped; 127.5 rounds to even 128";
     Color c;
     ASSERT_TRUE(format::parseHtmlColor("#80ff0040", c));
     EXPECT_EQ(format::colorToHex(c), "80FF0040");

@@ -147,7 +147,8 @@ TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
     auto* o = world.createObject("o");
     add(o, "o");
     world.destroy(o, 0.05f);
-    for (int i = 0; i < 4; ++i) frame(0.01);
+    for (int i = 0; i < 4; ++i)
+        frame(0.01);
     EXPECT_NE(world.find("o"), nullptr);
     frame(0.01);
     frame(0.01);
@@ -165,11 +166,13 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
     };
     auto* c = world.createObject("c")->addComponent<Counter>();
     frame(0.0); // start
-    for (int i = 0; i < 10; ++i) frame(0.01);
+    for (int i = 0; i < 10; ++i)
+        frame(0.01);
     EXPECT_EQ(c->fixed, 5);
     EXPECT_FLOAT_EQ(c->seenDelta, 0.02f);
     world.time().timeScale = 0;
-    for (int i = 0; i < 10; ++i) frame(0.01);
+    for (int i = 0; i < 10; ++i)
+        frame(0.01);
     EXPECT_EQ(c->fixed, 5);
     EXPECT_FLOAT_EQ(world.time().deltaTime, 0.0f);
     EXPECT_GT(world.time().unscaledDeltaTime, 0.0f);
@@ -249,7 +252,8 @@ TEST_F(LifecycleTest, TemplateCopyRemapsInternalReferences) {
 }
 
 TEST_F(LifecycleTest, IdleComponentsCostNoListSlot) {
-    for (int i = 0; i < 10; ++i) world.createObject("q")->addComponent<enginetest::Quiet>();
+    for (int i = 0; i < 10; ++i)
+        world.createObject("q")->addComponent<enginetest::Quiet>();
     world.createObject("r")->addComponent<Recorder>();
     frame();
     EXPECT_EQ(world.updateListSize(), 1u);

@@ -39,7 +39,8 @@ TEST_F(SchedulerTest, BodyRunsAtOnceThenResumesAfterGameTime) {
     std::vector<std::string> out;
     rec->startSequence(waits(out, "a", 0.05f));
     EXPECT_EQ(out, (std::vector<std::string>{"a:begin"}));
-    for (int i = 0; i < 4; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 4; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(out.size(), 1u);
     world.runFrame(0.01);
     EXPECT_EQ(out.back(), "a:end@6");
@@ -67,10 +68,12 @@ TEST_F(SchedulerTest, GameTimeWaitsHoldWhilePausedRealTimeWaitsDoNot) {
     rec->startSequence(waits(out, "game", 0.05f));
     rec->startSequence(real());
     world.time().timeScale = 0;
-    for (int i = 0; i < 10; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 10; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(out, (std::vector<std::string>{"game:begin", "real"}));
     world.time().timeScale = 1;
-    for (int i = 0; i < 6; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 6; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(out.size(), 3u);
 }
 
@@ -78,13 +81,15 @@ TEST_F(SchedulerTest, DeactivationStopsSequencesDisablingDoesNot) {
     std::vector<std::string> out;
     rec->startSequence(waits(out, "a", 0.02f));
     rec->setEnabled(false);
-    for (int i = 0; i < 3; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 3; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(out.size(), 2u) << "a disabled component's sequences go on";
     rec->setEnabled(true);
     rec->startSequence(waits(out, "b", 0.02f));
     obj->setActive(false);
     obj->setActive(true);
-    for (int i = 0; i < 5; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 5; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(out.back(), "b:begin") << "deactivation stopped it for good";
     EXPECT_EQ(world.runningSequenceCount(), 0u);
 }
@@ -93,7 +98,8 @@ TEST_F(SchedulerTest, StartByNameStopByNameAndNestedChildren) {
     EXPECT_NE(rec->startSequence("Wait", Arg(0.02f)), 0u);
     EXPECT_EQ(journal().back(), "r.wait-begin");
     rec->stopSequence("Wait");
-    for (int i = 0; i < 5; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 5; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.wait-end"), 0);
     EXPECT_EQ(rec->startSequence("NoSuch"), 0u);
     EXPECT_TRUE(log::contains("Recorder has no sequence named NoSuch"));
@@ -105,7 +111,8 @@ TEST_F(SchedulerTest, StartByNameStopByNameAndNestedChildren) {
         out.push_back("p2");
     };
     rec->startSequence(parent());
-    for (int i = 0; i < 3; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 3; ++i)
+        world.runFrame(0.01);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[1], "child:begin");
     EXPECT_EQ(out[2].substr(0, 9), "child:end");
@@ -120,7 +127,8 @@ TEST_F(SchedulerTest, ManySequencesFinishingAtOnceKeepTheStackFlat) {
         co_return;
     };
     auto parent = [&]() -> Sequence {
-        for (int i = 0; i < 100000; ++i) co_await instant();
+        for (int i = 0; i < 100000; ++i)
+            co_await instant();
     };
     rec->startSequence(parent());
     EXPECT_EQ(count, 100000);
@@ -131,36 +139,42 @@ TEST_F(SchedulerTest, DelayedCallsRunInDueOrderTiesInScheduleOrderAndCancel) {
     rec->invoke("Bump", 0.01f);
     rec->invokeRepeating("Bump", 0.02f, 0.02f);
     EXPECT_TRUE(rec->isInvoking("Bump"));
-    for (int i = 0; i < 3; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 3; ++i)
+        world.runFrame(0.01);
     // t=0.01: one; t=0.02: repeating; t=0.03: the 0.03 call (the repeat is due at 0.04).
     EXPECT_EQ(rec->counter, 3);
     world.runFrame(0.01);
     EXPECT_EQ(rec->counter, 4);
     rec->cancelInvoke("Bump");
     EXPECT_FALSE(rec->isInvoking("Bump"));
-    for (int i = 0; i < 5; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 5; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(rec->counter, 4);
 }
 
 TEST_F(SchedulerTest, DelayedCallsSurviveDeactivationAndEndWithTheComponent) {
     rec->invoke("Bump", 0.02f);
     obj->setActive(false);
-    for (int i = 0; i < 3; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 3; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(rec->counter, 1);
     obj->setActive(true);
     rec->invokeRepeating("Bump", 0.01f, 0.01f);
     world.destroy(obj);
-    for (int i = 0; i < 3; ++i) world.runFrame(0.01); // must not touch the destroyed component
+    for (int i = 0; i < 3; ++i)
+        world.runFrame(0.01); // must not touch the destroyed component
     EXPECT_EQ(world.find("o"), nullptr);
 }
 
 TEST_F(SchedulerTest, DelayedCallsStandStillWhilePaused) {
     rec->invoke("Bump", 0.02f);
     world.time().timeScale = 0;
-    for (int i = 0; i < 10; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 10; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(rec->counter, 0);
     world.time().timeScale = 1;
-    for (int i = 0; i < 3; ++i) world.runFrame(0.01);
+    for (int i = 0; i < 3; ++i)
+        world.runFrame(0.01);
     EXPECT_EQ(rec->counter, 1);
 }
 

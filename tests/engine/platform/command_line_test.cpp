@@ -7,9 +7,9 @@ using namespace engine;
 
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
-    auto c = parseCommandLine({"--headless", "--scene", "MainMenu", "--prefs-dir", "/tmp/p", "--seed", "42", "--fps",
-                               "30", "--scenario", "s.txt", "--frames", "10", "--log-file", "l.txt", "--window",
-                               "800x600", "--dump-prefs"},
+    auto c = parseCommandLine({"--headless", "--scene", "MainMenu", "--prefs-dir", "/tmp/p", "--seed", "42",
+                               "--fps", "30", "--scenario", "s.txt", "--frames", "10", "--log-file", "l.txt",
+                               "--window", "800x600", "--dump-prefs"},
                               error);
     ASSERT_TRUE(c) << error;
     EXPECT_TRUE(c->headless);

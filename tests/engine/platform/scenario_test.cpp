@@ -40,7 +40,10 @@ protected:
         auto* panel = world.createObject("Panel");
         world.createObject("Dial", panel)->addComponent<Gauge>();
         world.createObject("Hidden", panel)->setActive(false);
-        hooks.frame = [this] { world.runFrame(hooks.frameTime); ++frames; };
+        hooks.frame = [this] {
+            world.runFrame(hooks.frameTime);
+            ++frames;
+        };
         hooks.ensureStarted = [](std::string&) { return true; };
     }
     int run(const std::string& text) {

@@ -1,0 +1,1072 @@
+#!/usr/bin/env python3
+# Writes the riding scene content/scenes/GamePlayFinal.json and its own assets
+# content/assets/gameplay_*.json: the open city, the fifteen bikes, every mode's levels and the
+# riding interface. Run it by hand from anywhere and commit what it writes:
+#     python3 content/generator/make_gameplay.py
+# Standard library only. Shared assets (meshes, engine sounds, effects, music, the sandbox ramp and
+# tree) are named, never copied: a second asset of the same name would stop the content load.
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+
+# ---- the city grid --------------------------------------------------------------------------
+# Five streets each way, 80 m apart, 12 m wide: a 4 x 4 grid of blocks. North is +Z, east +X.
+LINES = [-160, -80, 0, 80, 160]
+STREET = 12.0
+HALF = STREET / 2
+EDGE = LINES[-1] + HALF  # outer kerb line of the city
+GROUND = 250  # half size of the grass under everything
+
+WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
+         "GameplayWallTeal", "GameplayWallRose"]
+
+# ---- small builders ------------------------------------------------------------------------
+
+
+def r1(v):
+    """Rounded to centimetres so the file stays readable and stable between runs."""
+    v = round(float(v), 3)
+    return int(v) if v == int(v) else v
+
+
+def vec(v):
+    return [r1(x) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None,
+        oid=None):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = vec(pos)
+    if rot is not None:
+        t["rotation"] = vec(rot)
+    if scale is not None:
+        t["scale"] = vec(scale)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def box(name, pos, scale, material, collide=True, rot=None, children=None):
+    comps = [{"type": "MeshRenderer", "mesh": "UnitBox", "material": material}]
+    if collide:
+        comps.append({"type": "BoxCollider"})
+    return obj(name, pos, rot, scale, comps, children)
+
+
+def decal(name, pos, scale, material, rot=None):
+    """A flat painted mark: drawn, never collided with."""
+    return box(name, pos, scale, material, collide=False, rot=rot)
+
+
+def trigger(name, tag, pos, yaw, size, comps=None, children=None, active=None):
+    """A zone: an unscaled object standing on the road with its trigger box above it, so a
+    teleport to the zone puts the bike on the road inside the box, facing the way through."""
+    c = [{"type": "BoxCollider", "isTrigger": True, "size": vec(size), "center": [0, r1(size[1] / 2), 0]}]
+    return obj(name, pos, [0, yaw, 0], None, c + (comps or []), children, tag=tag, active=active)
+
+
+# ---- UI builders ---------------------------------------------------------------------------
+
+
+def rect(anchor, pivot, position, size, anchor_max=None):
+    return {"type": "Rect", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
+            "pivot": vec(pivot), "position": vec(position), "size": vec(size)}
+
+
+FILL = {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+
+
+def text(value, size=28, color="#FFFFFF", align="middleCenter", rich=None):
+    t = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
+    if rich is not None:
+        t["richText"] = rich
+    return t
+
+
+def label(name, value, size=28, color="#FFFFFF", align="middleCenter", r=None):
+    return obj(name, comps=[r or FILL, text(value, size, color, align)])
+
+
+def call(target, typ, op, arg=None):
+    b = {"target": target, "type": typ, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def gm(op):
+    return call("#gm", "GameManger", op)
+
+
+def show(target):
+    return call(target, "SceneObject", "Show")
+
+
+def hide(target):
+    return call(target, "SceneObject", "Hide")
+
+
+def button(name, caption, r, color, on_click=None, on_down=None, on_up=None, key=None, size=28,
+           children=None, active=None, oid=None):
+    b = {"type": "Button"}
+    if key:
+        b["key"] = key
+    if on_click:
+        b["onClick"] = on_click
+    if on_down:
+        b["onDown"] = on_down
+    if on_up:
+        b["onUp"] = on_up
+    kids = [label("Label", caption, size)] if caption else []
+    return obj(name, comps=[r, {"type": "Image", "color": color}, b], children=kids + (children or []),
+               active=active, oid=oid)
+
+
+def panel(name, oid, size, title, title_color, children, active=False, color="#141A26E6"):
+    kids = [
+        obj("Header", comps=[rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), {"type": "Image", "color": title_color}],
+            children=[label("Title", title, 34)]),
+    ] + children
+    # The backdrop dims the ride behind a panel and catches stray taps.
+    return obj(name, oid=oid, active=active,
+               comps=[FILL, {"type": "Image", "color": "#00000088"}],
+               children=[obj("Window", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], size),
+                                              {"type": "Image", "color": color}], children=kids)])
+
+
+# ---- assets --------------------------------------------------------------------------------
+
+BIKES = [
+    # name, body colour, accent, group style, rear only?
+    ("Scooter", "#2E86DE", "#F4F4F0", "rules"),
+    ("Commuter", "#27AE60", "#1C1C1E", "rules"),
+    ("Courier", "#F39C12", "#1C1C1E", "rules"),
+    ("Patrol", "#ECF0F1", "#2E5FD8", "rules"),
+    ("Tourer", "#8E44AD", "#D8D8D8", "rules"),
+    ("Dirt", "#E74C3C", "#F4F4F0", "stunt"),
+    ("Enduro", "#F1C40F", "#1C1C1E", "stunt"),
+    ("Trials", "#1ABC9C", "#1C1C1E", "stunt"),
+    ("Motocross", "#FF6F1A", "#2B2B2B", "stunt"),
+    ("Freestyle", "#C0392B", "#F1C40F", "stunt"),
+    ("Sport", "#D81E1E", "#1C1C1E", "free"),
+    ("Racer", "#3949AB", "#F4F4F0", "free"),
+    ("Cruiser", "#2C3E50", "#C9A227", "free"),
+    ("Naked", "#7F8C8D", "#E67E22", "free"),
+    ("Hyper", "#16A085", "#F4F4F0", "free"),
+]
+# Handling by group, a little faster and keener within each group as the number rises.
+HANDLING = {
+    "rules": dict(mass=200, topSpeed=80, accelerationForce=2300, brakingForce=5200, handling=90, leanAngle=28),
+    "stunt": dict(mass=170, topSpeed=95, accelerationForce=2900, brakingForce=5600, handling=100, leanAngle=34),
+    "free": dict(mass=230, topSpeed=130, accelerationForce=3300, brakingForce=5400, handling=82, leanAngle=36),
+}
+RIDERS = [  # jacket, second jacket colour, trousers, knee pads
+    ("#243B73", "#F2F2F2", "#2B2B33", "#D81E1E"),
+    ("#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("#1E8449", "#F4D03F", "#2B2B33", "#1C1C1E"),
+    ("#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("#E67E22", "#1C1C1E", "#3B3B3B", "#ECF0F1"),
+]
+
+
+def bike_front_lamps(i):
+    # Every bike has rear indicators (the left-turn levels need them); every other one has front
+    # ones too.
+    return i % 2 == 0
+
+
+def bike_model(i, name, body, accent, style):
+    m = f"GameplayBike{i:02d}Paint"
+    a = f"GameplayBike{i:02d}Accent"
+    tall = 0.12 if style == "stunt" else 0.0
+    low = -0.06 if style == "free" else 0.0
+    parts = [
+        {"name": "Engine", "mesh": "UnitBox", "material": "BikeMetal", "position": [0, 0.42 + tall, 0.02], "scale": [0.3, 0.3, 0.46]},
+        {"name": "Frame", "mesh": "UnitBox", "material": m, "position": [0, 0.62 + tall, 0.05], "rotation": [-8, 0, 0], "scale": [0.14, 0.16, 1.05]},
+    ]
+    if style == "rules":
+        parts += [
+            {"name": "Shield", "mesh": "UnitBox", "material": m, "position": [0, 0.72, 0.52], "rotation": [-20, 0, 0], "scale": [0.42, 0.5, 0.08]},
+            {"name": "Floor", "mesh": "UnitBox", "material": a, "position": [0, 0.42, 0.1], "scale": [0.4, 0.06, 0.5]},
+            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 0.86, -0.25], "scale": [0.34, 0.1, 0.56]},
+            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.74, -0.55], "rotation": [8, 0, 0], "scale": [0.44, 0.3, 0.5]},
+            {"name": "TopBox", "mesh": "UnitBox", "material": a, "position": [0, 1.0, -0.78], "scale": [0.38, 0.26, 0.3]},
+        ]
+    elif style == "stunt":
+        parts += [
+            {"name": "Tank", "mesh": "UnitBox", "material": m, "position": [0, 0.98, 0.24], "rotation": [-6, 0, 0], "scale": [0.3, 0.22, 0.42]},
+            {"name": "NumberPlate", "mesh": "UnitBox", "material": a, "position": [0, 1.04, 0.62], "rotation": [-25, 0, 0], "scale": [0.3, 0.26, 0.04]},
+            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 1.02, -0.28], "scale": [0.26, 0.08, 0.7]},
+            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.98, -0.72], "rotation": [18, 0, 0], "scale": [0.26, 0.08, 0.42]},
+            {"name": "FrontFender", "mesh": "UnitBox", "material": a, "position": [0, 0.86, 0.8], "rotation": [-10, 0, 0], "scale": [0.16, 0.04, 0.4]},
+        ]
+    else:
+        parts += [
+            {"name": "Fairing", "mesh": "UnitBox", "material": m, "position": [0, 0.78 + low, 0.42], "rotation": [-30, 0, 0], "scale": [0.42, 0.44, 0.34]},
+            {"name": "Tank", "mesh": "UnitBox", "material": m, "position": [0, 0.86 + low, 0.14], "rotation": [-6, 0, 0], "scale": [0.4, 0.22, 0.5]},
+            {"name": "Stripe", "mesh": "UnitBox", "material": a, "position": [0, 0.98 + low, 0.14], "rotation": [-6, 0, 0], "scale": [0.12, 0.02, 0.5]},
+            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 0.86 + low, -0.26], "scale": [0.3, 0.08, 0.42]},
+            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.88 + low, -0.62], "rotation": [14, 0, 0], "scale": [0.36, 0.22, 0.42]},
+        ]
+    seat = next(p["position"][1] for p in parts if p["name"] == "Seat")
+    parts += [
+        {"name": "ForkLeft", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [-0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
+        {"name": "ForkRight", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
+        {"name": "Handlebar", "mesh": "UnitCylinder", "material": "BikeBlack", "position": [0, 1.02 + tall, 0.46], "rotation": [0, 0, 90], "scale": [0.05, 0.76 if style == "stunt" else 0.66, 0.05]},
+        {"name": "Headlight", "mesh": "UnitBox", "material": "BikeHeadlight", "position": [0, 0.9 + tall + low, 0.64], "scale": [0.16, 0.12, 0.06]},
+        {"name": "Exhaust", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.2, 0.4 + tall * 2, -0.45], "rotation": [80, 0, 0], "scale": [0.09, 0.6, 0.09]},
+        # The rider: jacket, trousers and knee pads are the dresser's three shared materials.
+        {"name": "LegLeft", "mesh": "UnitBox", "material": "GameplayRiderPants", "position": [-0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.14, 0.14, 0.52]},
+        {"name": "LegRight", "mesh": "UnitBox", "material": "GameplayRiderPants", "position": [0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.14, 0.14, 0.52]},
+        {"name": "KneeLeft", "mesh": "UnitBox", "material": "GameplayRiderKneepad", "position": [-0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
+        {"name": "KneeRight", "mesh": "UnitBox", "material": "GameplayRiderKneepad", "position": [0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
+        {"name": "Torso", "mesh": "UnitBox", "material": "GameplayRiderJacket", "position": [0, seat + 0.34, -0.12], "rotation": [28 if style != "rules" else 10, 0, 0], "scale": [0.38, 0.56, 0.24]},
+        {"name": "ArmLeft", "mesh": "UnitBox", "material": "GameplayRiderJacket", "position": [-0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
+        {"name": "ArmRight", "mesh": "UnitBox", "material": "GameplayRiderJacket", "position": [0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
+        {"name": "Helmet", "mesh": "UnitSphere", "material": a if accent != "#1C1C1E" else "GameplayHelmet", "position": [0, seat + 0.72, 0.04], "scale": [0.3, 0.3, 0.32]},
+        {"name": "Visor", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, seat + 0.72, 0.18], "scale": [0.24, 0.09, 0.06]},
+    ]
+    for p in parts:
+        p["position"] = vec(p["position"])
+        p["scale"] = vec(p["scale"])
+    return {"kind": "model", "name": f"GameplayBike{i:02d}", "parts": parts}
+
+
+def make_assets():
+    mats = [
+        ("GameplayGrass", "#4F9A2E"), ("GameplayRoad", "#51555B"), ("GameplayLaneMark", "#F4F4F0"),
+        ("GameplayLaneYellow", "#F2C230"), ("GameplayPavement", "#B3AEA3"), ("GameplayKerb", "#8C8880"),
+        ("GameplayWallSand", "#D9C7A3"), ("GameplayWallSlate", "#7D8594"), ("GameplayWallBrick", "#9C6B4E"),
+        ("GameplayWallCream", "#EEE6D2"), ("GameplayWallTeal", "#5E9C9A"), ("GameplayWallRose", "#C98F8A"),
+        ("GameplayRoof", "#4A4744"), ("GameplayGlass", "#35506B"), ("GameplayPole", "#2F3338"),
+        ("GameplayLampOff", "#202224"), ("GameplaySignWhite", "#F4F4F0"), ("GameplayPlatform", "#7A6F66"),
+        ("GameplayHelmet", "#F2F2F2"), ("GameplayBarrier", "#D81E1E"),
+    ]
+    assets = [
+        {"kind": "texture", "name": "GameplayFinishChecks", "pattern": "checker", "width": 64, "height": 64,
+         "color": "#F4F4F0", "color2": "#1C1C1E", "cells": 8, "filter": "point"},
+        {"kind": "texture", "name": "GameplayBarrierStripes", "pattern": "stripes", "width": 64, "height": 64,
+         "color": "#F4F4F0", "color2": "#D81E1E", "count": 6},
+        {"kind": "texture", "name": "GameplayParkingStripes", "pattern": "stripes", "width": 64, "height": 64,
+         "color": "#2E5FD8", "color2": "#F4F4F0", "count": 4, "vertical": True},
+    ]
+    for n, c in mats:
+        assets.append({"kind": "material", "name": n, "color": c})
+    glow = [
+        ("GameplayLightRed", "#FF2A1A", "#E01800"), ("GameplayLightYellow", "#FFC21A", "#C08000"),
+        ("GameplayLightGreen", "#2AFF5A", "#00B030"), ("GameplayCheckPoint", "#22D3EE", "#0E7490"),
+        ("GameplayObjective", "#3B82F6", "#1D4ED8"), ("GameplayNoEntry", "#E11D2E", "#7F0A14"),
+        ("GameplayNoGravity", "#B05CFF", "#6A1FB8"), ("GameplayGroundZone", "#3A2A20", "#000000"),
+        ("GameplaySlowZone", "#F59E0B", "#7A4A00"), ("GameplayModeZone", "#F43F5E", "#9F1239"),
+    ]
+    for n, c, e in glow:
+        assets.append({"kind": "material", "name": n, "color": c, "emission": e})
+    assets += [
+        {"kind": "material", "name": "GameplayFinish", "color": "#FFFFFF", "mainTexture": "GameplayFinishChecks", "tiling": [4, 1]},
+        {"kind": "material", "name": "GameplayBarrierPaint", "color": "#FFFFFF", "mainTexture": "GameplayBarrierStripes"},
+        {"kind": "material", "name": "GameplayParking", "color": "#FFFFFF", "mainTexture": "GameplayParkingStripes"},
+    ]
+    # The rider's three materials; the dresser puts one texture set of RIDERS on them.
+    assets += [
+        {"kind": "material", "name": "GameplayRiderJacket", "color": "#FFFFFF"},
+        {"kind": "material", "name": "GameplayRiderPants", "color": "#FFFFFF"},
+        {"kind": "material", "name": "GameplayRiderKneepad", "color": "#FFFFFF"},
+    ]
+    for i, (j, j2, p, k) in enumerate(RIDERS):
+        assets += [
+            {"kind": "texture", "name": f"GameplayJacket{i}", "pattern": "stripes", "width": 32, "height": 32,
+             "color": j, "color2": j2, "count": 2},
+            {"kind": "texture", "name": f"GameplayPants{i}", "pattern": "solid", "color": p},
+            {"kind": "texture", "name": f"GameplayKneepad{i}", "pattern": "solid", "color": k},
+        ]
+    for i, (name, body, accent, style) in enumerate(BIKES):
+        assets += [
+            {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body},
+            {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent},
+        ]
+    models = [bike_model(i, *b) for i, b in enumerate(BIKES)]
+    models.append({"kind": "model", "name": "GameplaySignalHead", "parts": [
+        {"name": "Pole", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 2.1, 0], "scale": [0.16, 4.2, 0.16]},
+        {"name": "Housing", "mesh": "UnitBox", "material": "GameplayPole", "position": [0, 4.6, 0], "scale": [0.44, 1.3, 0.3]},
+        {"name": "RedLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 5.0, 0.16], "scale": [0.3, 0.3, 0.04]},
+        {"name": "YellowLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.6, 0.16], "scale": [0.3, 0.3, 0.04]},
+        {"name": "GreenLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.2, 0.16], "scale": [0.3, 0.3, 0.04]},
+    ]})
+    # Interface pictures: labels drawn at load time, so the project ships no art.
+    sprites = [
+        ("GameplayIconRide", "RIDE", "#1E7A3A"), ("GameplayIconLeftTurn", "< LEFT", "#C2410C"),
+        ("GameplayIconSlow", "SLOW 8", "#B45309"), ("GameplayIconLimit", "60", "#B91C1C"),
+        ("GameplayIconNoEntry", "NO ENTRY", "#B91C1C"), ("GameplayIconPark", "P", "#1D4ED8"),
+        ("GameplayIconStunt", "STUNT", "#7C3AED"), ("GameplayIconCheckPoint", "TIME", "#0E7490"),
+        ("GameplayIconSpeed", "SPEED", "#BE123C"), ("GameplayIconFree", "FREE", "#15803D"),
+        ("GameplayIconLights", "LIGHTS", "#166534"),
+    ]
+    ui = []
+    for n, t, bg in sprites:
+        ui.append({"kind": "texture", "name": n + "Picture", "pattern": "label", "text": t, "fontSize": 40,
+                   "bold": True, "color": "#FFFFFF", "background": bg, "padding": 24})
+        ui.append({"kind": "sprite", "name": n, "texture": n + "Picture"})
+    return {"gameplay_materials.json": assets, "gameplay_models.json": models, "gameplay_ui.json": ui}
+
+
+# ---- the city ------------------------------------------------------------------------------
+
+
+def make_city():
+    ground = []
+    for gx in (-1, 1):
+        for gz in (-1, 1):
+            ground.append(box(f"Grass{'W' if gx < 0 else 'E'}{'S' if gz < 0 else 'N'}",
+                              [gx * GROUND / 2, -0.5, gz * GROUND / 2], [GROUND, 1, GROUND], "GameplayGrass"))
+    streets, marks = [], []
+    # Each street in two halves: Bullet's ray tests misbehave on very long boxes.
+    half_len = EDGE
+    for x in LINES:
+        for side, zc in (("S", -half_len / 2), ("N", half_len / 2)):
+            streets.append(box(f"Avenue{x:+d}{side}".replace("+", "E").replace("-", "W"),
+                               [x, -0.04, zc], [STREET, 0.1, half_len], "GameplayRoad"))
+    for z in LINES:
+        for side, xc in (("W", -half_len / 2), ("E", half_len / 2)):
+            streets.append(box(f"Street{z:+d}{side}".replace("+", "N").replace("-", "S"),
+                               [xc, -0.03, z], [half_len, 0.1, STREET], "GameplayRoad"))
+    # Dashed centre lines between junctions (the stop lines belong to the signals).
+    n = 0
+    for a in LINES:
+        for b0, b1 in zip(LINES, LINES[1:]):
+            s, e = b0 + HALF + 4, b1 - HALF - 4
+            p = s
+            while p <= e:
+                marks.append(decal(f"DashNS{n}", [a, 0.015, p], [0.18, 0.01, 3], "GameplayLaneMark"))
+                marks.append(decal(f"DashEW{n}", [p, 0.025, a], [3, 0.01, 0.18], "GameplayLaneMark"))
+                n += 1
+                p += 10
+    # Pavements, buildings and two parks.
+    blocks = []
+    parks = {(1, 2), (2, 1)}
+    bi = 0
+    for ix, (x0, x1) in enumerate(zip(LINES, LINES[1:])):
+        for iz, (z0, z1) in enumerate(zip(LINES, LINES[1:])):
+            cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+            size = (x1 - x0) - STREET
+            kids = []
+            name = f"Block{ix}{iz}"
+            if (ix, iz) in parks:
+                kids.append(decal("Lawn", [0, 0.13, 0], [size - 8, 0.02, size - 8], "GameplayGrass"))
+                for t in range(5):
+                    tx = [-20, 18, -6, 22, -22][t]
+                    tz = [-18, -20, 4, 16, 20][t]
+                    kids.append(obj(f"Tree{t}", [tx, 0.12, tz], comps=[
+                        {"type": "MeshRenderer", "model": "SandboxTree"},
+                        {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}]))
+            else:
+                for q, (qx, qz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+                    h = 8 + ((bi * 7 + q * 5) % 6) * 4
+                    w = 22 + ((bi + q) % 3) * 2
+                    d = 22 + ((bi + 2 * q) % 3) * 2
+                    mat = WALLS[(bi * 3 + q) % len(WALLS)]
+                    pos = [qx * 15, h / 2 + 0.12, qz * 15]
+                    floors = [decal("Windows" + str(f), [0, (f * 4 + 2.5) / h - 0.5, 0], [1.01, 1.4 / h, 1.01],
+                                    "GameplayGlass") for f in range(int(h // 4))]
+                    roof = decal("Roof", [0, 0.5 + 0.2 / h, 0], [1.03, 0.4 / h, 1.03], "GameplayRoof")
+                    kids.append(box(f"Building{q}", pos, [w, h, d], mat, children=floors + [roof]))
+                    bi += 1
+            # The pavement is a sibling of the buildings: children would inherit its flat scale.
+            pavement = box("Pavement", [0, 0.06, 0], [size, 0.12, size], "GameplayPavement")
+            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kids))
+    return obj("City", children=[obj("Ground", children=ground), obj("Streets", children=streets),
+                                 obj("Markings", children=marks), obj("Blocks", children=blocks)])
+
+
+# Signalised junctions: each approach has a head; north-south heads run half a cycle apart from
+# east-west ones so a crossing never shows green both ways.
+SIGNALS = [(0, -80), (0, 0), (-80, 0), (80, 80)]
+CYCLE = dict(greenTime=8.0, yellowTime=2.0, redTime=10.0)
+
+
+def head_name(jx, jz, approach):
+    return f"J{jx:+d}{jz:+d}".replace("+", "p").replace("-", "m") + approach
+
+
+def make_signals():
+    juncs = []
+    for jx, jz in SIGNALS:
+        jname = head_name(jx, jz, "")
+        kids = []
+        # approach: pole position and the way its riders travel; east-west heads run half a
+        # cycle behind north-south ones.
+        for ap, (px, pz), yaw, off in (
+                # each head stands on the far right corner of its riders' crossing
+                ("North", (jx + 7.5, jz + 7.5), NORTH, 0.0),
+                ("South", (jx - 7.5, jz - 7.5), SOUTH, 0.0),
+                ("East", (jx + 7.5, jz - 7.5), EAST, 10.0),
+                ("West", (jx - 7.5, jz + 7.5), WEST, 10.0)):
+            # The lit lenses sit just in front of the dark ones; the cycle shows one at a time.
+            lenses = [decal(c, [0, y, 0.19], [0.34, 0.34, 0.04], "GameplayLight" + c)
+                      for c, y in (("Red", 5.0), ("Yellow", 4.6), ("Green", 4.2))]
+            for lens in lenses:
+                lens["active"] = False
+            base = f"/Signals/{jname}/{ap}/"
+            # The head faces the riders coming towards it: its +Z side, where the lenses are.
+            kids.append(obj(ap, [px, 0.12, pz], [0, yaw + 180, 0], None, [
+                {"type": "MeshRenderer", "model": "GameplaySignalHead"},
+                {"type": "TrafficLightCycle", "red": base + "Red", "yellow": base + "Yellow",
+                 "green": base + "Green", "offset": off, **CYCLE}], lenses))
+        kids += [decal("StopLineNorth", [jx + 3, 0.03, jz - 7.2], [6, 0.01, 0.5], "GameplayLaneMark"),
+                 decal("StopLineSouth", [jx - 3, 0.03, jz + 7.2], [6, 0.01, 0.5], "GameplayLaneMark"),
+                 decal("StopLineEast", [jx - 7.2, 0.03, jz - 3], [0.5, 0.01, 6], "GameplayLaneMark"),
+                 decal("StopLineWest", [jx + 7.2, 0.03, jz + 3], [0.5, 0.01, 6], "GameplayLaneMark")]
+        juncs.append(obj(jname, children=kids))
+    return obj("Signals", children=juncs)
+
+
+def signal_path(jx, jz, approach, lamp):
+    return f"/Signals/{head_name(jx, jz, '')}/{approach}/{lamp}"
+
+
+# ---- levels --------------------------------------------------------------------------------
+# Headings: yaw 0 rides north (+Z), 90 east, 180 south, -90 west. Right-hand traffic: a rider
+# going north keeps to x = street + 3.
+NORTH, EAST, SOUTH, WEST = 0, 90, 180, -90
+
+
+def lane(street_x=None, street_z=None, along=0.0, heading=NORTH):
+    """A point in the riding lane: on avenue `street_x` (north/south) at z = along, or on
+    street `street_z` (east/west) at x = along."""
+    if street_x is not None:
+        off = 3 if heading == NORTH else -3
+        return (street_x + off, along)
+    off = -3 if heading == EAST else 3
+    return (along, street_z + off)
+
+
+def marker(name, p, yaw):
+    return obj(name, [p[0], 0.02, p[1]], [0, yaw, 0])
+
+
+def arch(material, width):
+    """Two posts and a banner over the road: what a checkpoint or finish looks like."""
+    return [
+        decal("PostLeft", [-width / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
+        decal("PostRight", [width / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
+        decal("Banner", [0, 5.2, 0], [width + 0.4, 0.9, 0.3], material),
+        decal("Line", [0, 0.02, 0], [width, 0.01, 0.8], material),
+    ]
+
+
+def checkpoint(name, p, yaw, width=STREET):
+    return trigger(name, "CheckPoint", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayCheckPoint", width))
+
+
+def finish(name, p, yaw, width=STREET):
+    return trigger(name, "Finish", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayFinish", width))
+
+
+def objective(name, p, yaw, material="GameplayObjective", width=STREET, length=4, sign=None):
+    kids = [decal("Paint", [0, 0.02, 0], [width, 0.01, length], material)]
+    if sign:
+        kids += [decal("SignPole", [width / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
+                 decal("Sign", [width / 2 + 0.6, 2.8, 0], [1.1, 1.1, 0.08], sign)]
+    return trigger(name, "objective", [p[0], 0, p[1]], yaw, [width, 4, length], children=kids)
+
+
+def no_entry(name, p, yaw):
+    """A street that must not be entered: red paint, a barrier sign and the zone itself."""
+    kids = [decal("Paint", [0, 0.02, 0], [STREET, 0.01, 5], "GameplayNoEntry"),
+            decal("SignPole", [STREET / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
+            decal("Sign", [STREET / 2 + 0.6, 2.8, 0], [1.2, 1.2, 0.08], "GameplayNoEntry"),
+            decal("SignBar", [STREET / 2 + 0.6, 2.8, -0.06], [0.9, 0.24, 0.02], "GameplaySignWhite"),
+            decal("SignPole2", [-STREET / 2 - 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
+            decal("Sign2", [-STREET / 2 - 0.6, 2.8, 0], [1.2, 1.2, 0.08], "GameplayNoEntry")]
+    return trigger(name, "objective", [p[0], 0, p[1]], yaw, [STREET, 4, 5], children=kids)
+
+
+class Level:
+    def __init__(self, mode, number, objective_text, icon):
+        self.mode, self.number = mode, number
+        self.name = f"Level{number:02d}"
+        self.path = f"/Levels/Mode{mode}/{self.name}"
+        self.objective_text, self.icon = objective_text, icon
+        self.children = []
+        self.start = None
+        self.finish = None
+        self.checkpoints = []
+        self.respawn = None
+        self.timer = 0.0
+        self.max_speed = 0.0
+
+    def add(self, o):
+        self.children.append(o)
+        return self.path + "/" + o["name"]
+
+    def set_start(self, p, yaw):
+        self.start = self.add(marker("Start", p, yaw))
+
+    def set_respawn(self, p, yaw):
+        self.respawn = self.add(marker("Respawn", p, yaw))
+
+    def add_checkpoint(self, p, yaw, width=STREET):
+        self.checkpoints.append(self.add(checkpoint(f"CheckPoint{len(self.checkpoints)}", p, yaw, width)))
+
+    def set_finish(self, p, yaw, width=STREET):
+        self.finish = self.add(finish("Finish", p, yaw, width))
+
+    def build(self):
+        if self.respawn is None:
+            self.respawn = self.start
+        le = {"type": "LevelElements", "startPoint": self.start, "endPoint": self.finish,
+              "levelObjective": self.objective_text, "checkPoints": self.checkpoints,
+              "respawningPoints": [self.respawn], "RespawnPoint": self.respawn,
+              "lvl_icon": self.icon, "timer": self.timer, "maxSpeed": self.max_speed}
+        return obj(self.name, comps=[le], children=self.children, active=False)
+
+
+def traffic_zone(level, name, jx, jz, approach):
+    """The stop-line box of one approach; leaving it into the crossing judges the light."""
+    at = {"North": ((jx + 3, jz - 9), NORTH), "South": ((jx - 3, jz + 9), SOUTH),
+          "East": ((jx - 9, jz - 3), EAST), "West": ((jx + 9, jz + 3), WEST)}[approach]
+    (p, yaw) = at
+    level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [5.5, 4, 4], comps=[{
+        "type": "CheckTrafficLights", "red": signal_path(jx, jz, approach, "Red"),
+        "green": signal_path(jx, jz, approach, "Green"), "yellow": signal_path(jx, jz, approach, "Yellow")}]))
+
+
+def stop_point(level, name, p, yaw):
+    """A stop sign: the barrier ahead lifts once the bike is inside the stop box."""
+    bx = 0
+    barrier = box("Barrier", [bx, 0.6, 4], [STREET, 0.3, 0.3], "GameplayBarrierPaint")
+    stopper = level.path + "/" + name + "/Barrier"
+    kids = [decal("StopLine", [0, 0.02, 1.8], [STREET, 0.01, 0.5], "GameplayLaneMark"), barrier,
+            decal("SignPole", [STREET / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
+            decal("Sign", [STREET / 2 + 0.6, 2.8, 0], [1.0, 1.0, 0.08], "GameplayBarrier")]
+    # The barrier is a child of the zone so it moves with it, but it is solid; the zone is the box.
+    z = trigger(name, None, [p[0], 0, p[1]], yaw, [STREET, 4, 3], comps=[{"type": "StopPoint", "Stopper": stopper}], children=kids)
+    level.add(z)
+
+
+def parking_bay(level, name, p, yaw):
+    kids = [decal("Bay", [0, 0.02, 0], [3.2, 0.01, 5], "GameplayParking"),
+            decal("SignPole", [2.2, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
+            decal("Sign", [2.2, 2.8, 0], [0.9, 0.9, 0.08], "GameplayObjective")]
+    level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [3.2, 3, 5], comps=[{"type": "ParkingScript"}], children=kids))
+
+
+def rules_levels():
+    levels = []
+    # 0: a first ride up the central avenue through two checkpoints.
+    L = Level(0, 0, "Ride up the avenue through the checkpoints to the finish.", "GameplayIconRide")
+    L.set_start(lane(street_x=0, along=-150), NORTH)
+    L.add_checkpoint(lane(street_x=0, along=-110), NORTH)
+    L.add_checkpoint(lane(street_x=0, along=-40), NORTH)
+    L.set_respawn(lane(street_x=0, along=-100), NORTH)
+    L.set_finish(lane(street_x=0, along=40), NORTH)
+    traffic_zone(L, "TrafficLightSouth", 0, -80, "North")
+    levels.append(L)
+    # 1, 2: a left turn at a junction; the left indicator must be on when reaching it.
+    for n, sx, sz, jz in ((1, 80, -150, -80), (2, -80, -70, 0)):
+        L = Level(0, n, "Turn left at the junction. Switch on the LEFT indicator before you turn!", "GameplayIconLeftTurn")
+        L.set_start(lane(street_x=sx, along=sz), NORTH)
+        L.add(objective("TurnLeft", lane(street_x=sx, along=jz - 12), NORTH, sign="GameplayObjective"))
+        L.add_checkpoint(lane(street_z=jz, along=sx - 30, heading=WEST), WEST)
+        L.set_finish(lane(street_z=jz, along=sx - 60, heading=WEST), WEST)
+        levels.append(L)
+    # 3, 4: a slow zone (school street): at most 8 m/s inside.
+    for n, (sx, z0) in ((3, (-160 + 0, -150)), (4, (160, -70))):
+        heading = NORTH
+        L = Level(0, n, "School street ahead: ride through the orange zone slower than 8 m/s.", "GameplayIconSlow")
+        L.set_start(lane(street_x=sx, along=z0), heading)
+        L.add(objective("SlowZone", lane(street_x=sx, along=z0 + 45), heading, material="GameplaySlowZone", length=10, sign="GameplaySlowZone"))
+        L.add_checkpoint(lane(street_x=sx, along=z0 + 75), heading)
+        L.set_finish(lane(street_x=sx, along=z0 + 125), heading)
+        levels.append(L)
+    # 5: no rule: stop at the stop sign, then park in the bay at the end.
+    L = Level(0, 5, "Stop at the barrier until it lifts, then park in the blue bay.", "GameplayIconPark")
+    L.set_start(lane(street_z=-80, along=-150, heading=EAST), EAST)
+    stop_point(L, "StopSign", lane(street_z=-80, along=-110, heading=EAST), EAST)
+    L.add(objective("Objective", lane(street_z=-80, along=-60, heading=EAST), EAST))
+    L.set_finish(lane(street_z=-80, along=-20, heading=EAST), EAST)
+    parking_bay(L, "ParkingBay", lane(street_z=-80, along=-20, heading=EAST), EAST)
+    levels.append(L)
+    # 6: a 60 km/h limit on the avenue, with a traffic light on the way.
+    L = Level(0, 6, "Speed limit 60 km/h in the red zone. Stop at red lights.", "GameplayIconLimit")
+    L.set_start(lane(street_x=0, along=-60), NORTH)
+    traffic_zone(L, "TrafficLight", 0, 0, "North")
+    L.add(objective("SpeedLimit", lane(street_x=0, along=40), NORTH, material="GameplayNoEntry", length=12, sign="GameplayNoEntry"))
+    L.add_checkpoint(lane(street_x=0, along=100), NORTH)
+    L.set_finish(lane(street_x=0, along=140), NORTH)
+    levels.append(L)
+    # 7-10: no-entry streets beside the route; entering one breaks the rule.
+    routes = {
+        7: ((-80, -150), [(-80 - 14, -80, WEST)], -40),
+        8: ((80, -70), [(80 + 14, 0, EAST), (80 - 14, 0, WEST)], 60),
+        9: ((-160, -70), [(-160 + 14, 0, EAST)], 60),
+        10: ((160, 10), [(160 - 14, 80, WEST)], 140),
+    }
+    for n, ((sx, z0), forbidden, zf) in routes.items():
+        L = Level(0, n, "Some streets are one-way: never ride into a red NO ENTRY street.", "GameplayIconNoEntry")
+        L.set_start(lane(street_x=sx, along=z0), NORTH)
+        for k, (fx, fz, fy) in enumerate(forbidden):
+            L.add(no_entry(f"NoEntry{k}", (fx, fz), fy))
+        L.add_checkpoint(lane(street_x=sx, along=(z0 + zf) / 2), NORTH)
+        L.set_finish(lane(street_x=sx, along=zf), NORTH)
+        if n == 10:
+            parking_bay(L, "ParkingBay", lane(street_x=sx, along=zf), NORTH)
+        levels.append(L)
+    # A light on level 9's road and a stop on level 8's.
+    stop_point(levels[8], "StopSign", lane(street_x=80, along=-40), NORTH)
+    traffic_zone(levels[2], "TrafficLight", -80, 0, "North")
+    return levels
+
+
+# Stunt course: a tarmac strip on the grass south of the city, ridden east.
+STUNT_Z = -208
+
+
+def stunt_levels():
+    levels = []
+    for n in range(10):
+        L = Level(1, n, ["Jump the ramp and reach the finish.", "Hold GO to ride. Jump the ramps!",
+                         "Clear the gap: falling in ends the run.", "Two gaps in a row.",
+                         "Climb onto the platforms and jump off.", "Float through the purple zone: no gravity!",
+                         "Ramps, gaps and a floating zone.", "Long gap: full throttle!",
+                         "Up, over and down the towers.", "The final course: everything at once."][n],
+                  "GameplayIconStunt")
+        L.set_start((-180, STUNT_Z), EAST)
+        L.add(box("Track", [0, 0.02, STUNT_Z], [380, 0.1, 14], "GameplayRoad"))
+        x = -140
+        gaps = {2: 1, 3: 2, 6: 1, 7: 1, 9: 2}.get(n, 0)
+        ramps = 1 + n % 3
+        for r in range(ramps):
+            L.add(obj(f"Ramp{r}", [x, 0.6 + 0.2 * r, STUNT_Z], [0, 90, 0], [6, 1.2 + 0.4 * r, 8],
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+            x += 40
+        for g in range(gaps):
+            # Take-off ramp, a pit with a "Ground" floor, and a landing deck.
+            L.add(obj(f"GapRamp{g}", [x, 1.0, STUNT_Z], [0, 90, 0], [6, 2.0, 10],
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+            gap = 8 + 2 * (n == 7)
+            L.add(trigger(f"Pit{g}", "Ground", [x + 5 + gap / 2, -0.3, STUNT_Z], 90, [14, 1.2, gap + 0.5],
+                          children=[decal("Floor", [0, 0.05, 0], [14, 0.05, gap], "GameplayGroundZone")]))
+            L.add(box(f"Landing{g}", [x + 5 + gap + 6, 1.0, STUNT_Z], [12, 2.0, 10], "GameplayPlatform"))
+            L.add(obj(f"LandingDown{g}", [x + 5 + gap + 16, 1.0, STUNT_Z], [0, -90, 0], [6, 2.0, 8],
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+            x += 60
+        if n in (4, 8, 9):
+            L.add(obj("TowerUp", [x, 1.5, STUNT_Z], [0, 90, 0], [6, 3, 12],
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+            L.add(box("TowerDeck", [x + 16, 1.5, STUNT_Z], [20, 3, 10], "GameplayPlatform"))
+            x += 40
+        if n in (5, 6, 9):
+            L.add(trigger("NoGravityZone", "NoGravity", [x, 0, STUNT_Z], 90, [14, 12, 20],
+                          children=[decal("Glow", [0, 0.03, 0], [14, 0.01, 20], "GameplayNoGravity")]))
+            x += 30
+        cp = (min(x, 120) - 10, STUNT_Z)
+        L.add_checkpoint(cp, EAST, width=14)
+        L.set_respawn((cp[0] + 4, STUNT_Z), EAST)
+        L.set_finish((165, STUNT_Z), EAST, width=14)
+        levels.append(L)
+    return levels
+
+
+def free_levels():
+    # The menu's third choice: one open loop round the central blocks.
+    L = Level(2, 0, "Ride round the central blocks through every checkpoint.", "GameplayIconFree")
+    L.set_start(lane(street_x=-80, along=-70), NORTH)
+    L.add_checkpoint(lane(street_z=80, along=-40, heading=EAST), EAST)
+    L.add_checkpoint(lane(street_x=80, along=40, heading=SOUTH), SOUTH)
+    L.set_finish(lane(street_z=-80, along=20, heading=WEST), WEST)
+    return [L]
+
+
+CHECKPOINT_ROUTES = [
+    # start (avenue x, z), then the checkpoint positions as (kind, street, along, heading)
+    (60.0, [("x", 80, -120, NORTH), ("x", 80, -40, NORTH), ("x", 80, 40, NORTH)], ("x", 80, 120, NORTH), (80, -150)),
+    (55.0, [("x", -80, -100, NORTH), ("z", 0, -40, EAST), ("z", 0, 40, EAST)], ("x", 80, 40, NORTH), (-80, -150)),
+    (65.0, [("x", 160, -40, NORTH), ("z", 80, 120, WEST), ("z", 80, 40, WEST)], ("x", 0, 120, NORTH), (160, -150)),
+    (70.0, [("x", -160, -40, NORTH), ("z", 80, -120, EAST), ("x", -80, 120, NORTH), ("z", 160, -40, EAST)], ("z", 160, 40, EAST), (-160, -150)),
+    (75.0, [("x", 0, -120, NORTH), ("z", -80, 40, EAST), ("x", 80, -40, NORTH), ("z", 0, 120, EAST)], ("x", 160, 40, NORTH), (0, -150)),
+    (80.0, [("x", 160, -100, NORTH), ("z", 0, 120, WEST), ("z", 0, 40, WEST), ("x", 0, 40, NORTH), ("z", 80, -40, WEST)], ("x", -80, 120, NORTH), (160, -150)),
+]
+
+
+def point_of(kind, street, along, heading):
+    return lane(street_x=street, along=along, heading=heading) if kind == "x" else lane(street_z=street, along=along, heading=heading)
+
+
+def checkpoint_levels():
+    levels = []
+    for n, (limit, cps, fin, start) in enumerate(CHECKPOINT_ROUTES):
+        L = Level(3, n, f"Reach all {len(cps)} checkpoints before the clock runs out: {int(limit)} seconds!", "GameplayIconCheckPoint")
+        L.set_start(lane(street_x=start[0], along=start[1]), NORTH)
+        for c in cps:
+            L.add_checkpoint(point_of(*c), c[3])
+        L.set_finish(point_of(*fin), fin[3])
+        L.timer = limit
+        levels.append(L)
+    return levels
+
+
+# Multiples of 9 km/h: 2.5 m/s steps, which a scripted run can hit exactly.
+SPEED_LIMITS = [36.0, 45.0, 54.0, 63.0, 72.0, 81.0]
+
+
+def speed_levels():
+    levels = []
+    for n, limit in enumerate(SPEED_LIMITS):
+        x = LINES[n % 5]
+        L = Level(4, n, f"Speed trap: cross the finish at {int(limit)} or faster!", "GameplayIconSpeed")
+        L.set_start(lane(street_x=x, along=-150), NORTH)
+        L.add_checkpoint(lane(street_x=x, along=-40), NORTH)
+        L.set_finish(lane(street_x=x, along=60), NORTH)
+        L.max_speed = limit
+        levels.append(L)
+    return levels
+
+
+REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600, 750]
+
+
+# ---- bikes ---------------------------------------------------------------------------------
+
+
+def make_bikes():
+    bikes = []
+    for i, (name, body, accent, style) in enumerate(BIKES):
+        h = dict(HANDLING[style])
+        step = i % 5
+        h["topSpeed"] += step * 5
+        h["accelerationForce"] += step * 120
+        h["handling"] += step * 2
+        bid = f"bike{i:02d}"
+        front = bike_front_lamps(i)
+        lamps = []
+
+        def lamp(lname, pos):
+            return obj(lname, pos, None, [0.08, 0.06, 0.05], [
+                {"type": "MeshRenderer", "mesh": "UnitBox", "material": "BikeIndicator"},
+                {"type": "Light", "lightType": 1, "color": "#FF8A00", "intensity": 2.0, "range": 3.0},
+                {"type": "Blinker"}], active=False)
+
+        rear_y = 0.78 + (0.18 if style == "stunt" else 0)
+        lamps.append(lamp("RearLeftLamp", [-0.22, rear_y, -0.86]))
+        lamps.append(lamp("RearRightLamp", [0.22, rear_y, -0.86]))
+        if front:
+            lamps.append(lamp("FrontLeftLamp", [-0.26, 0.92, 0.6]))
+            lamps.append(lamp("FrontRightLamp", [0.26, 0.92, 0.6]))
+        path = f"/Bikes/Bike{i:02d}"
+        pc = {"type": "PlayerController", "leftBlinker": path + "/Body/RearLeftLamp",
+              "rightBlinker": path + "/Body/RearRightLamp", "HaveRearIntegators": True,
+              "haveFrontIntegators": front, "needle": "/Canvas/GamePlayUI/Speedo/Needle"}
+        if front:
+            pc["FrontleftBlinker"] = path + "/Body/FrontLeftLamp"
+            pc["FrontRightBlinker"] = path + "/Body/FrontRightLamp"
+        wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
+        body_kids = [
+            obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
+            obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
+        ] + lamps
+        bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
+            {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
+            {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
+            {"type": "BikeController", "body": "#" + bid, "leanBody": "#" + bid + "Body", "frontWheel": "#" + bid + "Front",
+             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, **h},
+            {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.4, "spatialBlend": 0},
+            {"type": "BikeEngineSound", "bike": "#" + bid, "source": "#" + bid},
+            pc,
+        ], [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
+            tag="Player", active=False, oid=bid))
+    return obj("Bikes", children=bikes)
+
+
+# ---- the interface -------------------------------------------------------------------------
+
+DARK = "#20202099"
+
+
+def make_canvas():
+    pedal = lambda op: call("#canvas", "BikePedals", op)  # noqa: E731
+    pedals = lambda op: call("#gm", "HandleCurrentRigidBody", op)  # noqa: E731
+    # ---- riding controls ----
+    hud = []
+    hud.append(button("Left", "<", rect([0, 1], [0, 1], [36, -36], [130, 130]), DARK, key="left",
+                      on_down=[pedal("LeftDown")], on_up=[pedal("LeftUp")], size=44,
+                      children=[obj("Key_a", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "a", "onDown": [pedal("LeftDown")], "onUp": [pedal("LeftUp")]}])]))
+    hud.append(button("Right", ">", rect([0, 1], [0, 1], [186, -36], [130, 130]), DARK, key="right",
+                      on_down=[pedal("RightDown")], on_up=[pedal("RightUp")], size=44,
+                      children=[obj("Key_d", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "d", "onDown": [pedal("RightDown")], "onUp": [pedal("RightUp")]}])]))
+    pointer = obj("TutorialPointer", active=False, comps=[rect([0.5, 0], [0.5, 1], [0, -12], [220, 56]), {"type": "Image", "color": "#F2C230EE"}],
+                  children=[label("Label", "HOLD TO RIDE", 24, "#1C1C1E")])
+    hud.append(button("Throttle", "GO", rect([1, 1], [1, 1], [-36, -36], [140, 160]), "#1E7A3AB0", key="up",
+                      on_down=[pedal("ThrottleDown"), pedals("RaceClicked")], on_up=[pedal("ThrottleUp"), pedals("RaceReleased")],
+                      size=36, children=[pointer, obj("Key_w", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "w", "onDown": [pedal("ThrottleDown"), pedals("RaceClicked")], "onUp": [pedal("ThrottleUp"), pedals("RaceReleased")]}])]))
+    # The tutorial pointer must be the throttle's first child.
+    th = hud[-1]
+    th["children"] = [pointer] + [c for c in th["children"] if c is not pointer]
+    hud.append(button("Brake", "BRAKE", rect([1, 1], [1, 1], [-196, -36], [140, 130]), "#7A1E1EB0", key="down",
+                      on_down=[pedal("BrakeDown"), pedals("BrakeClick")], on_up=[pedal("BrakeUp"), pedals("BrakeReleased")],
+                      children=[obj("Key_s", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "s", "onDown": [pedal("BrakeDown"), pedals("BrakeClick")], "onUp": [pedal("BrakeUp"), pedals("BrakeReleased")]}])]))
+    hud.append(button("HandBrake", "HAND", rect([1, 1], [1, 1], [-196, -186], [140, 80]), DARK, key="space",
+                      on_down=[pedal("HandBrakeDown")], on_up=[pedal("HandBrakeUp")]))
+    lit = lambda n: obj(n, active=False, comps=[rect([0.5, 0], [0.5, 0], [0, 8], [90, 8]), {"type": "Image", "color": "#FF8A00"}])  # noqa: E731
+    hud.append(button("IndicatorLeft", "< IND", rect([0.5, 1], [0.5, 1], [-170, -36], [120, 80]), DARK, key="q",
+                      on_click=[gm("EnableLeftBlinker")], size=26, children=[lit("Lit")]))
+    hud.append(button("Horn", "HORN", rect([0.5, 1], [0.5, 1], [0, -36], [150, 80]), DARK, key="h",
+                      on_down=[gm("Hornn")], on_up=[gm("HornnStop")], size=26))
+    hud.append(button("IndicatorRight", "IND >", rect([0.5, 1], [0.5, 1], [170, -36], [120, 80]), DARK, key="e",
+                      on_click=[gm("EnableRightBlinker")], size=26, children=[lit("Lit")]))
+    hud.append(button("Pause", "II", rect([1, 0], [1, 0], [-24, 24], [80, 64]), DARK, key="escape",
+                      on_click=[gm("PauseButton")], size=32))
+    hud.append(button("ResetBike", "RESET", rect([1, 0], [1, 0], [-120, 24], [120, 64]), DARK, key="r",
+                      on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], size=24))
+    hud.append(obj("Speedo", comps=[rect([0, 0], [0, 0], [24, 244], [120, 16]), {"type": "Image", "color": "#00000000"}],
+                   children=[obj("Needle", comps=[rect([0, 0.5], [0, 0.5], [4, 0], [8, 12]), {"type": "Image", "color": "#00000000"}])]))
+    # ---- minimap: the streets as thin bars on a scrolling plate ----
+    ppm = 0.22
+    roads = []
+    span = 2 * EDGE * ppm
+    for k, v in enumerate(LINES):
+        roads.append(obj(f"Avenue{k}", comps=[rect([0.5, 0.5], [0.5, 0.5], [v * ppm, 0], [STREET * ppm + 1, span]), {"type": "Image", "color": "#D9D9D9"}]))
+        roads.append(obj(f"Street{k}", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -v * ppm], [span, STREET * ppm + 1]), {"type": "Image", "color": "#D9D9D9"}]))
+    minimap = obj("Minimap", oid="minimap", comps=[rect([0, 0], [0, 0], [24, 24], [200, 200]), {"type": "Image", "color": "#2A3B2ACC"},
+                                                  {"type": "Minimap", "target": "/Main Camera", "roads": "#mapRoads", "arrow": "#mapArrow",
+                                                   "headingMarker": "#mapHeading", "mapOrigin": [0, 0, 0], "pixelsPerMetre": ppm, "markerRadius": 14}],
+                  children=[obj("Roads", oid="mapRoads", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [span, span])], children=roads),
+                            obj("Arrow", oid="mapArrow", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12]), {"type": "Image", "color": "#E11D2E"}]),
+                            obj("Heading", oid="mapHeading", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -14], [6, 6]), {"type": "Image", "color": "#FFFFFF"}])])
+    hud.insert(0, minimap)
+    hud_obj = obj("GamePlayUI", oid="hud", active=False, comps=[FILL], children=hud)
+
+    def row(y, buttons, w=170, h=64):
+        n = len(buttons)
+        gap = 16
+        total = n * w + (n - 1) * gap
+        out = []
+        for k, (name, cap, color, binds) in enumerate(buttons):
+            x = -total / 2 + k * (w + gap) + w / 2
+            out.append(button(name, cap, rect([0.5, 1], [0.5, 1], [x, y], [w, h]), color, on_click=binds, size=24))
+        return out
+
+    GREEN, BLUE, GREY, GOLD, RED = "#1E7A3A", "#1D4ED8", "#4B5563", "#B7791F", "#B91C1C"
+    objective = panel("Objective", "objective", [720, 420], "OBJECTIVE", "#1D4ED8", [
+        obj("Icon", oid="levelIcon", comps=[rect([0, 0], [0, 0], [32, 96], [200, 200]), {"type": "Image", "color": "#FFFFFF"}]),
+        obj("ObjectiveText", oid="objectiveText", comps=[rect([0, 0], [0, 0], [256, 96], [432, 200]),
+                                                         text("", 28, "#FFFFFF", "middleLeft")]),
+        button("Helmet", "WEAR HELMET & RIDE", rect([0.5, 1], [0.5, 1], [0, -28], [420, 76]), GREEN, key="return",
+               on_click=[gm("WearHelmet"), hide("#objective"), call("#minimap", "Minimap", "show")], size=30, oid="helmet"),
+    ], active=False)
+    complete = panel("LevelComplete", "complete", [720, 440], "LEVEL COMPLETE!", "#1E7A3A", [
+        label("LevelCaption", "LEVEL", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 110], [260, 56])),
+        obj("LevelNumber", oid="levelNumber", comps=[rect([0.5, 0], [0, 0.5], [12, 110], [200, 56]), text("00", 44, "#F2C230", "middleLeft", True)]),
+        label("CoinsCaption", "COINS EARNED", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 180], [300, 56])),
+        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft")]),
+        button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -118], [360, 60]), GOLD,
+               on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
+    ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
+                  ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
+                  # the clock reloads its limit on activation: wake it again for the next level
+                  ("Next", "NEXT", GREEN, [gm("Next"), hide("/TimerCanvas/TimeBar"), show("/TimerCanvas/TimeBar")])]))
+    failed = panel("LevelFailed", "failed", [720, 360], "LEVEL FAILED", "#B91C1C", [
+        label("Message", "You crashed or ran out of time.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+    ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
+                  ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
+                  # back on the course, frozen: the objective panel's helmet button rides on
+                  ("Respawn", "RESPAWN", GREEN, [hide("#failed"), gm("OpenModeElements"), gm("ReSpawnAtCheckPoint")])]))
+    rules = panel("RulesNotFollowed", "rules", [720, 360], "RULE BROKEN!", "#C2410C", [
+        label("Message", "You did not follow the traffic rule.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+    ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
+                  ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
+                  # the broken rule left the bike braked: back to the start, then on through the helmet
+                  ("CarryOn", "CARRY ON", GREEN, [hide("#rules"), gm("SetBikePosition"), gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")])]))
+    pause = panel("Pause", "pause", [640, 440], "PAUSED", "#4B5563", [
+        label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 96], [160, 48])),
+        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 104], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+                                                     {"type": "Slider", "value": 1, "onValueChanged": [gm("SetSound")]}]),
+        label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 176], [160, 48])),
+        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 184], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+                                                     {"type": "Slider", "value": 1, "onValueChanged": [gm("SetMusic")]}]),
+    ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
+                  ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
+                  ("Resume", "RESUME", GREEN, [gm("ReumeButton")])]))
+    double = panel("DoubleCoins", "double", [560, 300], "COINS DOUBLED!", "#B7791F", [
+        label("Message", "Thanks for watching: your reward is doubled.", 24, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [520, 60])),
+        button("Ok", "OK", rect([0.5, 1], [0.5, 1], [0, -32], [200, 64]), GREEN, on_click=[gm("Ok_DoubleCoins")], size=28),
+    ])
+    # The offer panel is the mode's picture itself (the zone puts the picture on the panel's own
+    # image); its name, progress and buttons hang beside it.
+    modes = obj("ModeSelection", oid="modeSelection", active=False,
+                comps=[rect([0.5, 1], [0.5, 1], [-190, -140], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
+                children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
+                    obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
+                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [16, 52], [350, 36]), text("", 26, "#F2C230", "middleLeft")]),
+                    button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")]),
+                    button("Close", "NOT NOW", rect([0, 1], [0, 1], [12, -12], [170, 56]), GREY, on_click=[hide("#modeSelection")])])])
+    newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
+                  comps=[rect([1, 0], [1, 0], [-24, 104], [240, 120]), {"type": "Image", "color": "#141A26D0"}],
+                  children=[label("Caption", "FREE BIKE IN", 22, "#C8CDD6", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 6], [220, 30])),
+                            obj("TimmerButton", oid="timmerButton", comps=[rect([0.5, 0], [0.5, 0], [0, 40], [200, 64]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
+                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 36), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
+                            button("UnlockBike", "NEW BIKE!", rect([0.5, 0], [0.5, 0], [0, 40], [200, 64]), GREEN,
+                                   on_click=[hide("#newBikeTimer")], size=22, active=False, oid="unlockBike")])
+    return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
+               # The countdown corner sits above the panels' dimmed backdrops, clear of their windows, so
+               # the unlock button stays reachable whatever panel is up.
+               children=[hud_obj, modes, objective, complete, failed, rules, pause, double, newbike])
+
+
+# ---- the controller ------------------------------------------------------------------------
+
+
+def make_scene():
+    modes = [("Traffic Rules", rules_levels()), ("Stunts", stunt_levels()), ("Free Ride", free_levels()),
+             ("Checkpoint Race", checkpoint_levels()), ("Speed Check", speed_levels())]
+    levels_root = obj("Levels", children=[obj(f"Mode{m}", children=[l.build() for l in ls]) for m, (_, ls) in enumerate(modes)])
+    mode_info = [{"modeName": name, "modeIndex": str(m), "levels": [l.path for l in ls]} for m, (name, ls) in enumerate(modes)]
+    spawns = []
+    for k, (p, yaw) in enumerate([(lane(street_x=0, along=-120), NORTH), (lane(street_x=-80, along=40), NORTH),
+                                  (lane(street_z=80, along=-120, heading=EAST), EAST), (lane(street_z=-80, along=120, heading=WEST), WEST),
+                                  (lane(street_x=160, along=100, heading=SOUTH), SOUTH), (lane(street_z=0, along=120, heading=WEST), WEST)]):
+        spawns.append(marker(f"Spawn{k}", p, yaw))
+    # Mode zones of the free ride: a trigger across the street with a floating marker, a glowing
+    # pad and sparkles for the close-by look, and a label with the progress and the distance.
+    def mode_zone(name, p, heading, mode, material):
+        path = f"/ModeZones/{'CheckPointZones' if mode == 3 else 'SpeedCheckZones'}/{name}"
+        label_canvas = obj("Label", [0, 8.4, 0], comps=[
+            {"type": "Canvas", "worldSpace": True, "worldScale": 0.03, "faceCamera": True},
+            rect([0.5, 0.5], [0.5, 0.5], [0, 0], [360, 150])], children=[
+            obj("Progress", comps=[rect([0, 0], [0, 0], [0, 0], [360, 80]),
+                                   text("", 64, "#FFFFFF")]),
+            obj("Distance", comps=[rect([0, 0], [0, 0], [0, 84], [360, 60]), text("", 40, "#F2C230")])])
+        kids = [
+            obj("Marker", children=[decal("Pillar", [0, 3.2, 0], [1.2, 4.4, 1.2], material),
+                                    decal("Cap", [0, 5.8, 0], [2.2, 0.5, 2.2], material)]),
+            obj("Reached", active=False, children=[decal("Pad", [0, 0.03, 0], [STREET, 0.01, 8], material)]),
+            obj("Sparkles", [0, 0.5, 0], active=False, comps=[{
+                "type": "ParticleSystem", "rate": 30, "lifetime": 1.2, "speed": 3, "spread": 25, "size": 0.3,
+                "endSize": 0.05, "startColor": "#FFFFFFFF", "endColor": "#FFFFFF00", "gravity": -0.5}]),
+            label_canvas,
+        ]
+        return trigger(name, None, [p[0], 0, p[1]], heading, [STREET, 4, 8], comps=[{
+            "type": "ModeSelection", "levelText": path + "/Label/Progress", "mode": mode,
+            "icon": path + "/Marker", "complete_img": path + "/Reached", "particle": path + "/Sparkles",
+            "dist_Text": path + "/Label/Distance"}], children=kids)
+
+    check_zones = obj("CheckPointZones", children=[
+        mode_zone("Zone0", lane(street_x=-160, along=40), NORTH, 3, "GameplayCheckPoint"),
+        mode_zone("Zone1", lane(street_z=160, along=40, heading=EAST), EAST, 3, "GameplayCheckPoint")])
+    speed_zones = obj("SpeedCheckZones", children=[
+        mode_zone("Zone0", lane(street_x=160, along=-40), NORTH, 4, "GameplayModeZone"),
+        mode_zone("Zone1", lane(street_z=-160, along=-40, heading=EAST), EAST, 4, "GameplayModeZone")])
+    bikes = make_bikes()
+    manager = {
+        "type": "GameManger", "minimap": "#minimap", "timeScript": "#time", "timeBar": "/TimerCanvas/TimeBar",
+        "char_script": "/Rider", "carSelection": [f"#bike{i:02d}" for i in range(15)], "modeInfo": mode_info,
+        "randomSpawnPos": [f"/SpawnPoints/Spawn{k}" for k in range(len(spawns))], "levelReward": REWARDS,
+        "earnedCoinsTxt": "#earned", "gamePlayUI": "#hud", "race": "/Canvas/GamePlayUI/Throttle",
+        "brake": "/Canvas/GamePlayUI/Brake", "left": "/Canvas/GamePlayUI/Left", "right": "/Canvas/GamePlayUI/Right",
+        "handBreak": "/Canvas/GamePlayUI/HandBrake", "blinkerL": "/Canvas/GamePlayUI/IndicatorLeft/Lit",
+        "blinkerR": "/Canvas/GamePlayUI/IndicatorRight/Lit", "resetBikeButton": "/Canvas/GamePlayUI/ResetBike",
+        "levelComplete": "#complete", "levelFailPanel": "#failed", "rulesNotFollowedPanel": "#rules",
+        "levelObjectiveText": "#objectiveText", "level_icon": "#levelIcon", "levelObjective": "#objective",
+        "wearHelmet": "#helmet", "soundControl": "#soundSlider", "soundMusic": "#musicSlider",
+        "modeSelection": "#modeSelection", "pause": "#pause", "checkpointLvlsContainer": "/ModeZones/CheckPointZones",
+        "speedCheckContainer": "/ModeZones/SpeedCheckZones", "checkModeSprite": "GameplayIconCheckPoint",
+        "speedCheckSprite": "GameplayIconSpeed", "modeNameText": "#modeName", "modeLevel": "#modeLevel",
+        "levelCompleted": "#levelNumber", "coinButton": "#coinButton", "double_Coins_Panel": "#double",
+        "Sound": "#soundSlider", "Music": "#musicSlider", "HornClip": "Horn",
+        "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
+        "UnlockBikeButton": "#unlockBike",
+    }
+    sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
+                                        "mainMenu": "MenuMusic", "gamePlay": "RideMusic", "levelComplete": "LevelComplete",
+                                        "levelFail": "LevelFail", "buttonClick": "ButtonClick", "purchased": "Purchased",
+                                        "letsGo": "LetsGo", "checkPoint": "CheckPoint", "coin": "Coin", "parked": "Parked",
+                                        "noMoney": "NoMoney", "carChange": "CarChange", "Horn": "Horn"}],
+                children=[obj("Music", comps=[{"type": "AudioSource", "clip": "RideMusic", "loop": True, "playOnAwake": True, "volume": 1, "spatialBlend": 0}]),
+                          obj("Effects", comps=[{"type": "AudioSource", "clip": "ButtonClick", "volume": 1, "spatialBlend": 0}])])
+    rider = obj("Rider", comps=[{"type": "CharTextures", "jacketMat": "GameplayRiderJacket", "pantMat": "GameplayRiderPants",
+                                 "kneepadMat": "GameplayRiderKneepad",
+                                 "jackets": [f"GameplayJacket{i}" for i in range(len(RIDERS))],
+                                 "pants": [f"GameplayPants{i}" for i in range(len(RIDERS))],
+                                 "kneepads": [f"GameplayKneepad{i}" for i in range(len(RIDERS))]}])
+    objects = [
+        obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
+        make_city(), make_signals(), levels_root, obj("SpawnPoints", children=spawns),
+        obj("ModeZones", children=[check_zones, speed_zones]), bikes, rider, sound,
+        obj("Main Camera", tag="MainCamera", pos=[3, 2.4, -156], comps=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#87CEEB"},
+            {"type": "AudioListener"},
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
+        make_canvas(),
+        # Last, so every panel and bike it points at already exists when it wakes.
+        obj("GameManager", oid="gm", comps=[manager, {"type": "HandleCurrentRigidBody"},
+                                             {"type": "AudioSource", "clip": "Horn", "volume": 1, "spatialBlend": 0}]),
+        # The checkpoint clock wakes after the controller has chosen the level whose limit it
+        # loads, and on a canvas of its own so that the pause, which hides the riding controls,
+        # holds the clock instead of resetting it.
+        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": 1}], children=[
+            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
+                children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
+    ]
+    return {"objects": objects}
+
+
+# ---- writing -------------------------------------------------------------------------------
+
+
+def dump_object(o, indent, out):
+    kids = o.get("children")
+    head = {k: v for k, v in o.items() if k != "children"}
+    s = json.dumps(head, separators=(", ", ": "))
+    if not kids:
+        out.append(" " * indent + s)
+        return
+    out.append(" " * indent + s[:-1] + ', "children": [')
+    for k, c in enumerate(kids):
+        dump_object(c, indent + 2, out)
+        if k < len(kids) - 1:
+            out[-1] += ","
+    out.append(" " * indent + "] }")
+
+
+def write_scene(scene, path):
+    out = ["// The riding scene, written by content/generator/make_gameplay.py: edit the generator, not this file.",
+           "{", '  "objects": [']
+    for k, o in enumerate(scene["objects"]):
+        dump_object(o, 4, out)
+        if k < len(scene["objects"]) - 1:
+            out[-1] += ","
+    out += ["  ]", "}", ""]
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
+def write_assets(name, assets):
+    lines = ['{ "assets": [']
+    for k, a in enumerate(assets):
+        lines.append("  " + json.dumps(a, separators=(", ", ": ")) + ("," if k < len(assets) - 1 else ""))
+    lines += ["] }", ""]
+    with open(os.path.join(CONTENT, "assets", name), "w") as f:
+        f.write("\n".join(lines))
+
+
+def main():
+    for name, assets in make_assets().items():
+        write_assets(name, assets)
+    write_scene(make_scene(), os.path.join(CONTENT, "scenes", "GamePlayFinal.json"))
+
+
+if __name__ == "__main__":
+    main()

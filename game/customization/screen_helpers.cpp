@@ -1,0 +1,54 @@
+// Shared steps of the customization screens, and the only places that reach into the menu's
+// controllers, so the screens themselves know nothing of how the menu is put together.
+#include "game/customization/screen_helpers.h"
+
+#include "engine/core/log.h"
+#include "game/menu/car_selection.h"
+#include "game/menu/main_manue.h"
+
+#include <string>
+
+namespace game::customization {
+
+void show(const engine::Ref<engine::SceneObject>& object, bool active) {
+    if (engine::SceneObject* o = object.get()) o->setActive(active);
+}
+
+void hideAll(const Objects& objects) {
+    for (const auto& o : objects)
+        show(o, false);
+}
+
+void showOnly(const Objects& objects, int position, std::string_view what) {
+    hideAll(objects);
+    if (position < 0 || position >= static_cast<int>(objects.size())) {
+        engine::log::warning(std::string(what) + " has no entry " + std::to_string(position));
+        return;
+    }
+    show(objects[static_cast<std::size_t>(position)], true);
+}
+
+void play(AudioClp clip) {
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayAudioClip(clip);
+}
+
+void refreshMenuCoins() {
+    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
+}
+
+namespace {
+// Only for a paint screen shown without the bike screen (it lives inside that screen in the menu).
+int g_paintedBike = 0;
+} // namespace
+
+int paintedBike() {
+    if (CarSelectionScript* bikes = CarSelectionScript::instance.get()) return bikes->currentBike;
+    return g_paintedBike;
+}
+
+void setPaintedBike(int bike) {
+    g_paintedBike = bike;
+    if (CarSelectionScript* bikes = CarSelectionScript::instance.get()) bikes->currentBike = bike;
+}
+
+} // namespace game::customization

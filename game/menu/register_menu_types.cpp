@@ -1,0 +1,24 @@
+// Registration of the main-menu scene's components: the menu controller and the selection
+// screens. Each type lists its fields and operations next to its class.
+#include "game/menu/register_menu_types.h"
+
+#include "engine/core/registry.h"
+#include "game/menu/car_selection.h"
+#include "game/menu/character_selection.h"
+#include "game/menu/level_selection.h"
+#include "game/menu/main_manue.h"
+
+namespace game {
+
+void registerMenuTypes() {
+    engine::registerComponent<MainManue>("MainManue");
+    engine::registerComponent<LevelSelection>("LevelSelection");
+    engine::registerComponent<StuntLevelSelection>("StuntLevelSelection");
+    engine::registerComponent<CarInfoScript>("CarInfoScript");
+    engine::registerRecord<BikesAndPanel>("BikesAndPanel");
+    engine::registerComponent<CarSelectionScript>("CarSelectionScript");
+    engine::registerComponent<BikeSelection>("BikeSelection");
+    engine::registerComponent<CharacterSelection>("CharacterSelection");
+}
+
+} // namespace game
