@@ -16,13 +16,17 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <cassert>
+#include <chrono>
 
 namespace engine {
 namespace {
 World* g_current = nullptr;
 World* g_lastCreated = nullptr;
 Time g_noWorldTime;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 } // namespace
 
 Time& time() {
@@ -370,9 +374,10 @@ bool World::loadSceneNow(std::string_view name, std::string& error) {
         error = "unknown scene \"" + std::string(name) + "\": not in the content catalogue";
         return false;
     }
+    auto start = std::chrono::steady_clock::now();
     auto prepared = m_provider->prepare(*this, name, error);
     if (!prepared) return false;
-    replaceScene(std::move(prepared), std::string(name));
+    replaceScene(std::move(prepared), std::string(name), msSince(start));
     return true;
 }
 
@@ -392,10 +397,12 @@ void World::unloadScene() {
         s->onSceneUnloaded(*this);
 }
 
-void World::replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name) {
+void World::replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name, double spentMs) {
+    auto start = std::chrono::steady_clock::now();
     unloadScene();
     m_sceneName = std::move(name);
     prepared->instantiate(*this);
+    m_loadTimings.push_back({m_sceneName, spentMs + msSince(start)});
 }
 
 void World::stepLoadScene() {
@@ -403,11 +410,12 @@ void World::stepLoadScene() {
         std::string name = std::move(m_pendingScene);
         m_pendingScene.clear();
         std::string error;
+        auto start = std::chrono::steady_clock::now();
         auto prepared = m_provider->prepare(*this, name, error);
         if (!prepared)
             log::error("scene \"" + name + "\" was not loaded: " + error);
         else
-            replaceScene(std::move(prepared), name);
+            replaceScene(std::move(prepared), name, msSince(start));
         return;
     }
     if (!m_asyncLoad) return;
@@ -415,7 +423,9 @@ void World::stepLoadScene() {
     AsyncLoad& a = *m_asyncLoad;
     if (a.stage == 0) {
         std::string error;
+        auto start = std::chrono::steady_clock::now();
         a.prepared = m_provider->prepare(*this, a.name, error);
+        a.prepareMs = msSince(start);
         if (!a.prepared) {
             log::error("scene \"" + a.name + "\" was not loaded: " + error);
             m_asyncLoad.reset();
@@ -426,7 +436,7 @@ void World::stepLoadScene() {
         return;
     }
     auto load = std::move(m_asyncLoad);
-    replaceScene(std::move(load->prepared), load->name);
+    replaceScene(std::move(load->prepared), load->name, load->prepareMs);
     load->operation->progress = 1.0f;
     load->operation->isDone = true;
 }

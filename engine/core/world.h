@@ -102,6 +102,13 @@ public:
     /// Replaces the scene right now (start-up); false with `error` when it cannot be loaded.
     bool loadSceneNow(std::string_view name, std::string& error);
     const std::string& sceneName() const { return m_sceneName; }
+    /// How long each scene load of the run took to read, check and build (the frames an
+    /// asynchronous load spreads over are not counted), in load order.
+    struct SceneLoadTiming {
+        std::string scene;
+        double milliseconds;
+    };
+    const std::vector<SceneLoadTiming>& sceneLoadTimings() const { return m_loadTimings; }
 
     // ---- frame ----
     /// Runs one frame of `realSeconds` of real time (capped at 1/3 s).
@@ -185,7 +192,8 @@ private:
     void stepDelayedCalls();
     void stepDestroy();
     void unloadScene();
-    void replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name);
+    /// Swaps scenes and records the load's time (`spentMs` already went on reading the file).
+    void replaceScene(std::unique_ptr<PreparedScene> prepared, std::string name, double spentMs);
 
     SequenceEntry* entry(SequenceId id);
     void resume(SequenceId id);
@@ -216,8 +224,10 @@ private:
         std::shared_ptr<AsyncOperation> operation;
         std::unique_ptr<PreparedScene> prepared;
         int stage = 0;
+        double prepareMs = 0;
     };
     std::unique_ptr<AsyncLoad> m_asyncLoad;
+    std::vector<SceneLoadTiming> m_loadTimings;
     double m_physicsAccumulator = 0;
     World* m_previous = nullptr;
 };

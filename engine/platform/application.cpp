@@ -201,11 +201,15 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     // Figures are printed however the run ends.
     struct PrintAtExit {
         const FrameTimings& t;
+        const World& w;
         bool on;
         ~PrintAtExit() {
-            if (on) t.print();
+            if (!on) return;
+            t.print();
+            for (const auto& load : w.sceneLoadTimings())
+                std::printf("scene load %s: %.3f ms\n", load.scene.c_str(), load.milliseconds);
         }
-    } printAtExit{timings, cl->timings};
+    } printAtExit{timings, world, cl->timings};
 
     if (scenario) {
         ScenarioHooks hooks;
