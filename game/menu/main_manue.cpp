@@ -1,7 +1,9 @@
-// The main-menu controller. The bike screen and the paint screen are reached by type name
-// through the registry rather than by header: they live in libraries that themselves call the
-// menu (SetCoins, LoadingBar), and the menu must build and run without them.
+// The main-menu controller. The paint screen is reached by type name through the registry rather
+// than by header: it lives in a library that itself calls the menu (SetCoins), and the menu must
+// build and run without it.
 #include "game/menu/main_manue.h"
+
+#include "game/menu/car_selection.h"
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -49,9 +51,8 @@ void callScreen(engine::Component* screen, std::string_view op, const engine::Ar
     if (screen) screen->callOperation(op, arg);
 }
 
-engine::Component* screenOn(const engine::Ref<engine::SceneObject>& object, std::string_view type) {
-    const engine::TypeInfo* info = engine::Registry::global().find(type);
-    return object && info ? object->getComponent(*info) : nullptr;
+CarSelectionScript* bikeScreen(const engine::Ref<engine::SceneObject>& object) {
+    return object ? object->getComponent<CarSelectionScript>() : nullptr;
 }
 
 engine::Component* liveScreen(engine::World& world, std::string_view type) {
@@ -173,7 +174,7 @@ void MainManue::OpenRulesBikes() {
     show(bikeSelection, true);
     showAll(ruleBikeObjs, true);
     showAll(stuntBikeObjs, false);
-    callScreen(screenOn(newBikeSelectionObj, "CarSelectionScript"), "CarClicked", 0);
+    if (auto* bikes = bikeScreen(newBikeSelectionObj)) bikes->CarClicked(0);
 }
 
 void MainManue::OpenStuntBikes() {
@@ -183,7 +184,7 @@ void MainManue::OpenStuntBikes() {
     show(bikeSelection, true);
     showAll(ruleBikeObjs, false);
     showAll(stuntBikeObjs, true);
-    callScreen(screenOn(newBikeSelectionObj, "CarSelectionScript"), "CarClicked", 5);
+    if (auto* bikes = bikeScreen(newBikeSelectionObj)) bikes->CarClicked(5);
 }
 
 void MainManue::OpenFreeBikes() {
@@ -192,7 +193,7 @@ void MainManue::OpenFreeBikes() {
     showAll(ruleBikeObjs, false);
     showAll(stuntBikeObjs, false);
     showAll(freeBikesObj, true);
-    callScreen(screenOn(newBikeSelectionObj, "CarSelectionScript"), "CarClicked", 10);
+    if (auto* bikes = bikeScreen(newBikeSelectionObj)) bikes->CarClicked(10);
 }
 
 // ---- panels ------------------------------------------------------------------------------------
@@ -220,7 +221,7 @@ void MainManue::BackToMainMenu() {
     show(fixedTouch, true);
     // Previewed paint goes back to what is saved; the bike screen's customize button hides.
     callScreen(liveScreen(world(), "BikeCustomization"), "_SelectedCustomization");
-    callScreen(liveScreen(world(), "CarSelectionScript"), "SelectCustomization");
+    if (auto* bikes = world().findObjectOfType<CarSelectionScript>()) bikes->SelectCustomization();
 }
 
 void MainManue::SettingPanel() {
