@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     engine::GameDefinition game;
     game.name = "motocity";
     game.version = MOTOCITY_VERSION;
-    game.firstScenes = {"Splash", "Sandbox"};
+    game.firstScene = "Splash";
     // Content shipped beside the binary wins over the source tree the build came from.
     std::filesystem::path beside = std::filesystem::path(argv[0]).parent_path() / "content";
     game.contentDir =

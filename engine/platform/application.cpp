@@ -177,10 +177,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         }
     }
 
-    std::string firstScene = cl->scene;
-    for (const std::string& name : game.firstScenes)
-        if (firstScene.empty() && catalogue.has(name)) firstScene = name;
-    if (firstScene.empty() && !game.firstScenes.empty()) firstScene = game.firstScenes.front();
+    const std::string firstScene = cl->scene.empty() ? game.firstScene : cl->scene;
     bool started = false;
     auto ensureStarted = [&](std::string& why) {
         if (started) return true;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -15,9 +14,7 @@ class World;
 struct GameDefinition {
     std::string name = "motocity";
     std::string version = "0.1.0";
-    /// The first of these that the content holds opens when --scene is not given (the splash
-    /// screen, and a fallback while content is still being authored).
-    std::vector<std::string> firstScenes;
+    std::string firstScene; ///< opens when --scene is not given
     std::filesystem::path contentDir;    ///< used unless --content is given
     std::function<void()> registerTypes; ///< the game's and kits' component types
     /// Starts the game's outside services once the save store is open; gets the store's folder

@@ -1,0 +1,750 @@
+#!/usr/bin/env python3
+# Writes the scenes around the ride: content/scenes/Splash.json (the first scene, which also holds
+# the sound manager and the objects that outlive every load), MainMenu.json and CutScene.json, and
+# their own assets content/assets/menu_*.json. Run it by hand and commit what it writes:
+#     python3 content/generator/make_menu.py
+# Standard library only. The bikes' models and the clips are the riding scene's own assets, named
+# here and never copied: a second asset of the same name would stop the content load.
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+
+BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
+              "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
+# The first bike of each group is a gift; the others cost more the further down the group.
+PRICES = [0, 400, 900, 1600, 2500, 0, 500, 1000, 1800, 2800, 0, 700, 1400, 2200, 3500]
+RULES_LEVELS = 11
+STUNT_LEVELS = 10
+
+BLUE = "#2563EB"
+GREEN = "#16A34A"
+ORANGE = "#EA580C"
+PURPLE = "#7C3AED"
+GREY = "#4B5563"
+RED = "#DC2626"
+GOLD = "#F2C230"
+DARK = "#111827E6"
+
+# Outfit pieces: the screen's name for it, the store prefix, its texture list field, preview and
+# worn material fields, and its operations (preview, select, buy, lock refresh).
+PIECES = [
+    ("Jacket", "Shirt", "playerTextureSirt", "ShirtMat", "_CurrentShirtMat", "ShirtTexture", "_SetShirtTexture",
+     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 300),
+    ("Trousers", "Pent", "playerTexturePent", "PantMat", "_CurrenPanttMat", "PantTexture", "_SetPentTexture",
+     "BuyPentTaxure", "PentBuyButton", "PentLockImages", "PentSelecctedImages", "PentPrice", 250),
+    ("Skin", "Skin", "playerTextureSkin", "SkinMat", "_CurrentSkinMat", "SkinTexture", "_SetSkinTexture",
+     "BuySkinTaxure", "SkinBuyButton", "SkinLockImages", "SkinSelectedImages", "SkinPrice", 150),
+    ("Helmet", "Helmet", "PlayerHelmetTexture", "HelmetMaterial", "_CurrentHelmetMaterial", "HelmetTexture",
+     "_SetHelmetTexture", "BuyHelmetTaxure", "HelmetBuyButton", "HelmetLockImages", "HelmetSelectedImages", "HelmetPrice", 350),
+    ("Elbows", "Elbow", "playerTextureElbow", "ElbowMaterial", "_CurrentElbowMaterial", "ElbowTexture",
+     "_SetElbowTexture", "BuyElbowTaxure", "ElbowBuyButton", "ElbowLockImages", "ElbowSelectedImages", "ElbowPrice", 100),
+    ("Knees", "Knee", "playerTextureKnee", "KneeMaterial", "_CurrentKneeMaterial", "KneeTexture", "_SetKneeTexture",
+     "BuyKneeTaxure", "KneeBuyButton", "KneeLockImages", "KneeSelectedImages", "KneePrice", 100),
+    ("Gloves", "Glove", "playerTextureGlove", "GloveMaterial", "_CurrentGloveMaterial", "GloveTexture",
+     "_SetGloveTexture", "BuyGloveTaxure", "GloveBuyButton", "GloveLockImages", "GloveSelectedImages", "GlovePrice", 100),
+]
+# Item colours per piece (second colour: a stripe). Item 1 is the look a new rider has.
+OUTFIT = {
+    "Jacket": [("#243B73", "#F2F2F2"), ("#B03A2E", "#1C1C1E"), ("#1E8449", "#F4D03F"), ("#F5F5F5", "#2E86DE")],
+    "Trousers": [("#2B2B33", None), ("#1F2A44", None), ("#5D4037", None), ("#ECEFF1", None)],
+    "Skin": [("#E0B48C", None), ("#C68642", None), ("#8D5524", None), ("#F1D1B5", None)],
+    "Helmet": [("#F2F2F2", None), ("#D81E1E", "#F4F4F0"), ("#111111", "#F2C230"), ("#2E86DE", "#F4F4F0")],
+    "Elbows": [("#1C1C1E", None), ("#D81E1E", None), ("#F1C40F", None), ("#2E86DE", None)],
+    "Knees": [("#D81E1E", None), ("#1C1C1E", None), ("#F4F4F0", None), ("#27AE60", None)],
+    "Gloves": [("#1C1C1E", None), ("#ECF0F1", None), ("#E67E22", None), ("#8E44AD", None)],
+}
+# The riding scene's rider materials: what is worn here is what rides.
+WORN = {"Jacket": "GameplayRiderJacket", "Trousers": "GameplayRiderPants", "Knees": "GameplayRiderKneepad",
+        "Helmet": "GameplayHelmet"}
+SHOE_COLOURS = ["#3E2723", "#F4F4F0", "#D81E1E", "#2E86DE"]
+SHOE_PRICE = 200
+BODY_TEXTURES = [("#F4F4F0", "#D81E1E", "stripes"), ("#1C1C1E", "#F2C230", "checker"), ("#2E86DE", "#F4F4F0", "stripes"),
+                 ("#FF6F1A", "#1C1C1E", "gradient")]
+BODY_COLOURS = ["#D81E1E", "#2E86DE", "#27AE60", "#F1C40F", "#8E44AD", "#1C1C1E"]
+WHEEL_COLOURS = ["#1C1C1E", "#D81E1E", "#F2C230", "#2E86DE"]
+RIDER_PRICES = [0, 300, 600, 900, 1200]
+
+
+# ---- small builders (the riding scene's generator writes the same shapes) ---------------------
+
+
+def r1(v):
+    v = round(float(v), 3)
+    return int(v) if v == int(v) else v
+
+
+def vec(v):
+    return [r1(x) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None, oid=None):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = vec(pos)
+    if rot is not None:
+        t["rotation"] = vec(rot)
+    if scale is not None:
+        t["scale"] = vec(scale)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(anchor, pivot, position, size, anchor_max=None):
+    return {"type": "Rect", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
+            "pivot": vec(pivot), "position": vec(position), "size": vec(size)}
+
+
+FILL = {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+
+
+def centre(x, y, w, h):
+    """A rect placed by its centre, in pixels from the middle of its parent."""
+    return rect([0.5, 0.5], [0.5, 0.5], [x, y], [w, h])
+
+
+def text(value, size=28, color="#FFFFFF", align="middleCenter"):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
+
+
+def label(name, value, size=28, color="#FFFFFF", align="middleCenter", r=None, oid=None):
+    return obj(name, comps=[r or FILL, text(value, size, color, align)], oid=oid)
+
+
+def image(name, r, color, children=None, active=None, oid=None, extra=None):
+    return obj(name, comps=[r, {"type": "Image", "color": color, **(extra or {})}], children=children,
+               active=active, oid=oid)
+
+
+def call(target, typ, op, arg=None):
+    b = {"target": target, "type": typ, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def menu(op, arg=None):
+    return call("#menu", "MainManue", op, arg)
+
+
+def show(target):
+    return call(target, "SceneObject", "Show")
+
+
+def hide(target):
+    return call(target, "SceneObject", "Hide")
+
+
+def button(name, caption, r, color, on_click=None, size=28, children=None, active=None, oid=None, key=None):
+    b = {"type": "Button"}
+    if key:
+        b["key"] = key
+    if on_click:
+        b["onClick"] = on_click
+    kids = [label("Label", caption, size)] if caption else []
+    return obj(name, comps=[r, {"type": "Image", "color": color}, b], children=kids + (children or []),
+               active=active, oid=oid)
+
+
+def panel(name, oid, size, title, title_color, children, active=False, color="#141A26F0"):
+    kids = [image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), title_color,
+                  children=[label("Title", title, 34)])] + children
+    return obj(name, oid=oid, active=active, comps=[FILL, {"type": "Image", "color": "#000000AA"}],
+               children=[image("Window", centre(0, 0, *size), color, children=kids)])
+
+
+# ---- assets ----------------------------------------------------------------------------------
+
+
+def make_assets():
+    mats = [
+        {"kind": "material", "name": "MenuShowroomFloor", "color": "#2A3140"},
+        {"kind": "material", "name": "MenuShowroomWall", "color": "#1B2130"},
+        {"kind": "material", "name": "MenuTurntable", "color": "#C9CED6"},
+    ]
+    # The outfit: four items per piece. Jacket, trousers, knee pads and helmet are worn on the riding
+    # scene's own rider materials; skin, elbow pads and gloves have menu materials of their own.
+    for piece, colours in OUTFIT.items():
+        for k, (c1, c2) in enumerate(colours):
+            pattern = {"pattern": "stripes", "width": 32, "height": 32, "color": c1, "color2": c2, "count": 2} \
+                if c2 else {"pattern": "solid", "color": c1}
+            mats.append({"kind": "texture", "name": f"Menu{piece}{k}", **pattern})
+        mats.append({"kind": "material", "name": f"Menu{piece}Preview", "color": "#FFFFFF", "mainTexture": f"Menu{piece}0"})
+        if piece not in WORN:
+            mats.append({"kind": "material", "name": f"Menu{piece}Worn", "color": "#FFFFFF", "mainTexture": f"Menu{piece}0"})
+    for k, c in enumerate(SHOE_COLOURS):
+        mats.append({"kind": "material", "name": f"MenuShoe{k}", "color": c})
+    # Body textures offered for every bike, and each bike's worn look and wheel record.
+    for k, (c1, c2, pattern) in enumerate(BODY_TEXTURES):
+        extra = {"cells": 4} if pattern == "checker" else ({"count": 4} if pattern == "stripes" else {})
+        mats.append({"kind": "texture", "name": f"MenuBodyTexture{k}", "pattern": pattern, "width": 32, "height": 32,
+                     "color": c1, "color2": c2, **extra})
+    for i in range(15):
+        mats.append({"kind": "material", "name": f"MenuBike{i:02d}Worn", "color": "#FFFFFF"})
+        mats.append({"kind": "material", "name": f"MenuBike{i:02d}WheelWorn", "color": "#FFFFFF"})
+    return {"menu_materials.json": mats}
+
+
+# ---- the splash --------------------------------------------------------------------------------
+
+
+def sound_manager():
+    """The one sound manager of the run: it marks itself to survive loads, so the menu's music
+    plays on into the ride and the ride's own copy stands down."""
+    return obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
+                                       "mainMenu": "MenuMusic", "gamePlay": "RideMusic", "levelComplete": "LevelComplete",
+                                       "levelFail": "LevelFail", "buttonClick": "ButtonClick", "purchased": "Purchased",
+                                       "letsGo": "LetsGo", "checkPoint": "CheckPoint", "coin": "Coin", "parked": "Parked",
+                                       "noMoney": "NoMoney", "carChange": "CarChange", "Horn": "Horn"}],
+               children=[obj("Music", comps=[{"type": "AudioSource", "clip": "MenuMusic", "loop": True, "volume": 1, "spatialBlend": 0}]),
+                         obj("Effects", comps=[{"type": "AudioSource", "clip": "ButtonClick", "volume": 1, "spatialBlend": 0}])])
+
+
+def ui_camera(clear):
+    return obj("Main Camera", tag="MainCamera", comps=[{"type": "Camera", "clearColor": clear}, {"type": "AudioListener"}])
+
+
+def make_splash():
+    canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=[
+        image("Background", FILL, "#0F172A"),
+        image("Stripe", centre(0, 40, 1280, 8), ORANGE),
+        label("Title", "MOTO CITY", 110, "#FFFFFF", r=centre(0, -60, 1000, 140)),
+        label("Subtitle", "ride the rules, ride the streets", 34, GOLD, r=centre(0, 100, 1000, 60)),
+        label("Loading", "loading...", 26, "#9CA3AF", r=centre(0, 260, 600, 40)),
+    ])
+    objects = [
+        ui_camera("#0F172A"),
+        sound_manager(),
+        obj("Persistent", comps=[{"type": "DoNotDestroyOnLoad"}]),
+        canvas,
+        obj("Splash", comps=[{"type": "SplashScreen"}]),
+    ]
+    return {"objects": objects}
+
+
+# ---- the cut-scene -----------------------------------------------------------------------------
+
+STORY = [
+    ("The city wakes", "Moto City's streets fill up at dawn: lights, junctions, busy avenues.", "#1E3A8A"),
+    ("Learn the rules", "Stop at red, keep the limit, signal your turns - the examiner is watching.", "#065F46"),
+    ("Hit the ramps", "Out past the blocks the stunt yards wait, ramps and all.", "#7C2D12"),
+    ("Own the streets", "Earn coins, buy bikes, dress up - the city is yours.", "#581C87"),
+]
+
+
+def make_cutscene():
+    pages = []
+    ops = ["OpenSecondImage", "OpenThirdImage", "OpenFourthImage", "LoadMainMenu"]
+    for k, (title, line, colour) in enumerate(STORY):
+        caption = "NEXT" if k < 3 else "PLAY"
+        pages.append(obj(f"Image{k + 1}", active=k == 0, comps=[FILL, {"type": "Image", "color": colour}], children=[
+            image("Sky", rect([0, 0], [0, 0], [0, 0], [0, 360], [1, 0]), "#FFFFFF22"),
+            label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
+            label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
+            label("Line", line, 30, "#F3F4F6", r=centre(0, 40, 1100, 60)),
+            button("Next", caption, centre(480, 280, 220, 72), ORANGE, [call("#cut", "CutScene", ops[k])]),
+        ]))
+    canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
+    objects = [
+        ui_camera("#000000"),
+        canvas,
+        obj("CutScene", oid="cut", comps=[{"type": "CutScene", "first": "/Canvas/Image1", "second": "/Canvas/Image2",
+                                           "third": "/Canvas/Image3", "fourth": "/Canvas/Image4"}]),
+    ]
+    return {"objects": objects}
+
+
+# ---- the main menu -----------------------------------------------------------------------------
+
+
+def stat_bar(name, caption, y, oid):
+    return obj(name, comps=[rect([0, 0], [0, 0], [24, y], [392, 40])], children=[
+        label("Caption", caption, 22, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [120, 40])),
+        image("Back", rect([0, 0], [0, 0], [130, 10], [250, 20]), "#374151"),
+        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [130, 10], [250, 20]),
+                                    {"type": "Image", "color": GOLD, "fillMethod": 1, "fillAmount": 0}]),
+    ])
+
+
+def bike_screen():
+    groups = []
+    for g, (gname, colour) in enumerate([("RulesBikes", BLUE), ("StuntBikes", ORANGE), ("FreeBikes", PURPLE)]):
+        items = []
+        for j in range(5):
+            i = g * 5 + j
+            items.append(obj(f"Bike{i:02d}", comps=[
+                rect([0, 0], [0, 0], [24 + j * 150, 0], [140, 90]), {"type": "Image", "color": "#1F2937"},
+                {"type": "Button", "onClick": [call(f"/Canvas/BikeSelection/Groups/{gname}/Bike{i:02d}", "CarInfoScript", "ShowCar")]},
+                {"type": "CarInfoScript", "vehicleType": g, "carIndx": i, "price": PRICES[i],
+                 "control": r1(0.45 + 0.1 * j), "brake": r1(0.5 + 0.08 * j), "speed": r1(0.35 + 0.12 * j + 0.05 * g),
+                 "Acc": r1(0.4 + 0.1 * j), "MaxPower": r1(0.3 + 0.13 * j + 0.04 * g)}],
+                children=[label("Name", BIKE_NAMES[i], 22),
+                          image("Outline", rect([0, 0], [0, 0], [0, 84], [140, 6]), GOLD, active=False),
+                          obj("Lock", active=False, comps=[rect([1, 0], [1, 0], [-4, 4], [30, 30]),
+                                                            {"type": "Image", "color": RED}],
+                              children=[label("Icon", "L", 18)])]))
+        groups.append(obj(gname, active=False, comps=[rect([0, 1], [0, 1], [0, -120], [780, 90])], children=items))
+    titles = [label(f"Title{k}", t, 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -220], [600, 50]))
+              for k, t in enumerate(["TRAFFIC RULES BIKES", "STUNT BIKES", "FREE RIDE BIKES"])]
+    for t in titles:
+        t["active"] = False
+    specs = obj("Specs", comps=[rect([1, 0], [1, 0], [-24, 90], [440, 300]), {"type": "Image", "color": DARK}], children=[
+        label("Heading", "SPECS", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [24, 10], [300, 40])),
+        stat_bar("Control", "CONTROL", 60, "controlBar"),
+        stat_bar("Brake", "BRAKE", 110, "brakeBar"),
+        stat_bar("Speed", "SPEED", 160, "speedBar"),
+        stat_bar("Power", "POWER", 210, "powerBar"),
+    ])
+    price = obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -200], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
+        label("Caption", "PRICE", 24, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [20, 0], [120, 60])),
+        label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="price")])
+    owned = obj("Owned", comps=[rect([1, 0], [1, 0], [-24, 90], [440, 60])], children=[
+        label("Text", "OWNED", 30, "#86EFAC", "middleLeft", rect([0, 0], [0, 0], [0, 0], [300, 60])),
+        button("Paint", "PAINT", rect([1, 0], [1, 0], [0, 0], [130, 60]), "#0E7490", PAINT_OPEN, 24)])
+    not_enough = panel("NotEnoughCoins", "notEnough", [560, 300], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
+        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#notEnough"), hide("#iapCoins")]),
+    ])
+    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0.5, 1], [0.5, 1], [0, -90], [460, 50]),
+                                                               {"type": "Image", "color": "#F2C230DD"}],
+              children=[label("Text", "Coin packs come soon", 24, "#111827")])
+    kids = [
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [820, 360]), "#0B1220CC"),
+        obj("Groups", children=groups), obj("Titles", children=titles),
+        specs, owned, price,
+        button("Prev", "<", rect([0.5, 0.5], [0.5, 0.5], [-230, -60], [72, 96]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 44),
+        button("Next", ">", rect([0.5, 0.5], [0.5, 0.5], [200, -60], [72, 96]), GREY, [call("#carSel", "CarSelectionScript", "Next")], 44),
+        button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -110], [260, 76]), GREEN, [call("#carSel", "CarSelectionScript", "PurchaseCar")], oid="buy"),
+        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select"),
+        button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
+        iap, not_enough,
+    ]
+    screen = obj("BikeSelection", oid="bikeSel", active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
+    controller = {
+        "type": "CarSelectionScript", "bikePoint": "/Showroom/BikePoint",
+        "bikeModels": [f"/Showroom/BikePoint/Model{i:02d}" for i in range(15)],
+        "locked_icon": [bike_item(i) + "/Lock" for i in range(15)],
+        "seleceted_outline": [bike_item(i) + "/Outline" for i in range(15)],
+        "bikeInfoScripts": [bike_item(i) for i in range(15)],
+        "controlFillBar": "#controlBar", "brakeFillBar": "#brakeBar", "speedFillBar": "#speedBar",
+        "MaxPowerFillBar": "#powerBar", "price": "#price", "buyButton": "#buy", "selectButton": "#select",
+        "priceBar": "/Canvas/BikeSelection/PriceBar", "notEnoughCoin": "#notEnough", "IAP_CoinUI": "#iapCoins",
+        "SpecsPanel": "/Canvas/BikeSelection/Specs", "bikeCustomizationPanel": "/Canvas/BikeSelection/Owned",
+        "BikesAndPanels": [{"ModeBikes": f"/Canvas/BikeSelection/Groups/{g}", "ModeSelectionPanel": f"/Canvas/BikeSelection/Titles/Title{k}"}
+                           for k, g in enumerate(["RulesBikes", "StuntBikes", "FreeBikes"])],
+    }
+    return screen, controller
+
+
+def bike_item(i):
+    group = ["RulesBikes", "StuntBikes", "FreeBikes"][i // 5]
+    return f"/Canvas/BikeSelection/Groups/{group}/Bike{i:02d}"
+
+
+def level_panel(name, oid, kind, count, title, colour):
+    path = f"/Canvas/{name}"
+    levels = []
+    for i in range(count):
+        col, row = i % 6, i // 6
+        levels.append(obj(f"Level{i:02d}", comps=[
+            rect([0, 0], [0, 0], [40 + col * 150, 90 + row * 150], [130, 130]), {"type": "Image", "color": "#1F2937"},
+            {"type": "Button", "onClick": [call(path, kind, "CheckLevel", i)]}], children=[
+            label("Number", f"{i + 1:02d}", 44),
+            image("Highlight", rect([0, 0], [0, 0], [0, 122], [130, 8]), GOLD, active=False),
+            obj("Lock", active=False, comps=[rect([0, 0], [0, 0], [0, 96], [130, 34]), {"type": "Image", "color": "#7F1D1DE0"}],
+                children=[label("Icon", "LOCKED", 20, "#FFFFFF")]),
+            obj("Lock2", active=False, comps=[rect([0, 0], [0, 0], [0, 96], [130, 34]), {"type": "Image", "color": "#7F1D1DE0"}],
+                children=[label("Icon", "LOCKED", 20, "#FFFFFF")]),
+        ]))
+    locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, 250, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
+                 children=[label("Text", "LEVEL LOCKED - finish the levels before it first", 26)])
+    def story(sname, soid, txt):
+        return panel(sname, soid, [760, 360], "INTRODUCTION", colour, [
+            label("Text", txt, 26, "#FFFFFF", r=centre(0, -10, 700, 160)),
+            button("Go", "LET'S GO", centre(0, 120, 240, 64), GREEN, [hide("#" + soid)])])
+    kids = [
+        image("Shade", FILL, "#0B1220F0"),
+        label("Title", title, 42, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 100], [1000, 60])),
+        obj("Levels", comps=[centre(0, 40, 940, 400)], children=levels),
+        button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackOfLevelSelection")]),
+        locked,
+        story("RulesStory", oid + "RulesStory", "Obey the signals, keep to the limits and park where you are told:\n"
+              "every level of the city's traffic school pays in coins."),
+        story("StuntStory", oid + "StuntStory", "The stunt yards are open: fly the ramps and land on two wheels."),
+    ]
+    comp = {"type": kind, "unlockedLevels": [f"{path}/Levels/Level{i:02d}" for i in range(count)],
+            "rulesFollowStory": "#" + oid + "RulesStory", "UnlockLevelPanel": "#" + oid + "Locked",
+            "stuntStory": "#" + oid + "StuntStory"}
+    return obj(name, oid=oid, active=False, comps=[FILL, comp], children=kids)
+
+
+def main_panel():
+    def big(name, caption, sub, x, colour, on_click):
+        return button(name, None, centre(x, 20, 270, 300), colour, on_click, children=[
+            label("Caption", caption, 36, "#FFFFFF", r=centre(0, -40, 260, 60)),
+            label("Sub", sub, 20, "#E5E7EB", r=centre(0, 30, 250, 60))])
+    return obj("MainPanel", oid="main", comps=[FILL], children=[
+        label("Title", "MOTO CITY", 80, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 70], [900, 100])),
+        label("Tagline", "choose how you ride", 28, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 160], [900, 40])),
+        big("Rules", "RULES", "traffic school\n11 levels", -435, BLUE, [menu("SelectMode", 0)]),
+        big("Stunt", "STUNT", "ramps and jumps\n10 levels", -145, ORANGE, [menu("SelectMode", 1)]),
+        big("FreeRide", "FREE RIDE", "the open city", 145, PURPLE, [menu("OpenFreeMode")]),
+        big("QuickRide", "QUICK RIDE", "pick a bike and go", 435, GREEN, [menu("SelectMode", 2), menu("OpenBikeSelection")]),
+    ] + [button(n, c, rect([0.5, 1], [0.5, 1], [-525 + k * 210, -24], [196, 64]), col, oc, 24) for k, (n, c, col, oc) in enumerate([
+        ("Story", "STORY", GREY, [call("#fader", "Fader", "LoadLevel", "CutScene")]),
+        ("Rider", "RIDER", "#0E7490", [menu("OpenCharacterSelection")]),
+        ("Outfit", "OUTFIT", "#0E7490", [menu("OpenCharacterCustomization")] + OUTFIT_LOCKS),
+        ("Paint", "PAINT", "#0E7490", PAINT_OPEN),
+        ("DailyReward", "DAILY REWARD", "#B45309", [menu("OpenDailyReward")]),
+        ("Settings", "SETTINGS", GREY, [menu("SettingPanel")])])])
+
+
+def settings_panel():
+    # No handler: the menu writes both values to the store every frame and the surviving sound
+    # manager reads them from there.
+    def slider(name, caption, y, oid):
+        return obj(name, children=[
+            label("Caption", caption, 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, y], [160, 48])),
+            obj("Slider", oid=oid, comps=[rect([0, 0], [0, 0], [230, y + 8], [420, 32]), {"type": "Image", "color": BLUE},
+                                          {"type": "Slider", "value": 1}])])
+    window = image("Window", centre(0, 0, 720, 400), "#141A26F0", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), GREY, children=[label("Title", "SETTINGS", 34)]),
+        slider("Sound", "SOUND", 120, "soundSlider"),
+        slider("Music", "MUSIC", 200, "musicSlider"),
+        button("Back", "BACK", rect([0.5, 1], [0.5, 1], [0, -24], [220, 64]), GREY, [menu("BackToMainMenu")]),
+    ])
+    return obj("Settings", oid="settings", active=False, comps=[FILL, {"type": "Image", "color": "#000000AA"}], children=[window])
+
+
+def daily_reward():
+    amounts = [100, 150, 200, 250, 300, 400, 1000]
+    days = []
+    for i, a in enumerate(amounts):
+        days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [30 + i * 128, 100], [116, 170]), "#1F2937",
+                           [call("#daily", "DailyRewardButtons", "Claim", i)], children=[
+                               label("Day", f"DAY {i + 1}", 22, "#D1D5DB", r=rect([0, 0], [0, 0], [0, 8], [116, 30])),
+                               label("Amount", f"{a}", 34, GOLD, r=rect([0, 0], [0, 0], [0, 50], [116, 50])),
+                               label("Time", "", 18, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 120], [116, 40]))]))
+    comp = {"type": "DailyRewardButtons",
+            "buttons": [{"button": f"/Canvas/DailyReward/Window/Days/Day{i + 1}", "timeText": f"/Canvas/DailyReward/Window/Days/Day{i + 1}/Time", "amount": a}
+                        for i, a in enumerate(amounts)],
+            "onClaim": [menu("SetCoins")]}
+    window = image("Window", centre(0, 0, 960, 420), "#141A26F0", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), "#B45309", children=[label("Title", "DAILY REWARD", 34)]),
+        obj("Days", children=days),
+        label("Next", "", 24, "#FFFFFF", r=rect([0, 1], [0, 1], [30, -70], [500, 40]), oid="timer"),
+        button("Close", "CLOSE", rect([1, 1], [1, 1], [-30, -24], [200, 60]), GREY, [menu("CloseDailyReward")]),
+    ])
+    return obj("DailyReward", oid="daily", active=False, comps=[FILL, {"type": "Image", "color": "#000000AA"}, comp],
+               children=[window])
+
+
+# Opening a screen redraws its lock marks from the store.
+OUTFIT_LOCKS = [call("#outfitCtl", "CharacterCustomization", op) for op in
+                ["JacketLock", "PentLock", "SkinLock", "HelmetLock", "ElbowLock", "KneeLock", "GloveLock", "ShoesLock"]]
+PAINT_OPEN = [call("#menu", "MainManue", "OpenBikeCustomization")] + [
+    call("#paintCtl", "BikeCustomization", op) for op in ["LockImage", "LockBodyColorImage", "LockWheelColorImage"]]
+
+
+def swatch_row(name, caption, y, colours, on_click, buy_button, width=84):
+    """A caption, one swatch button per item (with its highlight and lock marks) and the row's
+    buy button. Returns the row and the paths of its lock and highlight marks."""
+    items = []
+    for k, c in enumerate(colours):
+        items.append(button(f"Item{k + 1}", None, rect([0, 0], [0, 0], [170 + k * (width + 10), 0], [width, 52]), c, on_click(k),
+                            children=[image("Selected", rect([0, 0], [0, 0], [0, 46], [width, 6]), GOLD, active=False),
+                                      obj("Lock", active=False, comps=[rect([1, 0], [1, 0], [-2, 2], [24, 24]), {"type": "Image", "color": RED}],
+                                          children=[label("Icon", "L", 16)])]))
+    row = obj(name, comps=[rect([0, 0], [0, 0], [24, y], [760, 52])], children=[
+        label("Caption", caption, 24, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [160, 52])),
+        obj("Items", children=items), buy_button])
+    return row
+
+
+def outfit_screen():
+    base = "/Canvas/Outfit/Window"
+    cc = "#outfitCtl"
+    rows, fields = [], {}
+    for r, (piece, prefix, tex_field, prev_field, worn_field, op_prev, op_sel, op_buy, buy_field, lock_field,
+            sel_field, price_field, price) in enumerate(PIECES):
+        colours = [c1 for c1, _ in OUTFIT[piece]]
+        buy = button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN,
+                     [call(cc, "CharacterCustomization", op_buy)], 22, active=False)
+        rows.append(swatch_row(piece, piece.upper(), 80 + r * 62, colours,
+                               lambda k, a=op_prev, b=op_sel: [call(cc, "CharacterCustomization", a, k),
+                                                               call(cc, "CharacterCustomization", b, k + 1)], buy))
+        path = f"{base}/Rows/{piece}"
+        fields.update({tex_field: [f"Menu{piece}{k}" for k in range(4)], prev_field: f"Menu{piece}Preview",
+                       worn_field: WORN.get(piece, f"Menu{piece}Worn"), buy_field: f"{path}/Buy",
+                       lock_field: [f"{path}/Items/Item{k + 1}/Lock" for k in range(4)],
+                       sel_field: [f"{path}/Items/Item{k + 1}/Selected" for k in range(4)], price_field: price})
+    shoes_buy = button("Buy", f"BUY {SHOE_PRICE}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN,
+                       [call(cc, "CharacterCustomization", "BuyShoesTaxure")], 22, active=False)
+    rows.append(swatch_row("Shoes", "SHOES", 80 + len(PIECES) * 62, SHOE_COLOURS,
+                           lambda k: [call(cc, "CharacterCustomization", "SelectShoes", k),
+                                      call(cc, "CharacterCustomization", "_SetShoesTexture", k + 1)], shoes_buy))
+    sp = f"{base}/Rows/Shoes"
+    fields.update({"Shoes": [f"/Showroom/Rider/Shoes/Shoe{k}" for k in range(4)], "ShoesBuyButton": f"{sp}/Buy",
+                   "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(4)],
+                   "ShoesSelectedImages": [f"{sp}/Items/Item{k + 1}/Selected" for k in range(4)],
+                   "ShoesPrice": SHOE_PRICE, "IAP_CoinUI": "#outfitPoor"})
+    poor = panel("NotEnoughCoins", "outfitPoor", [560, 300], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
+        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#outfitPoor")])])
+    window = image("Window", rect([0, 0], [0, 0], [24, 20], [780, 600]), "#141A26E6", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 34)]),
+        obj("Rows", children=rows)])
+    back = button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY,
+                  [call(cc, "CharacterCustomization", "Back"), hide("#outfit"), menu("BackToMainMenu")])
+    # The controller sits on an object that is always up, so the first items are granted at
+    # load, before the screen's lock marks are first drawn.
+    screen = obj("Outfit", oid="outfit", active=False, comps=[FILL], children=[window, back, poor])
+    return screen, obj("OutfitController", oid="outfitCtl", comps=[{"type": "CharacterCustomization", **fields}])
+
+
+def paint_screen():
+    base = "/Canvas/Paint/Window/Rows"
+    bc = "#paintCtl"
+    def buy(op, price):
+        return button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN, [call(bc, "BikeCustomization", op)], 22, active=False)
+    tex_colours = [c1 for c1, _, _ in BODY_TEXTURES]
+    rows = [
+        swatch_row("Textures", "TEXTURE", 100, tex_colours, lambda k: [call(bc, "BikeCustomization", "SetTaxture", k),
+                                                                       call(bc, "BikeCustomization", "_CheckbodyTextureBuy", k + 1)],
+                   buy("BuyTaxture", 300)),
+        swatch_row("Colours", "BODY", 180, BODY_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetColor", k),
+                                                                    call(bc, "BikeCustomization", "_CheckbodyColorBuy", k + 1)],
+                   buy("BuyBodyColor", 200), width=56),
+        swatch_row("Wheels", "WHEELS", 260, WHEEL_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetWheelColor", k),
+                                                                      call(bc, "BikeCustomization", "_CheckWheelColorBuy", k + 1)],
+                   buy("BuyWheelColor", 150)),
+    ]
+    def marks(row, n, what):
+        return [f"{base}/{row}/Items/Item{k + 1}/{what}" for k in range(n)]
+    comp = {
+        "type": "BikeCustomization",
+        "bike": [{"Bike": BIKE_NAMES[i], "BikeTexture": [f"MenuBodyTexture{k}" for k in range(len(BODY_TEXTURES))],
+                  "BikeMaterial": f"GameplayBike{i:02d}Paint", "_CurrentBikeTexture": f"MenuBike{i:02d}Worn",
+                  "TaxturePrice": 300, "BikeColor": BODY_COLOURS, "ColorPrice": 200} for i in range(15)],
+        # The riding scene's bikes share one tyre material, so a wheel colour shows on every bike.
+        "bikesWheelDatas": [{"WheelMaterial": "BikeTyre", "_CurrentWheel": f"MenuBike{i:02d}WheelWorn",
+                             "WheelColor": WHEEL_COLOURS, "WheelColorPrice": 150} for i in range(15)],
+        "BikeTexture": [f"MenuBodyTexture{k}" for k in range(len(BODY_TEXTURES))],
+        "TaxtureBuyButton": f"{base}/Textures/Buy", "ColorBuyButton": f"{base}/Colours/Buy",
+        "WheelColorBuyButton": f"{base}/Wheels/Buy", "notEnoughCoin": "#paintPoor", "IAP_CoinUI": "#paintPoor",
+        "LockImg": marks("Textures", len(BODY_TEXTURES), "Lock"), "BodyColorLockImg": marks("Colours", len(BODY_COLOURS), "Lock"),
+        "WheelColorLockImg": marks("Wheels", len(WHEEL_COLOURS), "Lock"),
+        "bikeTaxtureSelectedImage": marks("Textures", len(BODY_TEXTURES), "Selected"),
+        "bikeColorSelectedImage": marks("Colours", len(BODY_COLOURS), "Selected"),
+        "bikeWheelSelectedImage": marks("Wheels", len(WHEEL_COLOURS), "Selected"),
+    }
+    poor = panel("NotEnoughCoins", "paintPoor", [560, 300], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
+        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#paintPoor")])])
+    window = image("Window", rect([0, 1], [0, 1], [24, -110], [780, 340]), "#141A26E6", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 34)]),
+        obj("Rows", children=rows)])
+    back = button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY,
+                  [call(bc, "BikeCustomization", "_SelectedCustomization"), hide("#paint"), menu("BackToMainMenu")])
+    screen = obj("Paint", oid="paint", active=False,
+                 comps=[FILL, {"type": "BikeCustomizationFalse", "PanelList": ["#paintPoor"]}], children=[window, back, poor])
+    return screen, obj("PaintController", oid="paintCtl", comps=[comp])
+
+
+def rider_screen():
+    base = "/Canvas/CharacterSelection"
+    items = []
+    for i in range(5):
+        items.append(obj(f"Rider{i}", comps=[
+            rect([0, 0], [0, 0], [24 + i * 150, 0], [140, 90]), {"type": "Image", "color": "#1F2937"},
+            {"type": "Button", "onClick": [call("#charSel", "CharacterSelection", "CarClicked", i)]},
+            {"type": "CarInfoScript", "carIndx": i, "price": RIDER_PRICES[i]}],
+            children=[label("Name", f"RIDER {i + 1}", 22, r=rect([0, 0], [0, 0], [0, 10], [140, 40])),
+                      label("Cost", f"{RIDER_PRICES[i]}" if RIDER_PRICES[i] else "FREE", 20, GOLD, r=rect([0, 0], [0, 0], [0, 48], [140, 30])),
+                      image("Outline", rect([0, 0], [0, 0], [0, 84], [140, 6]), GOLD, active=False),
+                      obj("Lock", active=False, comps=[rect([1, 0], [1, 0], [-4, 4], [30, 30]), {"type": "Image", "color": RED}],
+                          children=[label("Icon", "L", 18)])]))
+    plates = [label(f"Plate{i}", f"RIDER {i + 1}", 40, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 110], [600, 60])) for i in range(5)]
+    for pl in plates:
+        pl["active"] = False
+    comp = {"type": "CharacterSelection", "char_Panel": "#charSel", "bikeSelection_Panel": "#bikeSel",
+            "charPoint": "/Showroom/Rider", "charModels": [f"{base}/Plates/Plate{i}" for i in range(5)],
+            "seleceted_outline": [f"{base}/Riders/Rider{i}/Outline" for i in range(5)],
+            "locked_Imaged": [f"{base}/Riders/Rider{i}/Lock" for i in range(5)],
+            "charInfoScripts": [f"{base}/Riders/Rider{i}" for i in range(5)], "price": "#riderPrice",
+            "buyButton": "#riderBuy", "selectButton": "#riderSelect", "priceBar": f"{base}/PriceBar",
+            "totalCoins": "#coins", "IAP_CoinUI": "#riderPoor"}
+    poor = panel("NotEnoughCoins", "riderPoor", [560, 300], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
+        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
+    kids = [
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [820, 250]), "#0B1220CC"),
+        label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
+        obj("Riders", comps=[rect([0, 1], [0, 1], [0, -100], [780, 90])], children=items),
+        obj("Plates", children=plates),
+        obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -200], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
+            label("Caption", "PRICE", 24, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [20, 0], [120, 60])),
+            label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="riderPrice")]),
+        button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -110], [260, 76]), GREEN, [call("#charSel", "CharacterSelection", "PurchaseCar")], oid="riderBuy"),
+        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE,
+               [call("#charSel", "CharacterSelection", "SelectChar"), menu("BackToMainMenu")], oid="riderSelect"),
+        button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
+        poor,
+    ]
+    return obj("CharacterSelection", oid="charSel", active=False, comps=[FILL, comp], children=kids)
+
+
+def showroom_rider():
+    """A standing rider beside the turntable, dressed in the outfit screen's preview materials."""
+    def part(name, pos, scale, material, mesh="UnitBox"):
+        return obj(name, pos, scale=scale, comps=[{"type": "MeshRenderer", "mesh": mesh, "material": material}])
+    shoes = [obj(f"Shoe{k}", active=k == 0, children=[part("Left", [-0.12, 0.05, 0.05], [0.14, 0.1, 0.3], f"MenuShoe{k}"),
+                                                      part("Right", [0.12, 0.05, 0.05], [0.14, 0.1, 0.3], f"MenuShoe{k}")])
+             for k in range(4)]
+    kids = [
+        part("LegLeft", [-0.12, 0.5, 0], [0.15, 0.8, 0.18], "MenuTrousersPreview"),
+        part("LegRight", [0.12, 0.5, 0], [0.15, 0.8, 0.18], "MenuTrousersPreview"),
+        part("KneeLeft", [-0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
+        part("KneeRight", [0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
+        part("Torso", [0, 1.2, 0], [0.44, 0.62, 0.24], "MenuJacketPreview"),
+        part("ArmLeft", [-0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
+        part("ArmRight", [0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
+        part("ElbowLeft", [-0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
+        part("ElbowRight", [0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
+        part("HandLeft", [-0.3, 0.83, 0], [0.13, 0.12, 0.13], "MenuGlovesPreview"),
+        part("HandRight", [0.3, 0.83, 0], [0.13, 0.12, 0.13], "MenuGlovesPreview"),
+        part("Neck", [0, 1.56, 0], [0.12, 0.1, 0.12], "MenuSkinPreview"),
+        part("Helmet", [0, 1.74, 0], [0.32, 0.32, 0.34], "MenuHelmetPreview", "UnitSphere"),
+        part("Visor", [0, 1.74, 0.15], [0.24, 0.09, 0.06], "BikeBlack"),
+        obj("Shoes", children=shoes),
+    ]
+    dresser = {"type": "CharTextures", "jacketMat": "MenuJacketPreview", "pantMat": "MenuTrousersPreview",
+               "kneepadMat": "MenuKneesPreview", "jackets": [f"GameplayJacket{i}" for i in range(5)],
+               "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
+    return obj("Rider", [1.4, 0.06, -1.2], [0, -117, 0], comps=[dresser], children=kids)
+
+
+def make_menu():
+    screen, controller = bike_screen()
+    claimed = panel("RewardClaimed", "claimed", [520, 260], "REWARD CLAIMED", GREEN, [
+        label("Text", "The coins are in your wallet.", 26, "#FFFFFF", r=centre(0, -10, 480, 60)),
+        button("Ok", "OK", centre(0, 70, 200, 64), GREY, [menu("UpdateCoins")])])
+    loading = obj("Loading", oid="loading", active=False, comps=[FILL, {"type": "Image", "color": "#0F172A"}], children=[
+        label("Text", "LOADING", 48, "#FFFFFF", r=centre(0, -40, 600, 70)),
+        image("Track", centre(0, 60, 800, 28), "#374151"),
+        obj("Bar", oid="fillbar", comps=[centre(0, 60, 800, 28), {"type": "Image", "color": ORANGE, "fillMethod": 1, "fillAmount": 0}])])
+    top = obj("TopBar", comps=[rect([1, 0], [1, 0], [-24, 24], [240, 56]), {"type": "Image", "color": "#000000AA"}], children=[
+        image("Coin", rect([0, 0], [0, 0], [12, 10], [36, 36]), GOLD),
+        label("Coins", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [56, 0], [170, 56]), oid="coins")])
+    canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=[
+        main_panel(),
+        obj("FixedTouch", oid="fixedTouch"),
+        screen,
+        rider_screen(),
+        *outfit_screen(),
+        *paint_screen(),
+        obj("CarSelection", oid="carSel", comps=[controller]),
+        level_panel("RulesLevelSelection", "rulesLS", "LevelSelection", RULES_LEVELS, "TRAFFIC RULES - CHOOSE A LEVEL", BLUE),
+        level_panel("StuntLevelSelection", "stuntLS", "StuntLevelSelection", STUNT_LEVELS, "STUNTS - CHOOSE A LEVEL", ORANGE),
+        settings_panel(),
+        daily_reward(),
+        claimed,
+        top,
+        loading,
+        obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
+            obj("Image", oid="fadeImage", comps=[FILL, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),
+    ])
+    models = [obj(f"Model{i:02d}", active=False, comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}])
+              for i in range(15)]
+    showroom = obj("Showroom", children=[
+        obj("Floor", [0, -0.05, 0], scale=[40, 0.1, 40], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomFloor"}]),
+        obj("Wall", [0, 6, 8], scale=[40, 12, 0.2], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomWall"}]),
+        obj("Turntable", [0, 0.03, 0], scale=[3.2, 0.06, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "MenuTurntable"}]),
+        obj("BikePoint", [0, 0.06, 0], [0, -60, 0], children=models),
+        showroom_rider(),
+    ])
+    manager = {
+        "type": "MainManue", "ruleBikeObjs": [bike_item(i) for i in range(0, 5)],
+        "stuntBikeObjs": [bike_item(i) for i in range(5, 10)], "freeBikesObj": [bike_item(i) for i in range(10, 15)],
+        "fixedTouch": "#fixedTouch", "mainManue": "#main", "Setting": "#settings",
+        "Stunt_LSelection": "#stuntLS", "Rules_LSelection": "#rulesLS", "bikeSelection": "#bikeSel",
+        "loading": "#loading", "fillbar": "#fillbar", "soundControl": "#soundSlider", "soundMusic": "#musicSlider",
+        "coinsSave_MainMenu_text": "#coins", "BikeSelectionWindow": "#bikeSel", "DailyReward": "#daily",
+        "RewardClaimedUI": "#claimed", "characterSelection": "#charSel",
+        "CharacterCustomizationPanel": "#outfit", "BikeCustomizationPanel": "#paint", "CharacterSelectionWindow": "#charSel", "newBikeSelectionObj": "#carSel", "timerTEXT": "#timer",
+    }
+    objects = [
+        obj("Sun", rot=[45, -30, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
+        showroom,
+        obj("Main Camera", tag="MainCamera", pos=[-3.6, 2.4, -3.8], rot=[18, 40, 0], comps=[
+            {"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 100, "clearColor": "#0B1220"},
+            {"type": "AudioListener"}]),
+        canvas,
+        # Last, so every panel it points at exists when it wakes.
+        obj("MenuManager", oid="menu", comps=[manager]),
+    ]
+    return {"objects": objects}
+
+
+# ---- writing (the riding scene's generator writes the same layout) ----------------------------
+
+
+def dump_object(o, indent, out):
+    kids = o.get("children")
+    head = {k: v for k, v in o.items() if k != "children"}
+    s = json.dumps(head, separators=(", ", ": "))
+    if not kids:
+        out.append(" " * indent + s)
+        return
+    out.append(" " * indent + s[:-1] + ', "children": [')
+    for k, c in enumerate(kids):
+        dump_object(c, indent + 2, out)
+        if k < len(kids) - 1:
+            out[-1] += ","
+    out.append(" " * indent + "] }")
+
+
+def write_scene(scene, name):
+    out = [f"// The {name} scene, written by content/generator/make_menu.py: edit the generator, not this file.",
+           "{", '  "objects": [']
+    for k, o in enumerate(scene["objects"]):
+        dump_object(o, 4, out)
+        if k < len(scene["objects"]) - 1:
+            out[-1] += ","
+    out += ["  ]", "}", ""]
+    with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
+        f.write("\n".join(out))
+
+
+def write_assets(name, assets):
+    lines = ['{ "assets": [']
+    for k, a in enumerate(assets):
+        lines.append("  " + json.dumps(a, separators=(", ", ": ")) + ("," if k < len(assets) - 1 else ""))
+    lines += ["] }", ""]
+    with open(os.path.join(CONTENT, "assets", name), "w") as f:
+        f.write("\n".join(lines))
+
+
+def main():
+    for name, assets in make_assets().items():
+        write_assets(name, assets)
+    write_scene(make_splash(), "Splash")
+    write_scene(make_menu(), "MainMenu")
+    write_scene(make_cutscene(), "CutScene")
+
+
+if __name__ == "__main__":
+    main()
