@@ -5,11 +5,12 @@
 #     python3 content/generator/make_gameplay.py
 # Standard library only. Shared assets (meshes, engine sounds, effects, music, the sandbox ramp and
 # tree) are named, never copied: a second asset of the same name would stop the content load.
-import json
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import CONTENT, FILL, button_object, call, hide, label, obj, r1, rect, show, text, vec  # noqa: E402
+from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 
 # ---- the city grid --------------------------------------------------------------------------
 # Five streets each way, 80 m apart, 12 m wide: a 4 x 4 grid of blocks. North is +Z, east +X.
@@ -23,41 +24,6 @@ WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "Gameplay
          "GameplayWallTeal", "GameplayWallRose"]
 
 # ---- small builders ------------------------------------------------------------------------
-
-
-def r1(v):
-    """Rounded to centimetres so the file stays readable and stable between runs."""
-    v = round(float(v), 3)
-    return int(v) if v == int(v) else v
-
-
-def vec(v):
-    return [r1(x) for x in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None,
-        oid=None):
-    o = {"name": name}
-    if oid:
-        o["id"] = oid
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = vec(pos)
-    if rot is not None:
-        t["rotation"] = vec(rot)
-    if scale is not None:
-        t["scale"] = vec(scale)
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
 
 
 def box(name, pos, scale, material, collide=True, rot=None, children=None):
@@ -82,42 +48,8 @@ def trigger(name, tag, pos, yaw, size, comps=None, children=None, active=None):
 # ---- UI builders ---------------------------------------------------------------------------
 
 
-def rect(anchor, pivot, position, size, anchor_max=None):
-    return {"type": "Rect", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
-            "pivot": vec(pivot), "position": vec(position), "size": vec(size)}
-
-
-FILL = {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
-
-
-def text(value, size=28, color="#FFFFFF", align="middleCenter", rich=None):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
-    if rich is not None:
-        t["richText"] = rich
-    return t
-
-
-def label(name, value, size=28, color="#FFFFFF", align="middleCenter", r=None):
-    return obj(name, comps=[r or FILL, text(value, size, color, align)])
-
-
-def call(target, typ, op, arg=None):
-    b = {"target": target, "type": typ, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
 def gm(op):
     return call("#gm", "GameManger", op)
-
-
-def show(target):
-    return call(target, "SceneObject", "Show")
-
-
-def hide(target):
-    return call(target, "SceneObject", "Hide")
 
 
 def button(name, caption, r, color, on_click=None, on_down=None, on_up=None, key=None, size=28,
@@ -131,9 +63,7 @@ def button(name, caption, r, color, on_click=None, on_down=None, on_up=None, key
         b["onDown"] = on_down
     if on_up:
         b["onUp"] = on_up
-    kids = [label("Label", caption, size)] if caption else []
-    return obj(name, comps=[r, {"type": "Image", "color": color}, b], children=kids + (children or []),
-               active=active, oid=oid)
+    return button_object(name, caption, r, color, b, size, children, active, oid)
 
 
 def panel(name, oid, size, title, title_color, children, active=False, color="#141A26E6"):
@@ -1026,40 +956,8 @@ def make_scene():
 # ---- writing -------------------------------------------------------------------------------
 
 
-def dump_object(o, indent, out):
-    kids = o.get("children")
-    head = {k: v for k, v in o.items() if k != "children"}
-    s = json.dumps(head, separators=(", ", ": "))
-    if not kids:
-        out.append(" " * indent + s)
-        return
-    out.append(" " * indent + s[:-1] + ', "children": [')
-    for k, c in enumerate(kids):
-        dump_object(c, indent + 2, out)
-        if k < len(kids) - 1:
-            out[-1] += ","
-    out.append(" " * indent + "] }")
-
-
 def write_scene(scene, path):
-    out = ["// The riding scene, written by content/generator/make_gameplay.py: edit the generator, not this file.",
-           "{", '  "objects": [']
-    for k, o in enumerate(scene["objects"]):
-        dump_object(o, 4, out)
-        if k < len(scene["objects"]) - 1:
-            out[-1] += ","
-    out += ["  ]", "}", ""]
-    with open(path, "w") as f:
-        f.write("\n".join(out))
-
-
-def write_assets(name, assets):
-    lines = ['{ "assets": [']
-    for k, a in enumerate(assets):
-        lines.append("  " + json.dumps(a, separators=(", ", ": ")) + ("," if k < len(assets) - 1 else ""))
-    lines += ["] }", ""]
-    with open(os.path.join(CONTENT, "assets", name), "w") as f:
-        f.write("\n".join(lines))
+    write_scene_file(scene, path, "// The riding scene, written by content/generator/make_gameplay.py: edit the generator, not this file.")
 
 
 def main():

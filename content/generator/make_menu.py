@@ -5,11 +5,12 @@
 #     python3 content/generator/make_menu.py
 # Standard library only. The bikes' models and the clips are the riding scene's own assets, named
 # here and never copied: a second asset of the same name would stop the content load.
-import json
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import CONTENT, FILL, button_object, call, hide, label, obj, r1, rect  # noqa: E402
+from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
@@ -67,48 +68,7 @@ WHEEL_COLOURS = ["#1C1C1E", "#D81E1E", "#F2C230", "#2E86DE"]
 RIDER_PRICES = [0, 300, 600, 900, 1200]
 
 
-# ---- small builders (the riding scene's generator writes the same shapes) ---------------------
-
-
-def r1(v):
-    v = round(float(v), 3)
-    return int(v) if v == int(v) else v
-
-
-def vec(v):
-    return [r1(x) for x in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None, oid=None):
-    o = {"name": name}
-    if oid:
-        o["id"] = oid
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = vec(pos)
-    if rot is not None:
-        t["rotation"] = vec(rot)
-    if scale is not None:
-        t["scale"] = vec(scale)
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def rect(anchor, pivot, position, size, anchor_max=None):
-    return {"type": "Rect", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
-            "pivot": vec(pivot), "position": vec(position), "size": vec(size)}
-
-
-FILL = {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+# ---- small builders (the ones both scenes use are in scene_kit.py) --------------------------
 
 
 def centre(x, y, w, h):
@@ -116,36 +76,13 @@ def centre(x, y, w, h):
     return rect([0.5, 0.5], [0.5, 0.5], [x, y], [w, h])
 
 
-def text(value, size=28, color="#FFFFFF", align="middleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
-
-
-def label(name, value, size=28, color="#FFFFFF", align="middleCenter", r=None, oid=None):
-    return obj(name, comps=[r or FILL, text(value, size, color, align)], oid=oid)
-
-
 def image(name, r, color, children=None, active=None, oid=None, extra=None):
     return obj(name, comps=[r, {"type": "Image", "color": color, **(extra or {})}], children=children,
                active=active, oid=oid)
 
 
-def call(target, typ, op, arg=None):
-    b = {"target": target, "type": typ, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
 def menu(op, arg=None):
     return call("#menu", "MainManue", op, arg)
-
-
-def show(target):
-    return call(target, "SceneObject", "Show")
-
-
-def hide(target):
-    return call(target, "SceneObject", "Hide")
 
 
 def button(name, caption, r, color, on_click=None, size=28, children=None, active=None, oid=None, key=None):
@@ -154,9 +91,7 @@ def button(name, caption, r, color, on_click=None, size=28, children=None, activ
         b["key"] = key
     if on_click:
         b["onClick"] = on_click
-    kids = [label("Label", caption, size)] if caption else []
-    return obj(name, comps=[r, {"type": "Image", "color": color}, b], children=kids + (children or []),
-               active=active, oid=oid)
+    return button_object(name, caption, r, color, b, size, children, active, oid)
 
 
 def panel(name, oid, size, title, title_color, children, active=False, color="#141A26F0"):
@@ -699,43 +634,12 @@ def make_menu():
     return {"objects": objects}
 
 
-# ---- writing (the riding scene's generator writes the same layout) ----------------------------
-
-
-def dump_object(o, indent, out):
-    kids = o.get("children")
-    head = {k: v for k, v in o.items() if k != "children"}
-    s = json.dumps(head, separators=(", ", ": "))
-    if not kids:
-        out.append(" " * indent + s)
-        return
-    out.append(" " * indent + s[:-1] + ', "children": [')
-    for k, c in enumerate(kids):
-        dump_object(c, indent + 2, out)
-        if k < len(kids) - 1:
-            out[-1] += ","
-    out.append(" " * indent + "] }")
+# ---- writing ---------------------------------------------------------------------------------
 
 
 def write_scene(scene, name):
-    out = [f"// The {name} scene, written by content/generator/make_menu.py: edit the generator, not this file.",
-           "{", '  "objects": [']
-    for k, o in enumerate(scene["objects"]):
-        dump_object(o, 4, out)
-        if k < len(scene["objects"]) - 1:
-            out[-1] += ","
-    out += ["  ]", "}", ""]
-    with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
-        f.write("\n".join(out))
-
-
-def write_assets(name, assets):
-    lines = ['{ "assets": [']
-    for k, a in enumerate(assets):
-        lines.append("  " + json.dumps(a, separators=(", ", ": ")) + ("," if k < len(assets) - 1 else ""))
-    lines += ["] }", ""]
-    with open(os.path.join(CONTENT, "assets", name), "w") as f:
-        f.write("\n".join(lines))
+    write_scene_file(scene, os.path.join(CONTENT, "scenes", name + ".json"),
+                     f"// The {name} scene, written by content/generator/make_menu.py: edit the generator, not this file.")
 
 
 def main():

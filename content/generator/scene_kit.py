@@ -1,0 +1,128 @@
+# The builders and the writer both content generators share: plain objects and UI pieces in the
+# shapes the content load reads, and the one file layout every scene and asset list is written in,
+# so the riding scene and the menu scenes cannot drift apart. Standard library only.
+import json
+import os
+
+CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# ---- small builders ------------------------------------------------------------------------
+
+
+def r1(v):
+    """Rounded to centimetres so the file stays readable and stable between runs."""
+    v = round(float(v), 3)
+    return int(v) if v == int(v) else v
+
+
+def vec(v):
+    return [r1(x) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None,
+        oid=None):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = vec(pos)
+    if rot is not None:
+        t["rotation"] = vec(rot)
+    if scale is not None:
+        t["scale"] = vec(scale)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+# ---- UI builders ---------------------------------------------------------------------------
+
+
+def rect(anchor, pivot, position, size, anchor_max=None):
+    return {"type": "Rect", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
+            "pivot": vec(pivot), "position": vec(position), "size": vec(size)}
+
+
+FILL = {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+
+
+def text(value, size=28, color="#FFFFFF", align="middleCenter", rich=None):
+    t = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align}
+    if rich is not None:
+        t["richText"] = rich
+    return t
+
+
+def label(name, value, size=28, color="#FFFFFF", align="middleCenter", r=None, oid=None):
+    return obj(name, comps=[r or FILL, text(value, size, color, align)], oid=oid)
+
+
+def call(target, typ, op, arg=None):
+    b = {"target": target, "type": typ, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def show(target):
+    return call(target, "SceneObject", "Show")
+
+
+def hide(target):
+    return call(target, "SceneObject", "Hide")
+
+
+def button_object(name, caption, r, color, b, size=28, children=None, active=None, oid=None):
+    """The button's object around its Button component b: a coloured face with the caption on it."""
+    kids = [label("Label", caption, size)] if caption else []
+    return obj(name, comps=[r, {"type": "Image", "color": color}, b], children=kids + (children or []),
+               active=active, oid=oid)
+
+
+# ---- writing -------------------------------------------------------------------------------
+# One object a line, children indented under it: diffs of the committed files stay readable.
+
+
+def dump_object(o, indent, out):
+    kids = o.get("children")
+    head = {k: v for k, v in o.items() if k != "children"}
+    s = json.dumps(head, separators=(", ", ": "))
+    if not kids:
+        out.append(" " * indent + s)
+        return
+    out.append(" " * indent + s[:-1] + ', "children": [')
+    for k, c in enumerate(kids):
+        dump_object(c, indent + 2, out)
+        if k < len(kids) - 1:
+            out[-1] += ","
+    out.append(" " * indent + "] }")
+
+
+def write_scene(scene, path, header):
+    """Writes scene to path under the one comment line header."""
+    out = [header, "{", '  "objects": [']
+    for k, o in enumerate(scene["objects"]):
+        dump_object(o, 4, out)
+        if k < len(scene["objects"]) - 1:
+            out[-1] += ","
+    out += ["  ]", "}", ""]
+    with open(path, "w") as f:
+        f.write("\n".join(out))
+
+
+def write_assets(name, assets):
+    lines = ['{ "assets": [']
+    for k, a in enumerate(assets):
+        lines.append("  " + json.dumps(a, separators=(", ", ": ")) + ("," if k < len(assets) - 1 else ""))
+    lines += ["] }", ""]
+    with open(os.path.join(CONTENT, "assets", name), "w") as f:
+        f.write("\n".join(lines))
