@@ -9,10 +9,11 @@
 #include "game/app/register_app_types.h"
 #include "game/app/scene_flow.h"
 
+#include "tests/game/game_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
 namespace {
@@ -23,33 +24,14 @@ using game::DoNotDestroyOnLoad;
 using game::Fader;
 using game::SplashScreen;
 
-class CodeScenes : public SceneProvider {
-public:
-    std::map<std::string, std::function<void(World&)>, std::less<>> scenes;
-
-    bool has(std::string_view name) const override { return scenes.count(name) != 0; }
-    std::unique_ptr<PreparedScene> prepare(World&, std::string_view name, std::string&) override {
-        struct P : PreparedScene {
-            std::function<void(World&)> build;
-            void instantiate(World& w) override { build(w); }
-        };
-        auto p = std::make_unique<P>();
-        p->build = scenes.find(name)->second;
-        return p;
-    }
-};
-
-class SceneFlowTest : public ::testing::Test {
+class SceneFlowTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        PreferenceStore::setCurrent(&store);
-        log::setQuiet(true);
-        log::clear();
+        GameTest::SetUp();
         game::registerAppTypes();
         scenes.scenes["MainMenu"] = [](World& w) { w.createObject("MenuMarker"); };
         world.setSceneProvider(&scenes);
     }
-    void TearDown() override { PreferenceStore::setCurrent(nullptr); }
 
     void open(const char* name, std::function<void(World&)> build) {
         scenes.scenes[name] = std::move(build);
@@ -60,10 +42,6 @@ protected:
         for (int i = 0; i < n; ++i)
             world.runFrame(dt);
     }
-
-    PreferenceStore store;
-    CodeScenes scenes;
-    World world;
 };
 
 // ---- splash ------------------------------------------------------------------------------------

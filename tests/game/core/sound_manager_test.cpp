@@ -9,54 +9,41 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
+#include "tests/game/game_test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace game;
 
 namespace {
 
-std::shared_ptr<engine::AudioClip> clip(std::string name, float seconds = 1.0f) {
-    return std::make_shared<engine::AudioClip>(
-        std::move(name), std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100)));
-}
-
-class SoundManagerTest : public ::testing::Test {
+class SoundManagerTest : public gametest::GameTest {
 protected:
     void SetUp() override {
+        GameTest::SetUp();
         engine::registerAudioTypes();
         registerCoreTypes();
-        engine::log::setQuiet(true);
-        engine::PreferenceStore::setCurrent(&store);
         manager = makeManager("SoundManager");
     }
-    void TearDown() override { engine::PreferenceStore::setCurrent(nullptr); }
 
     SoundManager* makeManager(const std::string& name) {
-        engine::SceneObject* o = world.createObject(name);
-        auto* m = o->addComponent<SoundManager>();
-        for (const char* sourceName : {"Music", "Effects"}) {
-            auto* s = world.createObject(sourceName, o)->addComponent<engine::AudioSource>();
-            s->playOnAwake = false;
-            (std::string(sourceName) == "Music" ? m->bg : m->effects) = s;
-        }
-        m->mainMenu = clip("MenuMusic", 30);
-        m->gamePlay = clip("RideMusic", 30);
-        m->levelComplete = clip("LevelComplete");
-        m->levelFail = clip("LevelFail");
-        m->buttonClick = clip("ButtonClick", 0.07f);
-        m->purchased = clip("Purchased");
-        m->letsGo = clip("LetsGo");
-        m->checkPoint = clip("CheckPoint");
-        m->coin = clip("Coin");
-        m->parked = clip("Parked");
-        m->noMoney = clip("NoMoney");
-        m->carChange = clip("CarChange");
-        m->Horn = clip("Horn");
-        return m;
+        return gametest::makeSoundManager(world,
+                                          {{&SoundManager::mainMenu, "MenuMusic", 30},
+                                           {&SoundManager::gamePlay, "RideMusic", 30},
+                                           {&SoundManager::levelComplete, "LevelComplete", 1},
+                                           {&SoundManager::levelFail, "LevelFail", 1},
+                                           {&SoundManager::buttonClick, "ButtonClick", 0.07f},
+                                           {&SoundManager::purchased, "Purchased", 1},
+                                           {&SoundManager::letsGo, "LetsGo", 1},
+                                           {&SoundManager::checkPoint, "CheckPoint", 1},
+                                           {&SoundManager::coin, "Coin", 1},
+                                           {&SoundManager::parked, "Parked", 1},
+                                           {&SoundManager::noMoney, "NoMoney", 1},
+                                           {&SoundManager::carChange, "CarChange", 1},
+                                           {&SoundManager::Horn, "Horn", 1}},
+                                          name);
     }
 
-    engine::PreferenceStore store;
-    engine::World world;
     SoundManager* manager = nullptr;
 };
 

@@ -14,36 +14,30 @@
 #include "game/core/sound_manager.h"
 #include "game/customization/register_customization_types.h"
 #include "game/menu/main_manue.h"
+#include "tests/game/game_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace customizationtest {
 
-using Objects = std::vector<engine::Ref<engine::SceneObject>>;
+using gametest::logged;
+using gametest::Objects;
+using gametest::only;
+using gametest::shown;
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        engine::PreferenceStore::setCurrent(&store);
-        engine::log::setQuiet(true);
-        engine::log::clear();
+        GameTest::SetUp();
         engine::registerAudioTypes();
         game::registerCoreTypes();
         game::registerCustomizationTypes();
-        game::SoundManager::instance = nullptr;
-        auto* o = world.createObject("SoundManager");
-        sound = o->addComponent<game::SoundManager>();
-        sound->effects = world.createObject("Effects", o)->addComponent<engine::AudioSource>();
-        sound->bg = world.createObject("Music", o)->addComponent<engine::AudioSource>();
-        sound->effects->playOnAwake = false;
-        sound->bg->playOnAwake = false;
-        sound->purchased = clip("Purchased");
-        sound->noMoney = clip("NoMoney");
+        sound = gametest::makeSoundManager(world, {{&game::SoundManager::purchased, "Purchased"},
+                                                   {&game::SoundManager::noMoney, "NoMoney"}});
         // The menu controller only as the coin display the screens redraw; its own lifecycle
         // is the menu's business, so it stays outside the scene.
         menuHolder = world.createDetached("MainManue");
@@ -53,11 +47,7 @@ protected:
     }
     void TearDown() override {
         game::MainManue::instance = nullptr;
-        engine::PreferenceStore::setCurrent(nullptr);
-    }
-
-    static std::shared_ptr<engine::AudioClip> clip(std::string name) {
-        return std::make_shared<engine::AudioClip>(std::move(name), std::vector<std::int16_t>(4410));
+        GameTest::TearDown();
     }
 
     /// `count` textures of different colours, so each one is told apart by pointer.
@@ -71,38 +61,14 @@ protected:
         return engine::Material::make(engine::Color::white());
     }
 
-    engine::SceneObject* object(const std::string& name, bool active = true) {
-        engine::SceneObject* o = world.createObject(name);
-        o->setActive(active);
-        return o;
-    }
     Objects objects(const std::string& name, int count) {
         Objects out;
         for (int i = 0; i < count; ++i)
             out.emplace_back(object(name + std::to_string(i)));
         return out;
     }
-    /// Which entries of the list are active, e.g. {false, true, false}.
-    static std::vector<bool> shown(const Objects& list) {
-        std::vector<bool> out;
-        for (const auto& o : list)
-            out.push_back(o->activeSelf());
-        return out;
-    }
-    static std::vector<bool> only(int count, int position) {
-        std::vector<bool> out(static_cast<std::size_t>(count), false);
-        if (position >= 0) out[static_cast<std::size_t>(position)] = true;
-        return out;
-    }
-    static bool logged(const std::string& part) {
-        const auto& lines = engine::log::lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
     std::shared_ptr<engine::AudioClip> lastSound() const { return sound->effects->clip; }
 
-    engine::PreferenceStore store;
-    engine::World world;
     game::SoundManager* sound = nullptr;
     std::unique_ptr<engine::SceneObject> menuHolder;
     game::MainManue* menu = nullptr;

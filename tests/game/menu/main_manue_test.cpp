@@ -14,11 +14,12 @@
 #include "kits/analytics/analytics_agent.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
 
+#include "tests/game/game_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 
 namespace {
@@ -27,31 +28,12 @@ using namespace engine;
 using game::GameConstants;
 using game::MainManue;
 
-/// Scenes built by functions: the menu, and a riding scene that only leaves a marker.
-class CodeScenes : public SceneProvider {
-public:
-    std::map<std::string, std::function<void(World&)>, std::less<>> scenes;
-
-    bool has(std::string_view name) const override { return scenes.count(name) != 0; }
-    std::unique_ptr<PreparedScene> prepare(World&, std::string_view name, std::string&) override {
-        struct P : PreparedScene {
-            std::function<void(World&)> build;
-            void instantiate(World& w) override { build(w); }
-        };
-        auto p = std::make_unique<P>();
-        p->build = scenes.find(name)->second;
-        return p;
-    }
-};
-
 constexpr std::int64_t kNow = 1'800'000'000;
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        PreferenceStore::setCurrent(&store);
-        log::setQuiet(true);
-        log::clear();
+        GameTest::SetUp();
         game::registerMenuTypes();
         kits::registerDailyRewardTypes();
         kits::ads::AdAgent::shared().reset();
@@ -68,7 +50,7 @@ protected:
         GameConstants::freemode = 0;
         GameConstants::currentSelectedMode = 0;
         kits::ads::AdAgent::shared().reset();
-        PreferenceStore::setCurrent(nullptr);
+        GameTest::TearDown();
     }
 
     SceneObject* ui(const char* name, bool active = true) {
@@ -135,9 +117,6 @@ protected:
         return events.empty() ? "" : events.back().name;
     }
 
-    PreferenceStore store;
-    CodeScenes scenes;
-    World world;
     MainManue* menu = nullptr;
     kits::DailyRewardButtons* calendar = nullptr;
 };

@@ -16,38 +16,26 @@
 #include "game/ride/register_ride_types.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
+#include "tests/game/game_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace selectiontest {
 
-using Objects = std::vector<engine::Ref<engine::SceneObject>>;
+using gametest::logged;
+using gametest::Objects;
+using gametest::only;
+using gametest::shown;
 
-/// Only the riding scene, which leaves a marker: enough to see that a load really went through.
-class RideScene : public engine::SceneProvider {
-public:
-    bool has(std::string_view name) const override { return name == "GamePlayFinal"; }
-    std::unique_ptr<engine::PreparedScene> prepare(engine::World&, std::string_view, std::string&) override {
-        struct P : engine::PreparedScene {
-            void instantiate(engine::World& w) override { w.createObject("RideMarker"); }
-        };
-        return std::make_unique<P>();
-    }
-};
-
-class SelectionTest : public ::testing::Test {
+class SelectionTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        engine::PreferenceStore::setCurrent(&store);
-        engine::log::setQuiet(true);
-        engine::log::clear();
+        GameTest::SetUp();
         engine::registerAudioTypes();
         engine::registerUiTypes();
         game::registerCoreTypes();
@@ -55,25 +43,14 @@ protected:
         game::registerMenuTypes();
         kits::ads::AdAgent::shared().reset();
         kits::analytics::AnalyticsAgent::shared().reset();
-        game::GameConstants::currentRuleLevel = 1;
-        game::GameConstants::currentStuntLevel = 1;
-        game::GameConstants::currentBike = 0;
-        game::GameConstants::currentPreviewVehicle = 0;
-        game::GameConstants::currentPreviewCharacter = 0;
-        game::GameConstants::currentCharacter = 0;
-        world.setSceneProvider(&rides);
+        // Only the riding scene, which leaves a marker: enough to see that a load really went through.
+        scenes.scenes["GamePlayFinal"] = [](engine::World& w) { w.createObject("RideMarker"); };
+        world.setSceneProvider(&scenes);
         store.setInt("First", 1); // the menu's first-run values are its own tests' business
 
-        game::SoundManager::instance = nullptr;
-        auto* o = world.createObject("SoundManager");
-        sound = o->addComponent<game::SoundManager>();
-        sound->effects = world.createObject("Effects", o)->addComponent<engine::AudioSource>();
-        sound->bg = world.createObject("Music", o)->addComponent<engine::AudioSource>();
-        sound->effects->playOnAwake = false;
-        sound->bg->playOnAwake = false;
-        sound->buttonClick = clip("ButtonClick");
-        sound->purchased = clip("Purchased");
-        sound->noMoney = clip("NoMoney");
+        sound = gametest::makeSoundManager(world, {{&game::SoundManager::buttonClick, "ButtonClick"},
+                                                   {&game::SoundManager::purchased, "Purchased"},
+                                                   {&game::SoundManager::noMoney, "NoMoney"}});
 
         game::MainManue::instance = nullptr;
         auto holder = world.createDetached("MainManue");
@@ -88,40 +65,14 @@ protected:
         game::MainManue::instance = nullptr;
         game::SoundManager::instance = nullptr;
         kits::ads::AdAgent::shared().reset();
-        engine::PreferenceStore::setCurrent(nullptr);
+        GameTest::TearDown();
     }
 
-    static std::shared_ptr<engine::AudioClip> clip(std::string name) {
-        return std::make_shared<engine::AudioClip>(std::move(name), std::vector<std::int16_t>(4410));
-    }
-    engine::SceneObject* object(const std::string& name, bool active = true,
-                                engine::SceneObject* parent = nullptr) {
-        engine::SceneObject* o = world.createObject(name, parent);
-        o->setActive(active);
-        return o;
-    }
     Objects objects(const std::string& name, int count, bool active = false) {
         Objects out;
         for (int i = 0; i < count; ++i)
             out.emplace_back(object(name + std::to_string(i), active));
         return out;
-    }
-    /// Which entries of the list are active, e.g. {false, true, false}.
-    static std::vector<bool> shown(const Objects& list) {
-        std::vector<bool> out;
-        for (const auto& o : list)
-            out.push_back(o->activeSelf());
-        return out;
-    }
-    static std::vector<bool> only(int count, int position) {
-        std::vector<bool> out(static_cast<std::size_t>(count), false);
-        if (position >= 0) out[static_cast<std::size_t>(position)] = true;
-        return out;
-    }
-    static bool logged(const std::string& part) {
-        const auto& lines = engine::log::lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     std::string lastSound() const { return sound->effects->clip ? sound->effects->clip->name : ""; }
     static bool eventLogged(const std::string& name) {
@@ -135,9 +86,6 @@ protected:
             world.runFrame(0.02);
     }
 
-    engine::PreferenceStore store;
-    RideScene rides;
-    engine::World world;
     game::SoundManager* sound = nullptr;
     game::MainManue* menu = nullptr;
 };

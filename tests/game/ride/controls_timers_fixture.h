@@ -16,6 +16,7 @@
 #include "engine/render/components.h"
 #include "engine/ui/ui_system.h"
 #include "kits/ads/ad_agent.h"
+#include "tests/game/game_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,17 @@
 
 namespace game::testing {
 
-class RideFixture : public ::testing::Test {
+class RideFixture : public gametest::GameTest {
 protected:
     void SetUp() override {
+        GameTest::SetUp();
         engine::registerUiTypes();
         engine::registerAudioTypes();
         engine::registerRenderTypes();
         registerCoreTypes();
         registerRideTypes();
-        engine::log::setQuiet(true);
-        engine::log::clear();
-        engine::PreferenceStore::setCurrent(&store);
         engine::AudioListener::volume = 1;
         kits::ads::AdAgent::shared().reset();
-        GameConstants::currentSelectedMode = 0;
-        GameConstants::freemode = 0;
 
         controllerObject = world.createDetached("GameManager");
         gm = controllerObject->addComponent<GameManger>();
@@ -47,7 +44,7 @@ protected:
         GameConstants::currentSelectedMode = 0;
         engine::AudioListener::volume = 1;
         kits::ads::AdAgent::shared().reset();
-        engine::PreferenceStore::setCurrent(nullptr);
+        GameTest::TearDown();
     }
 
     engine::SceneObject* live(const char* name, bool active = true, engine::SceneObject* parent = nullptr) {
@@ -60,8 +57,6 @@ protected:
             world.runFrame(dt);
     }
 
-    engine::PreferenceStore store;
-    engine::World world;
     std::unique_ptr<engine::SceneObject> controllerObject;
     GameManger* gm = nullptr;
 };

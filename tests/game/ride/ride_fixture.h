@@ -28,11 +28,11 @@
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_types.h"
 #include "kits/minimap/minimap.h"
+#include "tests/game/game_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -40,29 +40,16 @@ namespace ridetest {
 
 using namespace engine;
 using game::GameManger;
-
-/// Scenes by name that build nothing: enough to see which scene a button loads.
-class EmptyScenes : public SceneProvider {
-public:
-    bool has(std::string_view name) const override { return name == "MainMenu" || name == "GamePlayFinal"; }
-    std::unique_ptr<PreparedScene> prepare(World&, std::string_view, std::string&) override {
-        struct Nothing : PreparedScene {
-            void instantiate(World&) override {}
-        };
-        return std::make_unique<Nothing>();
-    }
-};
+using gametest::logged;
 
 inline constexpr int kModes = 5;
 inline constexpr int kLevels = 10;
 inline constexpr int kBikes = 3;
 
-class RideTest : public ::testing::Test {
+class RideTest : public gametest::GameTest {
 protected:
     void SetUp() override {
-        PreferenceStore::setCurrent(&store);
-        log::setQuiet(true);
-        log::clear();
+        GameTest::SetUp();
         random::seed(7);
         game::registerCoreTypes();
         kits::registerBikeTypes();
@@ -72,12 +59,9 @@ protected:
         kits::analytics::AnalyticsAgent::shared().reset();
         GameManger::instance = nullptr;
         game::CharTextures::instance = nullptr;
-        game::SoundManager::instance = nullptr;
-        game::GameConstants::freemode = 0;
-        game::GameConstants::currentSelectedMode = 0;
-        game::GameConstants::currentRuleLevel = 1;
-        game::GameConstants::currentStuntLevel = 1;
-        game::GameConstants::rewardType = game::RewardType::time;
+        // Scenes by name that build nothing: enough to see which scene a button loads.
+        scenes.scenes["MainMenu"] = [](World&) {};
+        scenes.scenes["GamePlayFinal"] = [](World&) {};
         world.setSceneProvider(&scenes);
         // The sound manager as the menu leaves it: its own effects source and the clips asked for.
         auto soundObject = world.createDetached("SoundManager");
@@ -100,7 +84,7 @@ protected:
         game::CharTextures::instance = nullptr;
         game::GameConstants::freemode = 0;
         game::GameConstants::currentSelectedMode = 0;
-        PreferenceStore::setCurrent(nullptr);
+        GameTest::TearDown();
     }
 
     SceneObject* ui(const char* name, bool active = true) {
@@ -246,15 +230,6 @@ protected:
         box->isTrigger = true;
         return box;
     }
-    bool logged(std::string_view part) const {
-        for (const auto& line : log::lines())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    PreferenceStore store;
-    EmptyScenes scenes;
-    World world;
     game::SoundManager* sound = nullptr;
 
     /// The effect the sound manager plays now; cleared to see whether anything plays next.
