@@ -1,5 +1,5 @@
 // Audio clips and the "clip" asset kind. A clip definition in content/assets describes the sound by
-// synthesiser parameters and the clip is rendered when the catalogue loads it:
+// synthesiser parameters; the catalogue reads them at load and the clip renders in the background:
 //
 //   { "kind": "clip", "name": "Click", "duration": 0.08, "loop": false, "gain": 1,
 //     "voices": [ { "wave": "square", "freq": 880, "sweepTo": 440, "attack": 0.002, "decay": 0.05,
@@ -15,7 +15,10 @@
 #include "engine/core/field_source.h"
 #include "engine/core/registry.h"
 
+#include <condition_variable>
+#include <deque>
 #include <string_view>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -125,15 +128,72 @@ SynthVoice readVoice(const FieldSource& def) {
 
 } // namespace
 
+// The background thread that renders clips ahead of their first use, in the order they were made.
+// It starts with the first clip and is stopped (mid-render, if need be) when the process exits.
+class ClipRenderer {
+public:
+    static ClipRenderer& get() {
+        static ClipRenderer renderer;
+        return renderer;
+    }
+
+    void add(const std::shared_ptr<const AudioClip>& clip) {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(clip);
+        if (!m_thread.joinable()) m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+        m_wake.notify_one();
+    }
+
+private:
+    void run(std::stop_token stop) {
+        for (;;) {
+            std::shared_ptr<const AudioClip> clip;
+            {
+                std::unique_lock lock(m_mutex);
+                if (!m_wake.wait(lock, stop, [this] { return !m_queue.empty(); })) return;
+                clip = m_queue.front().lock(); // a clip already freed needs no render
+                m_queue.pop_front();
+            }
+            if (clip && !clip->render(stop)) return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<std::weak_ptr<const AudioClip>> m_queue;
+    std::jthread m_thread; // declared last: stopped and joined before the queue goes
+};
+
 AudioClip::AudioClip(std::string clipName, std::vector<std::int16_t> clipSamples, int rate)
-    : samples(std::move(clipSamples)), sampleRate(rate) {
+    : sampleRate(rate), m_frames(clipSamples.size()), m_samples(std::move(clipSamples)) {
     name = std::move(clipName);
 }
 
 std::shared_ptr<AudioClip> AudioClip::synthesize(std::string clipName, const SynthPatch& patch) {
-    auto clip = std::make_shared<AudioClip>(std::move(clipName), renderSynth(patch), patch.sampleRate);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(clipName);
+    clip->sampleRate = patch.sampleRate > 0 ? patch.sampleRate : kSynthSampleRate;
     clip->loopable = patch.loop;
+    clip->m_patch = std::make_shared<const SynthPatch>(patch);
+    clip->m_frames = synthFrames(patch);
+    ClipRenderer::get().add(clip);
     return clip;
+}
+
+bool AudioClip::render(const std::stop_token& stop) const {
+    if (!m_patch || m_ready.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(m_renderMutex); // a render in progress on the other thread finishes first
+    if (m_ready.load(std::memory_order_relaxed)) return true;
+    auto rendered = renderSynth(*m_patch, stop);
+    if (stop.stop_requested()) return false; // cut short: the next caller renders it whole
+    m_samples = std::move(rendered);
+    m_ready.store(true, std::memory_order_release);
+    return true;
+}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    render({});
+    return m_samples;
 }
 
 SynthPatch AudioClip::readPatch(const FieldSource& def) {

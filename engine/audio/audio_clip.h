@@ -1,12 +1,19 @@
 // AudioClip: a shared sound asset, mono 16-bit samples that audio sources play. Clips are made by
-// our own synthesiser from the parameters authored in content/assets, at load time.
+// our own synthesiser from the parameters authored in content/assets. Loading a clip only reads
+// its parameters: the samples are rendered on one background thread in the order clips were made,
+// and whoever asks for a clip's samples first (a source about to play it) renders it at once or
+// waits for the render in progress. Start-up never waits for music the first scene does not play.
 #pragma once
 
 #include "engine/audio/synth.h"
 #include "engine/core/assets.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,7 +28,7 @@ public:
     AudioClip() = default;
     AudioClip(std::string clipName, std::vector<std::int16_t> clipSamples, int rate = kSynthSampleRate);
 
-    /// Renders `patch` into a new clip.
+    /// A clip of `patch`, rendered in the background (see the top of this file).
     static std::shared_ptr<AudioClip> synthesize(std::string name, const SynthPatch& patch);
     /// Builds a clip from an authored "clip" definition (see audio_clip.cpp for its shape); throws
     /// LoadError naming the place in the file when a setting is unknown or of the wrong type.
@@ -29,14 +36,27 @@ public:
     /// Reads the synthesiser parameters of a "clip" definition without rendering them.
     static SynthPatch readPatch(const FieldSource& definition);
 
+    /// The sound, rendered first if it is not yet (safe from any thread).
+    const std::vector<std::int16_t>& samples() const;
+    /// How many samples the clip has, known without rendering it.
+    std::size_t frames() const { return m_frames; }
     /// Seconds of sound at the clip's own rate.
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    float length() const { return sampleRate > 0 ? static_cast<float>(m_frames) / sampleRate : 0.0f; }
 
-    /// Fixed once a source has played the clip: the mixer keeps its own copy.
-    std::vector<std::int16_t> samples;
     int sampleRate = kSynthSampleRate;
     /// The clip was made to loop seamlessly (sources still choose whether to loop).
     bool loopable = false;
+
+private:
+    friend class ClipRenderer;
+    /// Renders now unless another thread has; false if `stop` cut the render short.
+    bool render(const std::stop_token& stop) const;
+
+    std::shared_ptr<const SynthPatch> m_patch; // null for clips made from samples
+    std::size_t m_frames = 0;
+    mutable std::mutex m_renderMutex;
+    mutable std::atomic<bool> m_ready{false};
+    mutable std::vector<std::int16_t> m_samples;
 };
 
 } // namespace engine

@@ -72,7 +72,7 @@ void AudioSource::refreshClip() {
 
 void AudioSource::play() {
     refreshClip();
-    if (!m_bound || m_bound->samples.empty()) {
+    if (!m_bound || m_bound->frames() == 0) {
         m_state = State::Stopped;
         return;
     }
@@ -106,7 +106,7 @@ void AudioSource::unPause() {
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!oneShot || oneShot->samples.empty()) return;
+    if (!oneShot || oneShot->frames() == 0) return;
     if (m_system && isActiveAndEnabled()) m_system->playOneShot(*this, oneShot, volumeScale);
 }
 

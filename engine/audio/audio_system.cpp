@@ -178,7 +178,7 @@ void AudioSystem::release(AudioSource& s) {
 }
 
 unsigned AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip) {
-    if (!clip || clip->samples.empty()) return 0;
+    if (!clip || clip->frames() == 0) return 0;
     auto it = m->buffers.find(clip.get());
     if (it != m->buffers.end()) {
         if (it->second.clip.lock() == clip) return it->second.id;
@@ -187,8 +187,9 @@ unsigned AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip) {
     }
     ALuint id = 0;
     alGenBuffers(1, &id);
-    alBufferData(id, AL_FORMAT_MONO16, clip->samples.data(),
-                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+    const std::vector<std::int16_t>& samples = clip->samples(); // waits for its render if need be
+    alBufferData(id, AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip->sampleRate);
     m->buffers[clip.get()] = {clip, id};
     return id;
 }

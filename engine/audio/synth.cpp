@@ -1,6 +1,7 @@
 // The synthesiser's oscillators, envelope, filter and loop joining. Saw and square waves are
 // band-limited with polyBLEP so high notes do not alias into a hiss; everything else is kept
-// deliberately simple, since the clips are short and rendered once at load time.
+// deliberately simple. Music clips run to several seconds of many voices, so the per-sample work
+// avoids library calls: a polynomial sine, sweeps as a per-sample step, envelopes without divisions.
 #include "engine/audio/synth.h"
 
 #include <algorithm>
@@ -14,6 +15,23 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// sin(2π·x) for x in cycles: the argument is folded into a quarter wave and a Taylor polynomial to
+// the 11th power does the rest, good to 1e-7 (16-bit samples cannot show the difference) at a
+// fraction of std::sin's cost. Clips are rendered sample by sample, so this is the inner loop.
+double sinCycles(double x) {
+    double r = x - std::floor(x); // [0, 1)
+    if (r > 0.5) r -= 1.0;        // (-0.5, 0.5]
+    if (r > 0.25)
+        r = 0.5 - r;
+    else if (r < -0.25)
+        r = -0.5 - r;
+    const double z = kTwoPi * r; // [-π/2, π/2]
+    const double z2 = z * z;
+    return z * (1.0 +
+                z2 * (-1.0 / 6 +
+                      z2 * (1.0 / 120 + z2 * (-1.0 / 5040 + z2 * (1.0 / 362880 + z2 * (-1.0 / 39916800))))));
+}
+
 // xorshift32: cheap, seeded, and the same on every machine, so noise clips never change.
 struct Noise {
     std::uint32_t state;
@@ -22,7 +40,7 @@ struct Noise {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        return static_cast<float>(state / 4294967295.0 * 2.0 - 1.0);
+        return static_cast<float>(state * (2.0 / 4294967295.0) - 1.0);
     }
 };
 
@@ -52,7 +70,7 @@ struct Oscillator {
         double v = 0;
         switch (wave) {
         case Waveform::Sine:
-            v = std::sin(kTwoPi * t);
+            v = sinCycles(t);
             break;
         case Waveform::Square: {
             v = t < duty ? 1.0 : -1.0;
@@ -73,7 +91,7 @@ struct Oscillator {
             break;
         }
         phase += inc;
-        phase -= std::floor(phase);
+        if (phase >= 1.0) phase -= std::floor(phase);
         return static_cast<float>(v);
     }
 };
@@ -95,23 +113,37 @@ struct LowPass {
 
 // ADSR over a tone of `len` seconds whose release ends exactly at its end, so a tone never
 // outlasts its slot. Decay and release fall along (1 - x)² for a plucked, natural shape.
-float envelope(const SynthVoice& v, double t, double len) {
-    auto held = [&](double at) -> double {
-        if (at < v.attack) return v.attack > 0 ? at / v.attack : 1.0;
-        double d = at - v.attack;
-        if (d < v.decay) {
-            double x = 1.0 - d / v.decay;
-            return v.sustain + (1.0 - v.sustain) * x * x;
+class Envelope {
+public:
+    Envelope(const SynthVoice& v, double len)
+        : m_attack(v.attack), m_decay(v.decay), m_sustain(v.sustain), m_len(len),
+          m_releaseStart(std::max(0.0, len - std::max(0.0, static_cast<double>(v.release)))),
+          m_invAttack(v.attack > 0 ? 1.0 / v.attack : 0.0), m_invDecay(v.decay > 0 ? 1.0 / v.decay : 0.0),
+          m_invRelease(len > m_releaseStart ? 1.0 / (len - m_releaseStart) : 0.0),
+          m_atRelease(held(m_releaseStart)) {}
+
+    float at(double t) const {
+        if (t < m_releaseStart) return static_cast<float>(held(t));
+        if (t >= m_len) return 0;
+        const double x = 1.0 - (t - m_releaseStart) * m_invRelease;
+        return static_cast<float>(m_atRelease * x * x);
+    }
+
+private:
+    double held(double t) const {
+        if (t < m_attack) return t * m_invAttack;
+        const double d = t - m_attack;
+        if (d < m_decay) {
+            const double x = 1.0 - d * m_invDecay;
+            return m_sustain + (1.0 - m_sustain) * x * x;
         }
-        return v.sustain;
-    };
-    const double release = std::max(0.0, static_cast<double>(v.release));
-    const double releaseStart = std::max(0.0, len - release);
-    if (t < releaseStart) return static_cast<float>(held(t));
-    if (t >= len) return 0;
-    double x = 1.0 - (t - releaseStart) / (len - releaseStart);
-    return static_cast<float>(held(releaseStart) * x * x);
-}
+        return m_sustain;
+    }
+
+    double m_attack, m_decay, m_sustain, m_len, m_releaseStart;
+    double m_invAttack, m_invDecay, m_invRelease;
+    double m_atRelease;
+};
 
 struct Tone {
     double start = 0; // seconds
@@ -127,11 +159,15 @@ double wholeCycles(double rate, double loopSeconds) {
 }
 
 // Adds one tone of `voice` into `out` from sample `first` for `count` samples. A held tone has no
-// envelope: it is one period of a loop that never starts or ends.
+// envelope: it is one period of a loop that never starts or ends. The pitch sweep advances by one
+// step a sample (a constant ratio for exponential sweeps) until the tone's length, then holds.
 void renderTone(const SynthVoice& voice, const Tone& tone, int rate, std::vector<float>& out,
                 std::size_t first, std::size_t count, bool held, double loopSeconds) {
+    if (first >= out.size()) return;
+    count = std::min(count, out.size() - first);
     Oscillator osc{voice.wave, std::clamp(static_cast<double>(voice.duty), 0.01, 0.99), Noise(voice.seed)};
     LowPass filter(voice.lowPass, rate);
+    const Envelope envelope(voice, tone.length);
     double vibratoRate = voice.vibratoRate;
     double tremoloRate = voice.tremoloRate;
     double f0 = tone.freqFrom, f1 = tone.freqTo;
@@ -140,20 +176,30 @@ void renderTone(const SynthVoice& voice, const Tone& tone, int rate, std::vector
         vibratoRate = wholeCycles(vibratoRate, loopSeconds);
         tremoloRate = wholeCycles(tremoloRate, loopSeconds);
     }
-    const bool exponential = voice.sweep == SweepCurve::Exponential && f0 > 0 && f1 > 0;
-    const double logRatio = exponential ? std::log(f1 / f0) : 0.0;
-    const double gain = static_cast<double>(voice.gain) * tone.gain;
     const double invRate = 1.0 / rate;
-    for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const double sweepSamples = tone.length > 0 ? tone.length * rate : 0.0;
+    const bool exponential = voice.sweep == SweepCurve::Exponential && f0 > 0 && f1 > 0;
+    const bool sweeping = f0 != f1 && sweepSamples > 0;
+    const double ratio = sweeping && exponential ? std::exp(std::log(f1 / f0) / sweepSamples) : 1.0;
+    const double step = sweeping && !exponential ? (f1 - f0) / sweepSamples : 0.0;
+    const bool vibrato = voice.vibratoDepth != 0 && vibratoRate > 0;
+    const bool tremolo = voice.tremoloDepth != 0 && tremoloRate > 0;
+    const double vibratoOctaves = voice.vibratoDepth / 12.0;
+    const double gain = static_cast<double>(voice.gain) * tone.gain;
+    double sweep = f0;
+    for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) * invRate;
-        const double progress = tone.length > 0 ? std::min(1.0, t / tone.length) : 0.0;
-        double f = exponential ? f0 * std::exp(logRatio * progress) : f0 + (f1 - f0) * progress;
-        if (voice.vibratoDepth != 0 && vibratoRate > 0)
-            f *= std::exp2(voice.vibratoDepth * std::sin(kTwoPi * vibratoRate * t) / 12.0);
+        double f = sweep;
+        if (sweeping) {
+            if (static_cast<double>(i + 1) < sweepSamples)
+                sweep = exponential ? sweep * ratio : sweep + step;
+            else
+                sweep = f1;
+        }
+        if (vibrato) f *= std::exp2(vibratoOctaves * sinCycles(vibratoRate * t));
         double s = filter.run(osc.next(std::max(0.0, f) * invRate));
-        if (voice.tremoloDepth != 0 && tremoloRate > 0)
-            s *= 1.0 - voice.tremoloDepth * 0.5 * (1.0 - std::cos(kTwoPi * tremoloRate * t));
-        if (!held) s *= envelope(voice, t, tone.length);
+        if (tremolo) s *= 1.0 - voice.tremoloDepth * 0.5 * (1.0 - sinCycles(tremoloRate * t + 0.25));
+        if (!held) s *= envelope.at(t);
         out[first + i] += static_cast<float>(s * gain);
     }
 }
@@ -183,10 +229,16 @@ float synthDuration(const SynthPatch& p) {
     return static_cast<float>(end);
 }
 
-std::vector<std::int16_t> renderSynth(const SynthPatch& p) {
+std::size_t synthFrames(const SynthPatch& p) {
+    const int rate = p.sampleRate > 0 ? p.sampleRate : kSynthSampleRate;
+    return static_cast<std::size_t>(
+        std::llround(std::max(0.0, static_cast<double>(synthDuration(p))) * rate));
+}
+
+std::vector<std::int16_t> renderSynth(const SynthPatch& p, const std::stop_token& stop) {
     const int rate = p.sampleRate > 0 ? p.sampleRate : kSynthSampleRate;
     const double duration = synthDuration(p);
-    const auto n = static_cast<std::size_t>(std::llround(std::max(0.0, duration) * rate));
+    const std::size_t n = synthFrames(p);
     std::vector<std::int16_t> result(n);
     if (n == 0) return result;
     const double loopSeconds = static_cast<double>(n) / rate; // exactly the rendered period
@@ -198,6 +250,7 @@ std::vector<std::int16_t> renderSynth(const SynthPatch& p) {
     std::vector<float> held(p.loop ? n + fade : 0, 0.0f);
     const double spb = secondsPerBeat(p);
     for (const SynthVoice& v : p.voices) {
+        if (stop.stop_requested()) return result;
         const double detune = std::exp2(v.detune / 1200.0);
         const double sweepRatio = v.sweepTo > 0 && v.freq > 0 ? static_cast<double>(v.sweepTo) / v.freq : 1.0;
         std::vector<Tone> tones;
@@ -219,6 +272,7 @@ std::vector<std::int16_t> renderSynth(const SynthPatch& p) {
             }
         }
         for (const Tone& tone : tones) {
+            if (stop.stop_requested()) return result;
             if (tone.length <= 0) continue;
             const auto first = static_cast<std::size_t>(std::llround(std::max(0.0, tone.start) * rate));
             const auto count = static_cast<std::size_t>(std::ceil(tone.length * rate));
@@ -228,26 +282,22 @@ std::vector<std::int16_t> renderSynth(const SynthPatch& p) {
         }
     }
 
-    std::vector<float> mix(n, 0.0f);
-    for (std::size_t i = 0; i < timed.size(); ++i) {
-        if (i < n)
-            mix[i] += timed[i];
-        else if (p.loop)
-            mix[i % n] += timed[i]; // a tail past the end sounds at the next repeat
-    }
-    if (p.loop) {
-        for (std::size_t i = 0; i < n; ++i) {
+    // Fold the tails into the first period, add the held voices (cross-faded at the joint), clamp.
+    if (p.loop)
+        for (std::size_t i = n; i < timed.size(); ++i)
+            timed[i % n] += timed[i]; // a tail past the end sounds at the next repeat
+    for (std::size_t i = 0; i < n; ++i) {
+        float m = timed[i];
+        if (p.loop) {
             float h = held[i];
             if (i < fade) {
                 const float w = static_cast<float>(i) / static_cast<float>(fade);
                 h = h * w + held[n + i] * (1.0f - w);
             }
-            mix[i] += h;
+            m += h;
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const float s = std::clamp(mix[i] * p.gain, -1.0f, 1.0f);
-        result[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+        const float s = std::clamp(m * p.gain, -1.0f, 1.0f) * 32767.0f;
+        result[i] = static_cast<std::int16_t>(s + (s < 0 ? -0.5f : 0.5f));
     }
     return result;
 }

@@ -3,7 +3,9 @@
 // Pure C++ with no audio device: it only turns parameters into mono 16-bit samples.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +66,12 @@ struct SynthPatch {
 /// The clip's length in seconds: `duration`, or the end of the last tone or note (whole beats for loops).
 float synthDuration(const SynthPatch& patch);
 
-/// Renders the patch to mono 16-bit samples, round(synthDuration × sampleRate) of them.
-std::vector<std::int16_t> renderSynth(const SynthPatch& patch);
+/// How many samples the patch renders to: round(synthDuration × sampleRate).
+std::size_t synthFrames(const SynthPatch& patch);
+
+/// Renders the patch to mono 16-bit samples, synthFrames of them. A stop requested through `stop`
+/// ends the render early with silence where it had not got to.
+std::vector<std::int16_t> renderSynth(const SynthPatch& patch, const std::stop_token& stop = {});
 
 /// "A4" → 440, "C#3", "Eb5", "c4"; a negative result for text that is not a note name.
 float noteFrequency(std::string_view name);

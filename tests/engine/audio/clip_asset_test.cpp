@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,7 @@ TEST(ClipAsset, BuildsAClipFromSynthParameters) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name, "Click");
     EXPECT_EQ(clip->sampleRate, 44100);
-    EXPECT_EQ(clip->samples.size(), 3528u);
+    EXPECT_EQ(clip->samples().size(), 3528u);
     EXPECT_NEAR(clip->length(), 0.08f, 1e-6f);
     EXPECT_FALSE(clip->loopable);
 
@@ -51,6 +52,36 @@ TEST(ClipAsset, BuildsAClipFromSynthParameters) {
     ASSERT_EQ(p.voices[0].notes.size(), 6u);
     EXPECT_FLOAT_EQ(p.voices[0].notes[3].beat, 4.0f)
         << "the repeat starts after the four beats of the pattern";
+}
+
+TEST(ClipAsset, RendersInTheBackgroundAndOnDemandAlike) {
+    // Many clips made at once: some are asked for while the background thread is still on the
+    // queue, some after it has rendered them. Every one must come out exactly as a direct render.
+    std::vector<SynthPatch> patches;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < 24; ++i) {
+        SynthVoice v;
+        v.wave = i % 2 ? Waveform::Saw : Waveform::Sine;
+        v.freq = 110.0f * static_cast<float>(1 + i % 5);
+        v.sweepTo = v.freq * 1.5f;
+        v.lowPass = 2000;
+        SynthPatch p;
+        p.voices = {v};
+        p.duration = 0.3f + 0.05f * static_cast<float>(i % 4);
+        p.loop = i % 3 == 0;
+        patches.push_back(p);
+        clips.push_back(AudioClip::synthesize("clip" + std::to_string(i), p));
+        EXPECT_EQ(clips.back()->frames(), synthFrames(p)) << "the length is known before the render";
+    }
+    for (int i = 23; i >= 0; --i) // newest first: those the background has not reached yet
+        EXPECT_EQ(clips[i]->samples(), renderSynth(patches[i])) << "clip " << i;
+
+    // A stop cuts a render short; whatever was not reached is silence, never garbage.
+    std::stop_source stop;
+    stop.request_stop();
+    const auto cut = renderSynth(patches[0], stop.get_token());
+    EXPECT_EQ(cut.size(), synthFrames(patches[0]));
+    EXPECT_TRUE(std::all_of(cut.begin(), cut.end(), [](std::int16_t s) { return s == 0; }));
 }
 
 TEST(ClipAsset, BadDefinitionsNameThePlaceAndWhatWasExpected) {
@@ -107,7 +138,7 @@ TEST(ClipAsset, SampleClipsLoadAndSoundSane) {
                 continue;
             }
             ASSERT_TRUE(clip) << name;
-            const auto& s = clip->samples;
+            const auto& s = clip->samples();
             ASSERT_GT(s.size(), 1000u) << name;
             int peak = 0, step = 0;
             std::size_t clipped = 0;
