@@ -15,7 +15,6 @@
 #include "engine/core/field_source.h"
 #include "engine/core/registry.h"
 
-#include <condition_variable>
 #include <deque>
 #include <string_view>
 #include <thread>
@@ -129,7 +128,8 @@ SynthVoice readVoice(const FieldSource& def) {
 } // namespace
 
 // The background thread that renders clips ahead of their first use, in the order they were made.
-// It starts with the first clip and is stopped (mid-render, if need be) when the process exits.
+// It runs while there is work (a batch of clips loaded together) and ends when the queue is empty;
+// at exit it is stopped, mid-render if need be, and joined.
 class ClipRenderer {
 public:
     static ClipRenderer& get() {
@@ -140,27 +140,32 @@ public:
     void add(const std::shared_ptr<const AudioClip>& clip) {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(clip);
-        if (!m_thread.joinable()) m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
-        m_wake.notify_one();
+        if (m_running) return;
+        if (m_thread.joinable()) m_thread.join(); // the last batch's thread, done or just ending
+        m_running = true;
+        m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
     }
 
 private:
-    void run(std::stop_token stop) {
+    void run(const std::stop_token& stop) {
         for (;;) {
             std::shared_ptr<const AudioClip> clip;
             {
-                std::unique_lock lock(m_mutex);
-                if (!m_wake.wait(lock, stop, [this] { return !m_queue.empty(); })) return;
+                std::lock_guard lock(m_mutex);
+                if (m_queue.empty() || stop.stop_requested()) {
+                    m_running = false;
+                    return;
+                }
                 clip = m_queue.front().lock(); // a clip already freed needs no render
                 m_queue.pop_front();
             }
-            if (clip && !clip->render(stop)) return;
+            if (clip) clip->render(stop);
         }
     }
 
     std::mutex m_mutex;
-    std::condition_variable_any m_wake;
     std::deque<std::weak_ptr<const AudioClip>> m_queue;
+    bool m_running = false;
     std::jthread m_thread; // declared last: stopped and joined before the queue goes
 };
 
