@@ -5,11 +5,13 @@
 #     python3 content/generator/make_gameplay.py
 # Standard library only. Shared assets (meshes, engine sounds, effects, music, the sandbox ramp and
 # tree) are named, never copied: a second asset of the same name would stop the content load.
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import CONTENT, FILL, button_object, call, hide, label, obj, r1, rect, show, text, vec  # noqa: E402
+from scene_kit import RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 
 # ---- the city grid --------------------------------------------------------------------------
@@ -153,21 +155,32 @@ def bike_model(i, name, body, accent, style):
             {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.88 + low, -0.62], "rotation": [14, 0, 0], "scale": [0.36, 0.22, 0.42]},
         ]
     seat = next(p["position"][1] for p in parts if p["name"] == "Seat")
+    lean = 28 if style != "rules" else 10
     parts += [
         {"name": "ForkLeft", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [-0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
         {"name": "ForkRight", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
         {"name": "Handlebar", "mesh": "UnitCylinder", "material": "BikeBlack", "position": [0, 1.02 + tall, 0.46], "rotation": [0, 0, 90], "scale": [0.05, 0.76 if style == "stunt" else 0.66, 0.05]},
         {"name": "Headlight", "mesh": "UnitBox", "material": "BikeHeadlight", "position": [0, 0.9 + tall + low, 0.64], "scale": [0.16, 0.12, 0.06]},
         {"name": "Exhaust", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.2, 0.4 + tall * 2, -0.45], "rotation": [80, 0, 0], "scale": [0.09, 0.6, 0.09]},
-        # The rider: jacket, trousers and knee pads are the dresser's three shared materials.
-        {"name": "LegLeft", "mesh": "UnitBox", "material": "GameplayRiderPants", "position": [-0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.14, 0.14, 0.52]},
-        {"name": "LegRight", "mesh": "UnitBox", "material": "GameplayRiderPants", "position": [0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.14, 0.14, 0.52]},
-        {"name": "KneeLeft", "mesh": "UnitBox", "material": "GameplayRiderKneepad", "position": [-0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
-        {"name": "KneeRight", "mesh": "UnitBox", "material": "GameplayRiderKneepad", "position": [0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
-        {"name": "Torso", "mesh": "UnitBox", "material": "GameplayRiderJacket", "position": [0, seat + 0.34, -0.12], "rotation": [28 if style != "rules" else 10, 0, 0], "scale": [0.38, 0.56, 0.24]},
-        {"name": "ArmLeft", "mesh": "UnitBox", "material": "GameplayRiderJacket", "position": [-0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
-        {"name": "ArmRight", "mesh": "UnitBox", "material": "GameplayRiderJacket", "position": [0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
-        {"name": "Helmet", "mesh": "UnitSphere", "material": a if accent != "#1C1C1E" else "GameplayHelmet", "position": [0, seat + 0.72, 0.04], "scale": [0.3, 0.3, 0.32]},
+        # The rider, seated: the suit the rider dresser puts on, and the outfit worn over it.
+        {"name": "LegLeft", "mesh": "UnitBox", "material": RIDER_SUIT["trousers"], "position": [-0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.15, 0.15, 0.52]},
+        {"name": "LegRight", "mesh": "UnitBox", "material": RIDER_SUIT["trousers"], "position": [0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.15, 0.15, 0.52]},
+        {"name": "ShinLeft", "mesh": "UnitBox", "material": outfit_worn("Trousers"), "position": [-0.22, seat - 0.22, 0.16], "rotation": [-12, 0, 0], "scale": [0.12, 0.42, 0.12]},
+        {"name": "ShinRight", "mesh": "UnitBox", "material": outfit_worn("Trousers"), "position": [0.22, seat - 0.22, 0.16], "rotation": [-12, 0, 0], "scale": [0.12, 0.42, 0.12]},
+        {"name": "ShinGuardLeft", "mesh": "UnitBox", "material": RIDER_SUIT["kneepads"], "position": [-0.22, seat - 0.24, 0.23], "rotation": [-12, 0, 0], "scale": [0.1, 0.28, 0.04]},
+        {"name": "ShinGuardRight", "mesh": "UnitBox", "material": RIDER_SUIT["kneepads"], "position": [0.22, seat - 0.24, 0.23], "rotation": [-12, 0, 0], "scale": [0.1, 0.28, 0.04]},
+        {"name": "KneeLeft", "mesh": "UnitBox", "material": outfit_worn("Knees"), "position": [-0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
+        {"name": "KneeRight", "mesh": "UnitBox", "material": outfit_worn("Knees"), "position": [0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
+        {"name": "Torso", "mesh": "UnitBox", "material": RIDER_SUIT["jacket"], "position": [0, seat + 0.34, -0.12], "rotation": [lean, 0, 0], "scale": [0.38, 0.56, 0.24]},
+        {"name": "Collar", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [0, seat + 0.34 + 0.27 * math.cos(math.radians(lean)), -0.12 + 0.27 * math.sin(math.radians(lean))], "rotation": [lean, 0, 0], "scale": [0.3, 0.07, 0.2]},
+        {"name": "ArmLeft", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [-0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
+        {"name": "ArmRight", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
+        {"name": "ElbowLeft", "mesh": "UnitBox", "material": outfit_worn("Elbows"), "position": [-0.24, seat + 0.3, 0.17], "rotation": [62, 0, 0], "scale": [0.12, 0.12, 0.12]},
+        {"name": "ElbowRight", "mesh": "UnitBox", "material": outfit_worn("Elbows"), "position": [0.24, seat + 0.3, 0.17], "rotation": [62, 0, 0], "scale": [0.12, 0.12, 0.12]},
+        {"name": "HandLeft", "mesh": "UnitBox", "material": outfit_worn("Gloves"), "position": [-0.26, 1.02 + tall, 0.44], "scale": [0.1, 0.1, 0.12]},
+        {"name": "HandRight", "mesh": "UnitBox", "material": outfit_worn("Gloves"), "position": [0.26, 1.02 + tall, 0.44], "scale": [0.1, 0.1, 0.12]},
+        {"name": "Neck", "mesh": "UnitBox", "material": outfit_worn("Skin"), "position": [0, seat + 0.62, 0.0], "scale": [0.12, 0.1, 0.12]},
+        {"name": "Helmet", "mesh": "UnitSphere", "material": outfit_worn("Helmet"), "position": [0, seat + 0.72, 0.04], "scale": [0.3, 0.3, 0.32]},
         {"name": "Visor", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, seat + 0.72, 0.18], "scale": [0.24, 0.09, 0.06]},
     ]
     for p in parts:
@@ -184,7 +197,7 @@ def make_assets():
         ("GameplayWallCream", "#EEE6D2"), ("GameplayWallTeal", "#5E9C9A"), ("GameplayWallRose", "#C98F8A"),
         ("GameplayRoof", "#4A4744"), ("GameplayGlass", "#35506B"), ("GameplayPole", "#2F3338"),
         ("GameplayLampOff", "#202224"), ("GameplaySignWhite", "#F4F4F0"), ("GameplayPlatform", "#7A6F66"),
-        ("GameplayHelmet", "#F2F2F2"), ("GameplayBarrier", "#D81E1E"),
+        ("GameplayBarrier", "#D81E1E"),
     ]
     assets = [
         {"kind": "texture", "name": "GameplayFinishChecks", "pattern": "checker", "width": 64, "height": 64,
@@ -210,11 +223,11 @@ def make_assets():
         {"kind": "material", "name": "GameplayBarrierPaint", "color": "#FFFFFF", "mainTexture": "GameplayBarrierStripes"},
         {"kind": "material", "name": "GameplayParking", "color": "#FFFFFF", "mainTexture": "GameplayParkingStripes"},
     ]
-    # The rider's three materials; the dresser puts one texture set of RIDERS on them.
+    # The rider's suit: the dresser puts one texture set of RIDERS on these (the first until then).
     assets += [
-        {"kind": "material", "name": "GameplayRiderJacket", "color": "#FFFFFF"},
-        {"kind": "material", "name": "GameplayRiderPants", "color": "#FFFFFF"},
-        {"kind": "material", "name": "GameplayRiderKneepad", "color": "#FFFFFF"},
+        {"kind": "material", "name": RIDER_SUIT["jacket"], "color": "#FFFFFF", "mainTexture": "GameplayJacket0"},
+        {"kind": "material", "name": RIDER_SUIT["trousers"], "color": "#FFFFFF", "mainTexture": "GameplayPants0"},
+        {"kind": "material", "name": RIDER_SUIT["kneepads"], "color": "#FFFFFF", "mainTexture": "GameplayKneepad0"},
     ]
     for i, (j, j2, p, k) in enumerate(RIDERS):
         assets += [
@@ -672,6 +685,20 @@ REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600, 750]
 # ---- bikes ---------------------------------------------------------------------------------
 
 
+def rider_shoes(model, body_path):
+    """The seated rider's shoe models, one per outfit item, on the foot pegs; the worn pair shows."""
+    seat = next(p["position"][1] for p in model["parts"] if p["name"] == "Seat")
+    y = seat - 0.45
+
+    def shoe(side, x, k):
+        return obj(side, [x, y, 0.22], None, [0.12, 0.1, 0.26],
+                   [{"type": "MeshRenderer", "mesh": "UnitBox", "material": shoe_material(k)}])
+    pairs = [obj(f"Shoe{k}", active=k == 0, children=[shoe("Left", -0.22, k), shoe("Right", 0.22, k)])
+             for k in range(SHOE_COUNT)]
+    return obj("RiderShoes", comps=[{"type": "CurrentShoes", "Shoes": [f"{body_path}/RiderShoes/Shoe{k}" for k in range(SHOE_COUNT)]}],
+               children=pairs)
+
+
 def make_bikes():
     bikes = []
     for i, (name, body, accent, style) in enumerate(BIKES):
@@ -707,7 +734,7 @@ def make_bikes():
         body_kids = [
             obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
-        ] + lamps
+        ] + lamps + [rider_shoes(bike_model(i, name, body, accent, style), f"/Bikes/Bike{i:02d}/Body")]
         bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
             {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},

@@ -10,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import CONTENT, FILL, button_object, call, hide, label, obj, r1, rect  # noqa: E402
+from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
@@ -56,9 +57,6 @@ OUTFIT = {
     "Knees": [("#D81E1E", None), ("#1C1C1E", None), ("#F4F4F0", None), ("#27AE60", None)],
     "Gloves": [("#1C1C1E", None), ("#ECF0F1", None), ("#E67E22", None), ("#8E44AD", None)],
 }
-# The riding scene's rider materials: what is worn here is what rides.
-WORN = {"Jacket": "GameplayRiderJacket", "Trousers": "GameplayRiderPants", "Knees": "GameplayRiderKneepad",
-        "Helmet": "GameplayHelmet"}
 SHOE_COLOURS = ["#3E2723", "#F4F4F0", "#D81E1E", "#2E86DE"]
 SHOE_PRICE = 200
 BODY_TEXTURES = [("#F4F4F0", "#D81E1E", "stripes"), ("#1C1C1E", "#F2C230", "checker"), ("#2E86DE", "#F4F4F0", "stripes"),
@@ -110,18 +108,19 @@ def make_assets():
         {"kind": "material", "name": "MenuShowroomWall", "color": "#1B2130"},
         {"kind": "material", "name": "MenuTurntable", "color": "#C9CED6"},
     ]
-    # The outfit: four items per piece. Jacket, trousers, knee pads and helmet are worn on the riding
-    # scene's own rider materials; skin, elbow pads and gloves have menu materials of their own.
+    # The outfit: four items per piece, each piece with its preview material (the outfit screen's
+    # rider) and its worn material (every rider model, the riding scene's too).
+    assert list(OUTFIT) == OUTFIT_PIECES
     for piece, colours in OUTFIT.items():
         for k, (c1, c2) in enumerate(colours):
             pattern = {"pattern": "stripes", "width": 32, "height": 32, "color": c1, "color2": c2, "count": 2} \
                 if c2 else {"pattern": "solid", "color": c1}
             mats.append({"kind": "texture", "name": f"Menu{piece}{k}", **pattern})
         mats.append({"kind": "material", "name": f"Menu{piece}Preview", "color": "#FFFFFF", "mainTexture": f"Menu{piece}0"})
-        if piece not in WORN:
-            mats.append({"kind": "material", "name": f"Menu{piece}Worn", "color": "#FFFFFF", "mainTexture": f"Menu{piece}0"})
+        mats.append({"kind": "material", "name": outfit_worn(piece), "color": "#FFFFFF", "mainTexture": f"Menu{piece}0"})
+    assert len(SHOE_COLOURS) == SHOE_COUNT
     for k, c in enumerate(SHOE_COLOURS):
-        mats.append({"kind": "material", "name": f"MenuShoe{k}", "color": c})
+        mats.append({"kind": "material", "name": shoe_material(k), "color": c})
     # Body textures offered for every bike, and each bike's worn look and wheel record.
     for k, (c1, c2, pattern) in enumerate(BODY_TEXTURES):
         extra = {"cells": 4} if pattern == "checker" else ({"count": 4} if pattern == "stripes" else {})
@@ -423,7 +422,7 @@ def outfit_screen():
                                                                call(cc, "CharacterCustomization", b, k + 1)], buy))
         path = f"{base}/Rows/{piece}"
         fields.update({tex_field: [f"Menu{piece}{k}" for k in range(4)], prev_field: f"Menu{piece}Preview",
-                       worn_field: WORN.get(piece, f"Menu{piece}Worn"), buy_field: f"{path}/Buy",
+                       worn_field: outfit_worn(piece), buy_field: f"{path}/Buy",
                        lock_field: [f"{path}/Items/Item{k + 1}/Lock" for k in range(4)],
                        sel_field: [f"{path}/Items/Item{k + 1}/Selected" for k in range(4)], price_field: price})
     shoes_buy = button("Buy", f"BUY {SHOE_PRICE}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN,
@@ -432,9 +431,9 @@ def outfit_screen():
                            lambda k: [call(cc, "CharacterCustomization", "SelectShoes", k),
                                       call(cc, "CharacterCustomization", "_SetShoesTexture", k + 1)], shoes_buy))
     sp = f"{base}/Rows/Shoes"
-    fields.update({"Shoes": [f"/Showroom/Rider/Shoes/Shoe{k}" for k in range(4)], "ShoesBuyButton": f"{sp}/Buy",
-                   "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(4)],
-                   "ShoesSelectedImages": [f"{sp}/Items/Item{k + 1}/Selected" for k in range(4)],
+    fields.update({"Shoes": [f"/Showroom/Rider/Shoes/Shoe{k}" for k in range(SHOE_COUNT)], "ShoesBuyButton": f"{sp}/Buy",
+                   "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(SHOE_COUNT)],
+                   "ShoesSelectedImages": [f"{sp}/Items/Item{k + 1}/Selected" for k in range(SHOE_COUNT)],
                    "ShoesPrice": SHOE_PRICE, "IAP_CoinUI": "#outfitPoor"})
     poor = panel("NotEnoughCoins", "outfitPoor", [560, 300], "NOT ENOUGH COINS", RED, [
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
@@ -543,18 +542,24 @@ def rider_screen():
 
 
 def showroom_rider():
-    """A standing rider beside the turntable, dressed in the outfit screen's preview materials."""
+    """A standing rider beside the turntable: the rider screen's dresser puts the chosen rider's suit
+    on it, and it shows the outfit screen's preview materials."""
     def part(name, pos, scale, material, mesh="UnitBox"):
         return obj(name, pos, scale=scale, comps=[{"type": "MeshRenderer", "mesh": mesh, "material": material}])
-    shoes = [obj(f"Shoe{k}", active=k == 0, children=[part("Left", [-0.12, 0.05, 0.05], [0.14, 0.1, 0.3], f"MenuShoe{k}"),
-                                                      part("Right", [0.12, 0.05, 0.05], [0.14, 0.1, 0.3], f"MenuShoe{k}")])
-             for k in range(4)]
+    shoes = [obj(f"Shoe{k}", active=k == 0, children=[part("Left", [-0.12, 0.05, 0.05], [0.14, 0.1, 0.3], shoe_material(k)),
+                                                      part("Right", [0.12, 0.05, 0.05], [0.14, 0.1, 0.3], shoe_material(k))])
+             for k in range(SHOE_COUNT)]
     kids = [
-        part("LegLeft", [-0.12, 0.5, 0], [0.15, 0.8, 0.18], "MenuTrousersPreview"),
-        part("LegRight", [0.12, 0.5, 0], [0.15, 0.8, 0.18], "MenuTrousersPreview"),
+        part("LegLeft", [-0.12, 0.7, 0], [0.16, 0.42, 0.19], RIDER_SUIT["trousers"]),
+        part("LegRight", [0.12, 0.7, 0], [0.16, 0.42, 0.19], RIDER_SUIT["trousers"]),
+        part("ShinLeft", [-0.12, 0.3, 0], [0.14, 0.44, 0.17], "MenuTrousersPreview"),
+        part("ShinRight", [0.12, 0.3, 0], [0.14, 0.44, 0.17], "MenuTrousersPreview"),
+        part("ShinGuardLeft", [-0.12, 0.28, 0.09], [0.11, 0.26, 0.03], RIDER_SUIT["kneepads"]),
+        part("ShinGuardRight", [0.12, 0.28, 0.09], [0.11, 0.26, 0.03], RIDER_SUIT["kneepads"]),
         part("KneeLeft", [-0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
         part("KneeRight", [0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
-        part("Torso", [0, 1.2, 0], [0.44, 0.62, 0.24], "MenuJacketPreview"),
+        part("Torso", [0, 1.2, 0], [0.44, 0.62, 0.24], RIDER_SUIT["jacket"]),
+        part("Collar", [0, 1.49, 0], [0.34, 0.07, 0.26], "MenuJacketPreview"),
         part("ArmLeft", [-0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
         part("ArmRight", [0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
         part("ElbowLeft", [-0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
@@ -566,8 +571,8 @@ def showroom_rider():
         part("Visor", [0, 1.74, 0.15], [0.24, 0.09, 0.06], "BikeBlack"),
         obj("Shoes", children=shoes),
     ]
-    dresser = {"type": "CharTextures", "jacketMat": "MenuJacketPreview", "pantMat": "MenuTrousersPreview",
-               "kneepadMat": "MenuKneesPreview", "jackets": [f"GameplayJacket{i}" for i in range(5)],
+    dresser = {"type": "CharTextures", "jacketMat": RIDER_SUIT["jacket"], "pantMat": RIDER_SUIT["trousers"],
+               "kneepadMat": RIDER_SUIT["kneepads"], "jackets": [f"GameplayJacket{i}" for i in range(5)],
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
     return obj("Rider", [1.4, 0.06, -1.2], [0, -117, 0], comps=[dresser], children=kids)
 

@@ -6,6 +6,26 @@ import os
 
 CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+# ---- the rider's look, shared by the menu and the riding scene ------------------------------
+# Every rider model wears two layers. The suit (jacket body, thigh trousers, shin guards) is the rider
+# chosen on the rider screen: the rider dresser puts that rider's textures on the three suit
+# materials. The outfit pieces bought on the outfit screen (the shirt's sleeves and collar, the
+# lower trousers, skin, helmet, elbow pads, knee caps, gloves and shoes) go on their worn materials.
+# Both sets are shared assets, so the menu's rider and the riding scene's rider always agree.
+RIDER_SUIT = {"jacket": "GameplayRiderJacket", "trousers": "GameplayRiderPants", "kneepads": "GameplayRiderKneepad"}
+OUTFIT_PIECES = ["Jacket", "Trousers", "Skin", "Helmet", "Elbows", "Knees", "Gloves"]
+SHOE_COUNT = 4
+
+
+def outfit_worn(piece):
+    """The material an outfit piece is worn on, everywhere."""
+    return f"Outfit{piece}Worn"
+
+
+def shoe_material(k):
+    return f"MenuShoe{k}"
+
+
 # ---- small builders ------------------------------------------------------------------------
 
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/core/saved_state.h"
 
 #include <string>
 
@@ -29,6 +30,11 @@ void CharTextures::onCreate() {
         return;
     }
     instance = this;
+}
+
+// Every rider model shows the chosen rider from its first frame, before any screen dresses it.
+void CharTextures::onStart() {
+    if (instance.get() == this) ChangeCharater(savedIndex("SelectedChar", static_cast<int>(jackets.size())));
 }
 
 void CharTextures::ChangeCharater(int index) {

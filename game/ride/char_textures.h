@@ -30,6 +30,8 @@ public:
     void ChangeCharater(int index);
 
     void onCreate() override;
+    /// Dresses the saved rider ("SelectedChar").
+    void onStart() override;
 
     static void describe(engine::TypeBuilder<CharTextures>& t);
 };
