@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import CONTENT, FILL, button_object, call, hide, label, obj, r1, rect, show, text, vec  # noqa: E402
+from scene_kit import CONTENT, FILL, button, call, hide, label, obj, r1, rect, show, text, vec  # noqa: E402
 from scene_kit import RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 
@@ -52,20 +52,6 @@ def trigger(name, tag, pos, yaw, size, comps=None, children=None, active=None):
 
 def gm(op):
     return call("#gm", "GameManger", op)
-
-
-def button(name, caption, r, color, on_click=None, on_down=None, on_up=None, key=None, size=28,
-           children=None, active=None, oid=None):
-    b = {"type": "Button"}
-    if key:
-        b["key"] = key
-    if on_click:
-        b["onClick"] = on_click
-    if on_down:
-        b["onDown"] = on_down
-    if on_up:
-        b["onUp"] = on_up
-    return button_object(name, caption, r, color, b, size, children, active, oid)
 
 
 def panel(name, oid, size, title, title_color, children, active=False, color="#141A26E6"):
@@ -813,7 +799,10 @@ def make_canvas():
         out = []
         for k, (name, cap, color, binds) in enumerate(buttons):
             x = -total / 2 + k * (w + gap) + w / 2
-            out.append(button(name, cap, rect([0.5, 1], [0.5, 1], [x, y], [w, h]), color, on_click=binds, size=24))
+            # Escape paused the ride (the pause button goes with the controls), so it resumes it too;
+            # the keyboard focus starts on the last, green button: the one that carries on.
+            out.append(button(name, cap, rect([0.5, 1], [0.5, 1], [x, y], [w, h]), color, on_click=binds, size=24,
+                              key="escape" if name == "Resume" else None, first=k == n - 1))
         return out
 
     GREEN, BLUE, GREY, GOLD, RED = "#1E7A3A", "#1D4ED8", "#4B5563", "#B7791F", "#B91C1C"

@@ -9,7 +9,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import CONTENT, FILL, button_object, call, hide, label, obj, r1, rect  # noqa: E402
+from scene_kit import CONTENT, FILL, call, hide, label, obj, r1, rect  # noqa: E402
+from scene_kit import button as kit_button  # noqa: E402
 from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 
@@ -83,13 +84,13 @@ def menu(op, arg=None):
     return call("#menu", "MainManue", op, arg)
 
 
-def button(name, caption, r, color, on_click=None, size=28, children=None, active=None, oid=None, key=None):
-    b = {"type": "Button"}
-    if key:
-        b["key"] = key
-    if on_click:
-        b["onClick"] = on_click
-    return button_object(name, caption, r, color, b, size, children, active, oid)
+def button(name, caption, r, color, on_click=None, size=28, children=None, active=None, oid=None, key=None,
+           first=False):
+    """A menu button; the ones that leave a screen or a panel (Back, Close, Ok) answer Escape and the
+    controller's B, and the UI lets only the one on top take it."""
+    back = name in ("Back", "Close", "Ok") and not key
+    return kit_button(name, caption, r, color, on_click, size, children, active, oid, key="escape" if back else key,
+                      pad="pad_b" if back else None, first=first)
 
 
 def panel(name, oid, size, title, title_color, children, active=False, color="#141A26F0"):
@@ -189,7 +190,7 @@ def make_cutscene():
             label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
             label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
             label("Line", line, 30, "#F3F4F6", r=centre(0, 40, 1100, 60)),
-            button("Next", caption, centre(480, 280, 220, 72), ORANGE, [call("#cut", "CutScene", ops[k])]),
+            button("Next", caption, centre(480, 280, 220, 72), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
         ]))
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
     objects = [
@@ -262,7 +263,8 @@ def bike_screen():
         button("Prev", "<", rect([0.5, 0.5], [0.5, 0.5], [-230, -60], [72, 96]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 44),
         button("Next", ">", rect([0.5, 0.5], [0.5, 0.5], [200, -60], [72, 96]), GREY, [call("#carSel", "CarSelectionScript", "Next")], 44),
         button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -110], [260, 76]), GREEN, [call("#carSel", "CarSelectionScript", "PurchaseCar")], oid="buy"),
-        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select"),
+        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
+               first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
         iap, not_enough,
     ]
@@ -327,7 +329,7 @@ def level_panel(name, oid, kind, count, title, colour):
 
 def main_panel():
     def big(name, caption, sub, x, colour, on_click):
-        return button(name, None, centre(x, 20, 270, 300), colour, on_click, children=[
+        return button(name, None, centre(x, 20, 270, 300), colour, on_click, first=name == "Rules", children=[
             label("Caption", caption, 36, "#FFFFFF", r=centre(0, -40, 260, 60)),
             label("Sub", sub, 20, "#E5E7EB", r=centre(0, 30, 250, 60))])
     return obj("MainPanel", oid="main", comps=[FILL], children=[
@@ -534,7 +536,8 @@ def rider_screen():
             label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="riderPrice")]),
         button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -110], [260, 76]), GREEN, [call("#charSel", "CharacterSelection", "PurchaseCar")], oid="riderBuy"),
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE,
-               [call("#charSel", "CharacterSelection", "SelectChar"), menu("BackToMainMenu")], oid="riderSelect"),
+               [call("#charSel", "CharacterSelection", "SelectChar"), menu("BackToMainMenu")], oid="riderSelect",
+               first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
         poor,
     ]

@@ -108,6 +108,23 @@ def button_object(name, caption, r, color, b, size=28, children=None, active=Non
                active=active, oid=oid)
 
 
+def button(name, caption, r, color, on_click=None, size=28, children=None, active=None, oid=None, key=None,
+           on_down=None, on_up=None, pad=None, first=False):
+    """A captioned button: its bindings, the keyboard key and controller button that press it, and
+    whether the keyboard focus starts on it when its screen shows."""
+    b = {"type": "Button"}
+    if key:
+        b["key"] = key
+    if pad:
+        b["controllerButton"] = pad
+    if first:
+        b["focusFirst"] = True
+    for field, binds in (("onClick", on_click), ("onDown", on_down), ("onUp", on_up)):
+        if binds:
+            b[field] = binds
+    return button_object(name, caption, r, color, b, size, children, active, oid)
+
+
 # ---- writing -------------------------------------------------------------------------------
 # One object a line, children indented under it: diffs of the committed files stay readable.
 

@@ -50,12 +50,11 @@ public:
                 break;
             }
         }
-        // Controller buttons arrive as keys named "pad_..."; a button may carry one either way.
-        auto isPad = [](const std::string& k) { return k.rfind("pad_", 0) == 0; };
+        // Controller buttons arrive as keys named "pad_..."; the UI tells them apart.
         for (const std::string& k : in.keysDown())
-            isPad(k) ? ui->controllerButtonDown(k) : ui->keyDown(k);
+            ui->keyDown(k);
         for (const std::string& k : in.keysUp())
-            isPad(k) ? ui->controllerButtonUp(k) : ui->keyUp(k);
+            ui->keyUp(k);
     }
 };
 
@@ -221,6 +220,10 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         hooks.down = [ui](SceneObject& o, std::string& e) { return ui->press(o, e); };
         hooks.up = [ui](SceneObject& o, std::string& e) { return ui->release(o, e); };
         hooks.slide = [ui](SceneObject& o, float v, std::string& e) { return ui->slide(o, v, e); };
+        hooks.key = [ui](const std::string& k) {
+            ui->keyDown(k);
+            ui->keyUp(k);
+        };
         hooks.teleport = [](SceneObject& o, SceneObject& target, std::string&) {
             o.setPosition(target.position());
             o.setRotation(target.rotation());

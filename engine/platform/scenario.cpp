@@ -22,7 +22,7 @@ struct VerbRule {
 const VerbRule kVerbs[] = {
     {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
     {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
-    {"call", 3, 4}, {"expect", 3, 6}, {"screenshot", 2, 2},
+    {"call", 3, 4}, {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 2},
 };
 
 bool parseInt(const std::string& s, int& out) {
@@ -249,6 +249,11 @@ public:
             if (!o) return fail(error);
             if (!hook) return bad("no UI in this run");
             return hook(*o, error) ? 0 : fail(v + " " + w[1] + ": " + error);
+        }
+        if (v == "key") {
+            if (!m_hooks.key) return bad("no UI in this run");
+            m_hooks.key(w[1]);
+            return 0;
         }
         if (v == "slide") {
             SceneObject* o = object(w[1], error);

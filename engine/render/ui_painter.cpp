@@ -1,5 +1,6 @@
-// UI drawing: images (sprite, colour, horizontal and radial fills), rich text, sliders, and the
-// pressed and non-interactable looks of widgets. Quads sharing a texture go out in one batch.
+// UI drawing: images (sprite, colour, horizontal and radial fills), rich text, sliders, the
+// pressed and non-interactable looks of widgets, and the keyboard focus frame. Quads sharing a texture go out
+// in one batch.
 #include "engine/render/ui_painter.h"
 
 #include "engine/core/format.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr float kPressedShade = 0.78f;
 constexpr float kDisabledShade = 0.78f;
 constexpr float kDisabledAlpha = 0.5f;
+// The keyboard focus: a white frame and a dark rim round it, in reference pixels.
+constexpr float kFocusFrame = 4;
+constexpr float kFocusRim = 2;
+constexpr Color kFocusRimColour{0.07f, 0.09f, 0.15f, 1};
 // World-space labels are drawn with this many texels per reference pixel.
 constexpr float kWorldTextScale = 2.0f;
 constexpr std::int64_t kForgetTextAfter = 120;
@@ -270,8 +275,30 @@ void UiPainter::drawScreen(World& world, int width, int height) {
     };
     for (const UiElement& e : list)
         drawElement(world, *e.object, e.rect, place, fit.scale, true);
+    if (ui && ui->focusShown()) drawFocus(list, ui->focused()->object(), place);
     flush(0);
     glDisable(GL_BLEND);
+}
+
+void UiPainter::drawFocus(const std::vector<UiElement>& list, const SceneObject& focused,
+                          const Place& place) {
+    for (const UiElement& e : list) {
+        if (e.object != &focused) continue;
+        // A white frame with a dark rim just outside the widget, over everything: it shows on any
+        // colour and never hides.
+        flush(m_r.whiteTexture);
+        const ScreenRect& r = e.rect;
+        auto frame = [&](float t, Color c) {
+            quad(place, {r.x - t, r.y - t}, {r.x + r.width + t, r.y}, {0, 1}, {1, 0}, c);
+            quad(place, {r.x - t, r.y + r.height}, {r.x + r.width + t, r.y + r.height + t}, {0, 1}, {1, 0},
+                 c);
+            quad(place, {r.x - t, r.y}, {r.x, r.y + r.height}, {0, 1}, {1, 0}, c);
+            quad(place, {r.x + r.width, r.y}, {r.x + r.width + t, r.y + r.height}, {0, 1}, {1, 0}, c);
+        };
+        frame(kFocusFrame + kFocusRim, kFocusRimColour);
+        frame(kFocusFrame, Color::white());
+        return;
+    }
 }
 
 void UiPainter::drawWorld(World& world, const Camera& camera, const Mat4& viewProjection,

@@ -5,6 +5,7 @@
 
 #include "engine/render/renderer_impl.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 #include <functional>
 #include <string>
@@ -42,6 +43,7 @@ private:
 
     void drawElement(World& world, SceneObject& object, const ScreenRect& rect, const Place& place,
                      float pixelScale, bool snapToPixels);
+    void drawFocus(const std::vector<UiElement>& list, const SceneObject& focused, const Place& place);
     void quad(const Place& place, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c);
     void flush(GLuint texture);
     GLuint discTexture();

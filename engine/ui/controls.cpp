@@ -27,6 +27,7 @@ void Button::endPress(bool over) {
 void Button::describe(TypeBuilder<Button>& t) {
     t.property<bool>("enabled", &Button::enabled, &Button::setEnabled)
         .field("interactable", &Button::interactable)
+        .field("focusFirst", &Button::focusFirst)
         .field("onClick", &Button::onClick)
         .field("onDown", &Button::onDown)
         .field("onUp", &Button::onUp)
@@ -82,6 +83,7 @@ void Slider::endDrag() {
 void Slider::describe(TypeBuilder<Slider>& t) {
     t.property<bool>("enabled", &Slider::enabled, &Slider::setEnabled)
         .field("interactable", &Slider::interactable)
+        .field("focusFirst", &Slider::focusFirst)
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("wholeNumbers", &Slider::wholeNumbers)

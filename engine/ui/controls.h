@@ -19,6 +19,8 @@ enum class WidgetLook { Normal, Pressed, Disabled };
 class Selectable : public Component {
 public:
     bool interactable = true;
+    /// Where the keyboard focus starts when it comes to a screen this widget is on.
+    bool focusFirst = false;
 
     WidgetLook look() const;
     /// True while a finger, the mouse or a key holds the widget down.

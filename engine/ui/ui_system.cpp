@@ -89,7 +89,9 @@ void UiSystem::canvasDown(int id, Vec2 p) {
     // A down without its up (a lost touch) ends the old press first, so nothing stays held.
     if (m_pointers.count(id)) canvasUp(id, p);
     Selectable* w = hitTest(p).widget;
+    m_focusShown = false; // the player is touching; the arrows pick up from what was touched
     if (!w || !w->interactable) return;
+    m_focus = w;
     m_pointers[id] = w;
     if (auto* b = dynamic_cast<Button*>(w)) {
         b->beginPress();
@@ -131,6 +133,15 @@ void UiSystem::buttonKeyDown(std::string_view key, bool controller) {
                     found.push_back(b);
         },
         false);
+    if (!found.empty()) {
+        // A panel on top takes the key as it would take a touch: the back key closes the top panel only.
+        const std::vector<UiElement> list = drawList();
+        std::erase_if(found, [&](Button* b) { return !reachable(*b, list); });
+    }
+    if (found.empty()) {
+        focusKeyDown(k, controller);
+        return;
+    }
     for (Button* b : found)
         m_keyHolds.push_back({k, controller, Ref<Button>(b)});
     for (Button* b : found)

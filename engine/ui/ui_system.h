@@ -1,6 +1,8 @@
 // Pointer, touch and key routing for the UI. The input step of the frame hands this system the
 // frame's pointer events and key edges; it finds the widget on top under each pointer and runs
-// its handlers, one tracked press per finger so two pedals can be held at once.
+// its handlers, one tracked press per finger so two pedals can be held at once. Keys press the
+// buttons that carry them; keys no visible button carries move a focus between the widgets on
+// screen (arrows, a controller's d-pad) and press the focused one (Return, Space, "pad_a").
 #pragma once
 
 #include "engine/core/ref.h"
@@ -44,11 +46,17 @@ public:
     void pointerDown(int id, Vec2 windowPos) { canvasDown(id, fit().toCanvas(windowPos)); }
     void pointerMove(int id, Vec2 windowPos) { canvasMove(id, fit().toCanvas(windowPos)); }
     void pointerUp(int id, Vec2 windowPos) { canvasUp(id, fit().toCanvas(windowPos)); }
-    /// A key went down / up (lower-case key names): buttons carrying that key are pressed.
-    void keyDown(std::string_view key) { buttonKeyDown(key, false); }
-    void keyUp(std::string_view key) { buttonKeyUp(key, false); }
-    void controllerButtonDown(std::string_view name) { buttonKeyDown(name, true); }
-    void controllerButtonUp(std::string_view name) { buttonKeyUp(name, true); }
+    /// A key went down / up (key names as the platform gives them, any case; controller buttons
+    /// are named "pad_a", "pad_b", ...): the reachable buttons carrying that key are pressed, as a
+    /// touch at their centre would press them. A key no such button carries works the focus.
+    void keyDown(std::string_view key) { buttonKeyDown(key, isControllerButton(key)); }
+    void keyUp(std::string_view key) { buttonKeyUp(key, isControllerButton(key)); }
+
+    // ---- keyboard and controller focus ----
+    /// The widget the arrow keys moved to, while it can still be reached (else null).
+    Selectable* focused() const;
+    /// Whether to draw the focus: a pointer press hides it until the next arrow key.
+    bool focusShown() const { return m_focusShown && focused(); }
 
     /// Every object of the enabled screen-space canvases, back to front: canvases by sortOrder
     /// (ties in hierarchy order), then depth-first with later siblings on top.
@@ -78,8 +86,16 @@ private:
     void canvasDown(int id, Vec2 p);
     void canvasMove(int id, Vec2 p);
     void canvasUp(int id, Vec2 p);
+    static bool isControllerButton(std::string_view key) { return key.rfind("pad_", 0) == 0; }
     void buttonKeyDown(std::string_view key, bool controller);
     void buttonKeyUp(std::string_view key, bool controller);
+    /// A touch at the centre of `widget`'s rect would reach it (widgets outside the screen
+    /// canvases count as reachable: nothing covers them).
+    bool reachable(const Selectable& widget, const std::vector<UiElement>& list) const;
+    /// Arrow keys move the focus (or step a focused slider), activation keys press the focused
+    /// button; false for any other key.
+    bool focusKeyDown(const std::string& key, bool controller);
+    void moveFocus(Vec2 direction);
     /// Checks a scenario target; on success `centre` is where to touch it.
     bool checkTarget(SceneObject& object, Selectable* widget, const char* what, std::string& error,
                      Vec2& centre) const;
@@ -90,6 +106,8 @@ private:
     std::vector<KeyHold> m_keyHolds;
     std::vector<std::pair<Ref<Button>, int>> m_scriptHolds;
     int m_nextScriptPointer = -2;
+    Ref<Selectable> m_focus;
+    bool m_focusShown = false;
 };
 
 /// Registers the UI component types and the "sprite" asset kind (idempotent).

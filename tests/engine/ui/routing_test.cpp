@@ -158,7 +158,7 @@ TEST_F(Routing, KeysAndControllerButtonsActExactlyLikeTouches) {
     hidden->key = "space";
     hidden->object().setActive(false);
     Button* horn = button(c, "Horn", 500, 100);
-    horn->controllerButton = "a";
+    horn->controllerButton = "pad_a";
 
     ui->keyDown("space");
     EXPECT_EQ(jump->look(), WidgetLook::Pressed);
@@ -174,10 +174,10 @@ TEST_F(Routing, KeysAndControllerButtonsActExactlyLikeTouches) {
     ui->keyUp("space");
     EXPECT_EQ(take(), Log{});
 
-    ui->keyDown("a"); // the key "a" is not the controller's "a"
+    ui->keyDown("a"); // the key "a" is not the controller's "pad_a"
     ui->keyUp("a");
-    ui->controllerButtonDown("a");
-    ui->controllerButtonUp("a");
+    ui->keyDown("pad_a");
+    ui->keyUp("pad_a");
     EXPECT_EQ(take(), clickOf("Horn"));
 }
 
