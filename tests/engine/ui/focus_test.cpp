@@ -4,14 +4,11 @@
 #include "ui_fixture.h"
 
 using namespace engine;
+using uitest::clickOf;
 using uitest::Log;
 using uitest::UiTest;
 
 namespace {
-
-Log clickOf(const std::string& name) {
-    return {name + " down", name + " up", name + " click"};
-}
 
 class Focus : public UiTest {
 protected:

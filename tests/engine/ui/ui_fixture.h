@@ -87,4 +87,9 @@ protected:
 
 using Log = std::vector<std::string>;
 
+/// What one click of the fixture's button `name` writes.
+inline Log clickOf(const std::string& name) {
+    return {name + " down", name + " up", name + " click"};
+}
+
 } // namespace uitest

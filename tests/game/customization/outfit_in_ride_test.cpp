@@ -1,18 +1,15 @@
 // The shipped menu and riding scene together: what the outfit screen wears and the rider chosen on
 // the rider screen must both show on the rider who rides. Both are shared materials, so the fault
 // this guards against is one scene dressing a material the other one uses for something else.
-#include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/store/preference_store.h"
-#include "engine/ui/ui_system.h"
 #include "game/customization/character_customization.h"
-#include "game/register_types.h"
 #include "game/ride/char_textures.h"
+#include "tests/game/shipped_content.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +30,7 @@ class OutfitInTheRideTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::PreferenceStore::setCurrent(&store);
-        engine::registerUiTypes();
-        engine::registerPhysicsTypes();
-        engine::registerAudioTypes();
-        engine::registerRenderTypes();
-        game::registerTypes();
-        world.setSceneProvider(&catalogue);
-        world.addSystem(std::make_unique<engine::UiSystem>(world));
-        world.addSystem(std::make_unique<engine::PhysicsWorld>());
-        std::string error;
-        ASSERT_TRUE(catalogue.loadAssets(world, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(gametest::openShippedContent(world, catalogue));
     }
     void TearDown() override { engine::PreferenceStore::setCurrent(nullptr); }
 

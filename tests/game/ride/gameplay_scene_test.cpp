@@ -23,6 +23,7 @@
 #include "game/ride/timers.h"
 #include "game/ride/traffic_light_cycle.h"
 #include "kits/bike/bike_controller.h"
+#include "tests/game/shipped_content.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,8 @@ protected:
         store.setInt("SelectedMode", 0);
         store.setInt("SelectedLevel", 0);
         game::GameConstants::freemode = freeRide ? 1 : 0;
-        engine::registerUiTypes();
-        engine::registerPhysicsTypes();
-        engine::registerAudioTypes();
-        engine::registerRenderTypes();
-        game::registerTypes();
-        world.setSceneProvider(&catalogue);
-        world.addSystem(std::make_unique<engine::UiSystem>(world));
-        world.addSystem(std::make_unique<engine::PhysicsWorld>());
+        ASSERT_NO_FATAL_FAILURE(gametest::openShippedContent(world, catalogue));
         std::string error;
-        ASSERT_TRUE(catalogue.loadAssets(world, error)) << error;
         ASSERT_TRUE(world.loadSceneNow("GamePlayFinal", error)) << error;
         SceneObject* holder = world.find("GameManager");
         ASSERT_NE(holder, nullptr);
