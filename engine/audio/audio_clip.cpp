@@ -15,6 +15,7 @@
 #include "engine/core/field_source.h"
 #include "engine/core/registry.h"
 
+#include <algorithm>
 #include <deque>
 #include <string_view>
 #include <thread>
@@ -127,7 +128,7 @@ SynthVoice readVoice(const FieldSource& def) {
 
 } // namespace
 
-// The background thread that renders clips ahead of their first use, in the order they were made.
+// The background thread that renders clips ahead of their first use, longest first.
 // It runs while there is work (a batch of clips loaded together) and ends when the queue is empty;
 // at exit it is stopped, mid-render if need be, and joined.
 class ClipRenderer {
@@ -139,7 +140,11 @@ public:
 
     void add(const std::shared_ptr<const AudioClip>& clip) {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(clip);
+        // Longest first: music is what a starting scene would wait for, while a short effect
+        // renders in a millisecond if it is played before the thread gets to it.
+        auto at = std::find_if(m_queue.begin(), m_queue.end(),
+                               [&](const Queued& q) { return q.frames < clip->frames(); });
+        m_queue.insert(at, {clip, clip->frames()});
         if (m_running) return;
         if (m_thread.joinable()) m_thread.join(); // the last batch's thread, done or just ending
         m_running = true;
@@ -156,15 +161,19 @@ private:
                     m_running = false;
                     return;
                 }
-                clip = m_queue.front().lock(); // a clip already freed needs no render
+                clip = m_queue.front().clip.lock(); // a clip already freed needs no render
                 m_queue.pop_front();
             }
             if (clip) clip->render(stop);
         }
     }
 
+    struct Queued {
+        std::weak_ptr<const AudioClip> clip;
+        std::size_t frames;
+    };
     std::mutex m_mutex;
-    std::deque<std::weak_ptr<const AudioClip>> m_queue;
+    std::deque<Queued> m_queue;
     bool m_running = false;
     std::jthread m_thread; // declared last: stopped and joined before the queue goes
 };

@@ -194,15 +194,18 @@ unsigned AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip) {
     return id;
 }
 
+// A new clip only detaches the old one: the clip's buffer is made when the source first plays it,
+// so a scene holding music it has not started yet never waits for the music to be rendered.
 void AudioSystem::bind(AudioSource& s) {
     if (!s.m_alSource || !m->current()) return;
     alSourceStop(s.m_alSource);
-    alSourcei(s.m_alSource, AL_BUFFER, static_cast<ALint>(bufferFor(s.m_bound)));
+    alSourcei(s.m_alSource, AL_BUFFER, 0);
 }
 
 void AudioSystem::start(AudioSource& s, double fromSeconds) {
     if (!s.m_alSource || !m->current()) return;
     alSourceStop(s.m_alSource);
+    alSourcei(s.m_alSource, AL_BUFFER, static_cast<ALint>(bufferFor(s.m_bound)));
     // Settings go in before the first sample is mixed: a source started at volume 0 must not blip.
     applySettings(s, 0);
     alSourcePlay(s.m_alSource);

@@ -5,10 +5,12 @@
 #include "engine/audio/synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <future>
 
 namespace engine {
 namespace {
@@ -35,6 +37,7 @@ double sinCycles(double x) {
 // xorshift32: cheap, seeded, and the same on every machine, so noise clips never change.
 struct Noise {
     std::uint32_t state;
+    Noise() : Noise(1) {}
     explicit Noise(std::uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
     float next() {
         state ^= state << 13;
@@ -100,6 +103,7 @@ struct Oscillator {
 struct LowPass {
     float a = 0;
     float y1 = 0, y2 = 0;
+    LowPass() = default;
     LowPass(float cutoff, int rate) {
         if (cutoff > 0) a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / rate));
     }
@@ -158,55 +162,139 @@ double wholeCycles(double rate, double loopSeconds) {
     return std::max(1.0, std::round(rate * loopSeconds)) / loopSeconds;
 }
 
-// Adds one tone of `voice` into `out` from sample `first` for `count` samples. A held tone has no
-// envelope: it is one period of a loop that never starts or ends. The pitch sweep advances by one
-// step a sample (a constant ratio for exponential sweeps) until the tone's length, then holds.
-void renderTone(const SynthVoice& voice, const Tone& tone, int rate, std::vector<float>& out,
-                std::size_t first, std::size_t count, bool held, double loopSeconds) {
-    if (first >= out.size()) return;
+// The notes of a chord sound together: they share their start, length, envelope and modulation,
+// and are rendered in one pass with one oscillator and filter each. The filters are the slow part
+// (each sample waits for the one before), so running several side by side keeps the processor busy.
+constexpr std::size_t kMaxChord = 8;
+
+// Adds the tones of `voice` in `chord` (1 to kMaxChord of them, all with the first one's start and
+// length) into `out` from sample `first` for `count` samples. A held tone has no envelope: it is
+// one period of a loop that never starts or ends. A pitch sweep advances by one step a sample (a
+// constant ratio for exponential sweeps) until the tone's length, then holds.
+void renderChord(const SynthVoice& voice, const Tone* chord, std::size_t tones, int rate,
+                 std::vector<float>& out, std::size_t first, std::size_t count, bool held,
+                 double loopSeconds) {
+    if (first >= out.size() || tones == 0) return;
     count = std::min(count, out.size() - first);
-    Oscillator osc{voice.wave, std::clamp(static_cast<double>(voice.duty), 0.01, 0.99), Noise(voice.seed)};
-    LowPass filter(voice.lowPass, rate);
-    const Envelope envelope(voice, tone.length);
+    const Tone& shape = chord[0];
+    const Envelope envelope(voice, shape.length);
     double vibratoRate = voice.vibratoRate;
     double tremoloRate = voice.tremoloRate;
-    double f0 = tone.freqFrom, f1 = tone.freqTo;
     if (held) {
-        f0 = f1 = wholeCycles(f0, loopSeconds);
         vibratoRate = wholeCycles(vibratoRate, loopSeconds);
         tremoloRate = wholeCycles(tremoloRate, loopSeconds);
     }
     const double invRate = 1.0 / rate;
-    const double sweepSamples = tone.length > 0 ? tone.length * rate : 0.0;
-    const bool exponential = voice.sweep == SweepCurve::Exponential && f0 > 0 && f1 > 0;
-    const bool sweeping = f0 != f1 && sweepSamples > 0;
-    const double ratio = sweeping && exponential ? std::exp(std::log(f1 / f0) / sweepSamples) : 1.0;
-    const double step = sweeping && !exponential ? (f1 - f0) / sweepSamples : 0.0;
+    const double sweepSamples = shape.length > 0 ? shape.length * rate : 0.0;
     const bool vibrato = voice.vibratoDepth != 0 && vibratoRate > 0;
     const bool tremolo = voice.tremoloDepth != 0 && tremoloRate > 0;
     const double vibratoOctaves = voice.vibratoDepth / 12.0;
-    const double gain = static_cast<double>(voice.gain) * tone.gain;
-    double sweep = f0;
+
+    struct Lane {
+        Oscillator osc;
+        LowPass filter;
+        double sweep, end, ratio, step;
+        bool sweeping;
+        double gain;
+    };
+    std::array<Lane, kMaxChord> lanes{};
+    tones = std::min(tones, kMaxChord);
+    for (std::size_t k = 0; k < tones; ++k) {
+        double f0 = chord[k].freqFrom, f1 = chord[k].freqTo;
+        if (held) f0 = f1 = wholeCycles(f0, loopSeconds);
+        const bool exponential = voice.sweep == SweepCurve::Exponential && f0 > 0 && f1 > 0;
+        const bool sweeping = f0 != f1 && sweepSamples > 0;
+        lanes[k] = {Oscillator{voice.wave, std::clamp(static_cast<double>(voice.duty), 0.01, 0.99),
+                               Noise(voice.seed)},
+                    LowPass(voice.lowPass, rate),
+                    f0,
+                    f1,
+                    sweeping && exponential ? std::exp(std::log(f1 / f0) / sweepSamples) : 1.0,
+                    sweeping && !exponential ? (f1 - f0) / sweepSamples : 0.0,
+                    sweeping,
+                    static_cast<double>(voice.gain) * chord[k].gain};
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) * invRate;
-        double f = sweep;
-        if (sweeping) {
-            if (static_cast<double>(i + 1) < sweepSamples)
-                sweep = exponential ? sweep * ratio : sweep + step;
-            else
-                sweep = f1;
+        const bool stepping = static_cast<double>(i + 1) < sweepSamples;
+        const double bend = vibrato ? std::exp2(vibratoOctaves * sinCycles(vibratoRate * t)) : 1.0;
+        double s = 0;
+        for (std::size_t k = 0; k < tones; ++k) {
+            Lane& lane = lanes[k];
+            const double f = lane.sweep * bend;
+            if (lane.sweeping)
+                lane.sweep = !stepping           ? lane.end
+                             : lane.ratio != 1.0 ? lane.sweep * lane.ratio
+                                                 : lane.sweep + lane.step;
+            s += lane.filter.run(lane.osc.next(std::max(0.0, f) * invRate)) * lane.gain;
         }
-        if (vibrato) f *= std::exp2(vibratoOctaves * sinCycles(vibratoRate * t));
-        double s = filter.run(osc.next(std::max(0.0, f) * invRate));
         if (tremolo) s *= 1.0 - voice.tremoloDepth * 0.5 * (1.0 - sinCycles(tremoloRate * t + 0.25));
         if (!held) s *= envelope.at(t);
-        out[first + i] += static_cast<float>(s * gain);
+        out[first + i] += static_cast<float>(s);
     }
 }
 
 double secondsPerBeat(const SynthPatch& p) {
     return 60.0 / (p.tempo > 0 ? p.tempo : 120.0);
 }
+
+// Patches longer than this many samples times voices render their voices on threads of their own.
+constexpr std::size_t kThreadedSamples = 1'000'000;
+
+// What one voice adds to the clip: its timed tones and its held (loop-long) tones, each empty
+// when the voice has none.
+struct VoiceMix {
+    std::vector<float> timed, held;
+};
+
+struct VoiceRender {
+    const SynthPatch& p;
+    int rate;
+    double duration;
+    std::size_t n;
+    double loopSeconds; // exactly the rendered period
+
+    void voice(const SynthVoice& v, std::size_t fade, VoiceMix& mix, const std::stop_token& stop) const {
+        const double spb = secondsPerBeat(p);
+        const double detune = std::exp2(v.detune / 1200.0);
+        const double sweepRatio = v.sweepTo > 0 && v.freq > 0 ? static_cast<double>(v.sweepTo) / v.freq : 1.0;
+        std::vector<Tone> tones;
+        if (v.notes.empty()) {
+            const double length = v.length > 0 ? v.length : duration - v.start;
+            if (length <= 0) return;
+            const double f0 = v.freq * detune;
+            Tone tone{v.start, length, f0, f0 * sweepRatio, 1.0f};
+            if (p.loop && v.length <= 0 && v.start <= 0) {
+                mix.held.assign(n + fade, 0.0f);
+                renderChord(v, &tone, 1, rate, mix.held, 0, mix.held.size(), true, loopSeconds);
+                return;
+            }
+            tones.push_back(tone);
+        } else {
+            for (const SynthNote& note : v.notes) {
+                const double f0 = (note.freq > 0 ? note.freq : v.freq) * detune;
+                tones.push_back(
+                    {v.start + note.beat * spb, note.beats * spb, f0, f0 * sweepRatio, note.gain});
+            }
+        }
+        mix.timed.assign(n, 0.0f);
+        // Notes of a chord follow each other in the list with the same start and length.
+        for (std::size_t c = 0, size = 1; c < tones.size(); c += size) {
+            if (stop.stop_requested()) return;
+            const Tone& tone = tones[c];
+            for (size = 1; c + size < tones.size() && size < kMaxChord &&
+                           tones[c + size].start == tone.start && tones[c + size].length == tone.length;
+                 ++size) {
+            }
+            if (tone.length <= 0) continue;
+            const auto first = static_cast<std::size_t>(std::llround(std::max(0.0, tone.start) * rate));
+            const auto count = static_cast<std::size_t>(std::ceil(tone.length * rate));
+            if (!p.loop && first >= n) continue;
+            if (p.loop && first + count > mix.timed.size()) mix.timed.resize(first + count, 0.0f);
+            renderChord(v, &tone, size, rate, mix.timed, first, count, false, loopSeconds);
+        }
+    }
+};
 
 } // namespace
 
@@ -237,50 +325,43 @@ std::size_t synthFrames(const SynthPatch& p) {
 
 std::vector<std::int16_t> renderSynth(const SynthPatch& p, const std::stop_token& stop) {
     const int rate = p.sampleRate > 0 ? p.sampleRate : kSynthSampleRate;
-    const double duration = synthDuration(p);
     const std::size_t n = synthFrames(p);
     std::vector<std::int16_t> result(n);
     if (n == 0) return result;
-    const double loopSeconds = static_cast<double>(n) / rate; // exactly the rendered period
+    const VoiceRender render{p, rate, synthDuration(p), n, static_cast<double>(n) / rate};
     const std::size_t fade = p.loop ? std::min<std::size_t>(n / 4, static_cast<std::size_t>(rate / 100)) : 0;
 
-    // Timed tones go into `timed` (folded round the loop's end afterwards); held tones into `held`,
-    // rendered a fade's length past the end so the joint can be cross-faded into the start.
-    std::vector<float> timed(n, 0.0f);
-    std::vector<float> held(p.loop ? n + fade : 0, 0.0f);
-    const double spb = secondsPerBeat(p);
-    for (const SynthVoice& v : p.voices) {
-        if (stop.stop_requested()) return result;
-        const double detune = std::exp2(v.detune / 1200.0);
-        const double sweepRatio = v.sweepTo > 0 && v.freq > 0 ? static_cast<double>(v.sweepTo) / v.freq : 1.0;
-        std::vector<Tone> tones;
-        if (v.notes.empty()) {
-            const double length = v.length > 0 ? v.length : duration - v.start;
-            if (length <= 0) continue;
-            const double f0 = v.freq * detune;
-            Tone tone{v.start, length, f0, f0 * sweepRatio, 1.0f};
-            if (p.loop && v.length <= 0 && v.start <= 0) {
-                renderTone(v, tone, rate, held, 0, held.size(), true, loopSeconds);
-                continue;
-            }
-            tones.push_back(tone);
-        } else {
-            for (const SynthNote& note : v.notes) {
-                const double f0 = (note.freq > 0 ? note.freq : v.freq) * detune;
-                tones.push_back(
-                    {v.start + note.beat * spb, note.beats * spb, f0, f0 * sweepRatio, note.gain});
-            }
-        }
-        for (const Tone& tone : tones) {
-            if (stop.stop_requested()) return result;
-            if (tone.length <= 0) continue;
-            const auto first = static_cast<std::size_t>(std::llround(std::max(0.0, tone.start) * rate));
-            const auto count = static_cast<std::size_t>(std::ceil(tone.length * rate));
-            if (!p.loop && first >= n) continue;
-            if (p.loop && first + count > timed.size()) timed.resize(first + count, 0.0f);
-            renderTone(v, tone, rate, timed, first, count, false, loopSeconds);
-        }
+    // Each voice renders into buffers of its own, on threads of their own for a long patch, and the
+    // voices are mixed in their order afterwards, so the sum never depends on the threads.
+    std::vector<VoiceMix> voices(p.voices.size());
+    auto renderOne = [&](std::size_t k) { render.voice(p.voices[k], fade, voices[k], stop); };
+    if (n * p.voices.size() >= kThreadedSamples && p.voices.size() > 1) {
+        std::vector<std::future<void>> others;
+        for (std::size_t k = 1; k < p.voices.size(); ++k)
+            others.push_back(std::async(std::launch::async, renderOne, k));
+        renderOne(0);
+        for (auto& o : others)
+            o.get();
+    } else {
+        for (std::size_t k = 0; k < p.voices.size(); ++k)
+            renderOne(k);
     }
+    if (stop.stop_requested()) return result;
+
+    // Timed tones sit in `timed` (folded round the loop's end below); held tones in `held`, rendered
+    // a fade's length past the end so the joint can be cross-faded into the start.
+    std::size_t timedSize = n;
+    for (const VoiceMix& v : voices)
+        timedSize = std::max(timedSize, v.timed.size());
+    std::vector<float> timed(timedSize, 0.0f);
+    std::vector<float> held(p.loop ? n + fade : 0, 0.0f);
+    for (const VoiceMix& v : voices) {
+        for (std::size_t i = 0; i < v.timed.size(); ++i)
+            timed[i] += v.timed[i];
+        for (std::size_t i = 0; i < v.held.size() && i < held.size(); ++i)
+            held[i] += v.held[i];
+    }
+    std::vector<VoiceMix>().swap(voices); // a long clip's voices are megabytes: gone before the mix
 
     // Fold the tails into the first period, add the held voices (cross-faded at the joint), clamp.
     if (p.loop)

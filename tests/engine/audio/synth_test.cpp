@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 using namespace engine;
 
@@ -247,6 +248,41 @@ TEST(Synth, LayersAddAndTheMixClampsInsteadOfWrapping) {
     n2.seed = 7;
     EXPECT_EQ(renderSynth(patch({n1}, 0.05f)), renderSynth(patch({n1}, 0.05f)));
     EXPECT_NE(renderSynth(patch({n1}, 0.05f)), renderSynth(patch({n2}, 0.05f)));
+}
+
+TEST(Synth, LongPatchesMixEveryVoiceOnceWhateverThreadRenderedIt) {
+    // Music-length patches render their voices side by side; the mix must still be each voice once:
+    // the sum of the voices rendered one by one, to within their roundings. Chords, a held loop
+    // voice and short hits all take part.
+    SynthVoice chords = tone(Waveform::Saw, 0, 0.08f);
+    chords.lowPass = 1500;
+    std::string error;
+    parseNotes("C4+E4+G4:4 A3+C4+E4:4 F3+A3+C4:4 G3+B3+D4:4.5", chords.notes, error);
+    SynthVoice bass = tone(Waveform::Square, 0, 0.1f);
+    parseNotes("C2:2 A1:2 F1:2 G1:2 C2:2 A1:2 F1:2 G1:2", bass.notes, error);
+    SynthVoice hum = tone(Waveform::Sine, 97.3f, 0.1f); // held for the whole loop
+    SynthVoice hiss = tone(Waveform::Noise, 0, 0.05f);
+    hiss.notes = {{0, 0.5f, 0, 1}, {1, 0.5f, 0, 1}, {2, 0.5f, 0, 1}};
+    SynthPatch whole = patch({chords, bass, hum, hiss}, 0, true);
+    whole.tempo = 120;
+    ASSERT_GE(synthFrames(whole) * whole.voices.size(), 1'000'000u)
+        << "long enough to be rendered in parallel";
+    const auto mixed = renderSynth(whole);
+    std::vector<int> sum(mixed.size(), 0);
+    for (const SynthVoice& v : whole.voices) {
+        SynthPatch one = whole;
+        one.voices = {v};
+        one.duration = synthDuration(whole); // the same loop length as the whole
+        const auto alone = renderSynth(one);
+        ASSERT_EQ(alone.size(), mixed.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            sum[i] += alone[i];
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        worst = std::max(worst, std::abs(mixed[i] - sum[i]));
+    EXPECT_LE(worst, 3);
+    EXPECT_EQ(mixed, renderSynth(whole)) << "the same patch renders the same samples every time";
 }
 
 } // namespace
