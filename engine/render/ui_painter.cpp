@@ -275,7 +275,7 @@ void UiPainter::drawScreen(World& world, int width, int height) {
     };
     for (const UiElement& e : list)
         drawElement(world, *e.object, e.rect, place, fit.scale, true);
-    if (ui && ui->focusShown()) drawFocus(list, ui->focused()->object(), place);
+    if (ui && ui->focusShown(list)) drawFocus(list, ui->focused(list)->object(), place);
     flush(0);
     glDisable(GL_BLEND);
 }

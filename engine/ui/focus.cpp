@@ -32,14 +32,15 @@ bool focusableWidget(const Selectable* w) {
 
 } // namespace
 
-bool UiSystem::reachable(const Selectable& widget, const std::vector<UiElement>& list) const {
+bool UiSystem::reachable(const Selectable& widget, const std::vector<UiElement>& list) {
     // A key-only button has no area of its own: it is reached where the widget it sits on is.
     const SceneObject* place = &widget.object();
     for (; place; place = place->parent()) {
-        auto e = std::find_if(list.begin(), list.end(), [&](const UiElement& x) { return x.object == place; });
+        auto e =
+            std::find_if(list.begin(), list.end(), [&](const UiElement& x) { return x.object == place; });
         if (e == list.end()) return place == &widget.object(); // not on a screen canvas: nothing covers it
         if (e->rect.empty()) continue;
-        const Selectable* hit = hitTest(e->rect.center()).widget;
+        const Selectable* hit = hitTest(list, e->rect.center()).widget;
         if (hit == &widget) return true;
         for (const SceneObject* o = &widget.object(); hit && o; o = o->parent())
             if (o == &hit->object()) return true;
@@ -48,10 +49,9 @@ bool UiSystem::reachable(const Selectable& widget, const std::vector<UiElement>&
     return false;
 }
 
-Selectable* UiSystem::focused() const {
+Selectable* UiSystem::focused(const std::vector<UiElement>& list) const {
     Selectable* w = m_focus.get();
     if (!focusableWidget(w)) return nullptr;
-    const std::vector<UiElement> list = drawList();
     for (const UiElement& e : list)
         if (e.object == &w->object()) return reachable(*w, list) ? w : nullptr;
     return nullptr; // focus lives on the screen canvases only
@@ -93,12 +93,12 @@ void UiSystem::moveFocus(Vec2 direction) {
     for (const UiElement& e : list) {
         if (e.rect.empty()) continue;
         for (Selectable* s : e.object->getComponents<Selectable>())
-            if (focusableWidget(s) && hitTest(e.rect.center()).widget == s)
+            if (focusableWidget(s) && hitTest(list, e.rect.center()).widget == s)
                 candidates.push_back({s, e.rect.center()});
     }
     if (candidates.empty()) return;
 
-    Selectable* current = focused();
+    Selectable* current = focused(list);
     const bool wasShown = m_focusShown;
     m_focusShown = true;
     if (current && (!wasShown || (direction.x == 0 && direction.y == 0))) return; // only show it

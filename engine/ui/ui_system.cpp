@@ -71,7 +71,10 @@ std::vector<UiElement> UiSystem::drawList() const {
 }
 
 UiHit UiSystem::hitTest(Vec2 canvasPos) const {
-    std::vector<UiElement> list = drawList();
+    return hitTest(drawList(), canvasPos);
+}
+
+UiHit UiSystem::hitTest(const std::vector<UiElement>& list, Vec2 canvasPos) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!it->rect.contains(canvasPos) || !takesTouches(*it->object)) continue;
         UiHit hit{it->object, nullptr};

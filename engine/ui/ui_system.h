@@ -54,9 +54,12 @@ public:
 
     // ---- keyboard and controller focus ----
     /// The widget the arrow keys moved to, while it can still be reached (else null).
-    Selectable* focused() const;
+    Selectable* focused() const { return focused(drawList()); }
+    /// The same on a draw list already built (the painter's).
+    Selectable* focused(const std::vector<UiElement>& list) const;
     /// Whether to draw the focus: a pointer press hides it until the next arrow key.
     bool focusShown() const { return m_focusShown && focused(); }
+    bool focusShown(const std::vector<UiElement>& list) const { return m_focusShown && focused(list); }
 
     /// Every object of the enabled screen-space canvases, back to front: canvases by sortOrder
     /// (ties in hierarchy order), then depth-first with later siblings on top.
@@ -64,6 +67,8 @@ public:
     /// The top-most object under a point in reference pixels that takes touches: one with an
     /// enabled button or slider, or a raycast-target image or text.
     UiHit hitTest(Vec2 canvasPos) const;
+    /// The same on a draw list already built.
+    static UiHit hitTest(const std::vector<UiElement>& list, Vec2 canvasPos);
 
     // ---- scenario helpers; each returns false with `error` naming what is wrong ----
     /// Pointer down and up at the centre of the button, through the normal routing. The button
@@ -91,7 +96,7 @@ private:
     void buttonKeyUp(std::string_view key, bool controller);
     /// A touch at the centre of `widget`'s rect would reach it (widgets outside the screen
     /// canvases count as reachable: nothing covers them).
-    bool reachable(const Selectable& widget, const std::vector<UiElement>& list) const;
+    static bool reachable(const Selectable& widget, const std::vector<UiElement>& list);
     /// Arrow keys move the focus (or step a focused slider), activation keys press the focused
     /// button; false for any other key.
     bool focusKeyDown(const std::string& key, bool controller);
