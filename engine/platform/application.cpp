@@ -192,7 +192,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         if (!platform->pumpEvents()) quit = true;
         world.runFrame(platform->frameTime());
         platform->present();
-        if (cl->timings) timings.add(std::chrono::steady_clock::now() - begin);
+        if (cl->timings) timings.add(std::chrono::steady_clock::now() - begin); // the work, not the wait
+        platform->waitForNextFrame();
     };
     // Figures are printed however the run ends.
     struct PrintAtExit {
@@ -210,6 +211,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     if (scenario) {
         ScenarioHooks hooks;
         hooks.frameTime = options.fixedFrameTime;
+        hooks.realClock = !cl->headless;
         hooks.ensureStarted = ensureStarted;
         hooks.frame = [&] {
             std::string why;

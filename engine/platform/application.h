@@ -14,7 +14,7 @@ class World;
 struct GameDefinition {
     std::string name = "motocity";
     std::string version = "0.1.0";
-    std::string firstScene; ///< opens when --scene is not given
+    std::string firstScene;              ///< opens when --scene is not given
     std::filesystem::path contentDir;    ///< used unless --content is given
     std::function<void()> registerTypes; ///< the game's and kits' component types
     /// Starts the game's outside services once the save store is open; gets the store's folder

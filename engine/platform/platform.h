@@ -29,8 +29,11 @@ public:
     virtual bool pumpEvents() = 0;
     /// Seconds since the previous frame (the fixed step when headless).
     virtual double frameTime() = 0;
-    /// Shows the rendered frame and waits for the target frame rate.
+    /// Shows the rendered frame.
     virtual void present() {}
+    /// Waits until the next frame is due: the target frame rate when one is set, else the display's
+    /// own pace, or 60 a second when the display does not pace frames (no vsync).
+    virtual void waitForNextFrame() {}
     virtual bool headless() const = 0;
     virtual Vec2 windowSize() const = 0;
     /// Memory of the device in megabytes.

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/store/preference_store.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -232,8 +233,14 @@ public:
             return 0;
         }
         if (v == "wait") {
-            float s = std::stof(w[1]);
-            long frames = std::lround(s / m_hooks.frameTime);
+            const float s = std::stof(w[1]);
+            if (m_hooks.realClock) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+                while (std::chrono::steady_clock::now() < end)
+                    m_hooks.frame();
+                return 0;
+            }
+            const long frames = std::lround(s / m_hooks.frameTime);
             for (long i = 0; i < frames; ++i)
                 m_hooks.frame();
             return 0;

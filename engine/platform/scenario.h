@@ -30,6 +30,9 @@ struct ScenarioHooks {
     /// Creates the first scene if no frame has run yet; false with `error` when it cannot load.
     std::function<bool(std::string& error)> ensureStarted;
     double frameTime = 1.0 / 60.0;
+    /// Frames follow the real clock (a window): `wait` runs frames until that much real time has
+    /// passed, not a count of fixed frames.
+    bool realClock = false;
 };
 
 class Scenario {

@@ -19,6 +19,8 @@ namespace engine {
 namespace {
 
 constexpr unsigned kKeyboard = 1, kPadButton = 2, kPadStick = 4;
+// Frames a second when nothing else sets the pace (no vsync and no target frame rate).
+constexpr int kUnpacedFrameRate = 60;
 constexpr Sint16 kStickDeadZone = 12000;
 constexpr Sint16 kTriggerThreshold = 16000;
 
@@ -69,6 +71,7 @@ struct SdlPlatform::Impl {
     Uint64 lastCounter = 0;
     Uint64 lastPresent = 0;
     int targetFps = -1;
+    bool displayPaces = false; // vsync holds each swap to the display's refresh
     std::map<std::string, unsigned> holders;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::map<SDL_FingerID, int> fingers; // SDL's finger → our pointer id (1, 2, ...)
@@ -165,8 +168,11 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
-    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
-        log::warning(std::string("vsync is unavailable: ") + SDL_GetError());
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0)
+        d.displayPaces = options.vsync;
+    else if (options.vsync)
+        log::warning(std::string("vsync is unavailable: ") + SDL_GetError() +
+                     "; frames are held to 60 a second");
     Input::get().setWindowSize(d.size());
     d.lastCounter = d.lastPresent = SDL_GetPerformanceCounter();
     return true;
@@ -286,10 +292,14 @@ double SdlPlatform::frameTime() {
 }
 
 void SdlPlatform::present() {
+    if (m_impl->window) SDL_GL_SwapWindow(m_impl->window);
+}
+
+void SdlPlatform::waitForNextFrame() {
     Impl& d = *m_impl;
     if (!d.window) return;
-    SDL_GL_SwapWindow(d.window);
     int fps = d.targetFps > 0 ? d.targetFps : engine::time().targetFrameRate;
+    if (fps <= 0 && !d.displayPaces) fps = kUnpacedFrameRate;
     if (fps > 0) {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 period = static_cast<Uint64>(freq / fps);

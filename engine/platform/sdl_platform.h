@@ -27,6 +27,7 @@ public:
     /// Swaps the window's buffers, then waits out the rest of the frame when a target frame rate
     /// is set (here or in the world's Time::targetFrameRate).
     void present() override;
+    void waitForNextFrame() override;
     bool headless() const override { return false; }
     Vec2 windowSize() const override;
     int systemMemoryMB() const override;
