@@ -857,7 +857,9 @@ def make_canvas():
                 children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
                     obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [16, 52], [350, 36]), text("", 26, "#F2C230", "middleLeft")]),
-                    button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")]),
+                    # Return takes the offer while riding (the objective panel, Return's other owner, covers it)
+                    button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
+                           key="return", first=True),
                     button("Close", "NOT NOW", rect([0, 1], [0, 1], [12, -12], [170, 56]), GREY, on_click=[hide("#modeSelection")])])])
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
                   comps=[rect([1, 0], [1, 0], [-24, 104], [240, 120]), {"type": "Image", "color": "#141A26D0"}],
