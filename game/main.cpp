@@ -1,6 +1,7 @@
 // The motocity executable: the game's types and first scene handed to the engine's application
 // shell, which does everything else.
 #include "engine/platform/application.h"
+#include "game/core/save_schema.h"
 #include "game/register_types.h"
 #include "kits/analytics/analytics_agent.h"
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     game.startServices = [](const std::filesystem::path& saveDirectory) {
         kits::analytics::AnalyticsAgent::shared().start(saveDirectory);
     };
+    game.checkSaveEntry = game::checkSaveEntry;
     return engine::runApplication(argc, argv, game);
 }

@@ -125,6 +125,18 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         std::cout << prefs.dumpJson() << "\n";
         return 0;
     }
+    if (!cl->exportSave.empty() || !cl->importSave.empty()) {
+        const bool exporting = !cl->exportSave.empty();
+        const bool done = exporting ? exportSave(prefs, cl->exportSave, error)
+                                    : importSave(prefs, cl->importSave, game.checkSaveEntry, error);
+        if (!done) {
+            std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
+            return 2;
+        }
+        std::printf("%s %zu keys %s %s\n", exporting ? "exported" : "imported", prefs.entries().size(),
+                    exporting ? "to" : "from", (exporting ? cl->exportSave : cl->importSave).c_str());
+        return 0;
+    }
     random::seed(cl->seed);
     if (game.startServices) game.startServices(prefsDir);
 

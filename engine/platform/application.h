@@ -3,6 +3,8 @@
 // its name, first scene and type registrations; the engine knows nothing else of it.
 #pragma once
 
+#include "engine/platform/save_transfer.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +22,8 @@ struct GameDefinition {
     /// Starts the game's outside services once the save store is open; gets the store's folder
     /// (analytics keeps its event file beside the save).
     std::function<void(const std::filesystem::path& saveDirectory)> startServices;
+    /// Checks each entry of an --import-save file against the keys the game writes.
+    SaveEntryCheck checkSaveEntry;
 };
 
 /// Runs the game; returns the process exit code (0 ok, 1 a scenario expectation failed, 2 bad input

@@ -53,6 +53,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--log-file") {
             if (!(v = value("a file"))) return std::nullopt;
             c.logFile = *v;
+        } else if (a == "--export-save" || a == "--import-save") {
+            if (!(v = value("a file"))) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a file, not an empty name";
+                return std::nullopt;
+            }
+            (a == "--export-save" ? c.exportSave : c.importSave) = *v;
         } else if (a == "--audio-out") {
             if (!(v = value("a .wav file"))) return std::nullopt;
             c.audioOut = *v;
@@ -88,6 +95,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (!c.exportSave.empty() && !c.importSave.empty()) {
+        error = "--export-save and --import-save cannot be used together";
+        return std::nullopt;
+    }
     return c;
 }
 
@@ -108,6 +119,10 @@ std::string usageText(const std::string& program) {
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         full screen\n"
            "  --dump-prefs         print every saved key, type and value as JSON, then exit\n"
+           "  --export-save FILE   write every saved key, type and value to FILE as JSON, then exit\n"
+           "  --import-save FILE   check FILE (as --export-save writes it) and replace the save with it, "
+           "then "
+           "exit\n"
            "  --timings            at exit, print the median and 95th-percentile frame time and peak memory\n"
            "  --version            print the version and exit\n"
            "  --help               this text\n";

@@ -23,6 +23,8 @@ struct CommandLine {
     int windowHeight = 720;
     bool fullscreen = false;
     bool dumpPrefs = false;
+    std::string exportSave; ///< write the save as JSON to this file, then exit
+    std::string importSave; ///< replace the save with this JSON file, then exit
     bool timings = false; ///< print frame-time figures and peak memory at exit
     bool help = false;
     bool version = false;

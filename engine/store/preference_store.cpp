@@ -1,31 +1,36 @@
 // The save store on SQLite: one WAL-journalled table of (key, type, value) rows mirrored by an in-memory
-// map. Each changed value is one autocommit INSERT OR REPLACE, so a crash keeps every write that returned
-// and never leaves half of one; an unchanged value never reaches SQLite at all.
+// map. Each changed value is one autocommit INSERT OR REPLACE, and a group's writes one transaction, so a
+// crash keeps every write that returned and never leaves half of one; an unchanged value never reaches
+// SQLite at all.
 #include "engine/store/preference_store.h"
 
 #include "engine/core/log.h"
+#include "engine/store/sqlite_helpers.h"
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
-#include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
+#include <cstring>
 #include <limits>
-#include <system_error>
+
+#include <unistd.h>
 
 namespace engine {
 namespace fs = std::filesystem;
+using namespace store_detail;
 
 namespace {
 
 constexpr const char* kFileName = "prefs.db";
 constexpr int kBusyTimeoutMs = 1000;
 constexpr const char* kTypeNames[] = {"int", "float", "string"};
+constexpr const char* kTypeArticles[] = {"an int", "a float", "a string"};
+constexpr std::size_t kSkippedNamed = 10;
 
 // sqlite3_bind_text takes a null pointer as SQL NULL, and an empty string_view may well have one.
 const char* textData(std::string_view text) {
@@ -36,74 +41,35 @@ bool fitsSqliteLength(std::string_view text) {
     return text.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max());
 }
 
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    if (text == nullptr) return {};
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-// Busy and out-of-memory say nothing about the file itself: moving a healthy store aside because another
-// copy of the game holds its lock would throw the player's progress away.
-bool isTransient(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-}
-
-bool pathExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-fs::path withSuffix(const fs::path& path, std::string_view suffix) {
-    fs::path result = path;
-    result += suffix;
-    return result;
-}
-
-// The WAL and shared-memory files travel with the database: a stale WAL next to a fresh database would be
-// replayed into it. The copy keeps SQLite's naming so it can still be opened for a post-mortem.
-bool moveAside(const fs::path& file, fs::path& aside, std::string& why) {
-    char stamp[32] = "unknown";
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    if (gmtime_r(&now, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string base = file.string() + ".corrupt-" + stamp;
-    aside = base;
-    for (int n = 2;
-         pathExists(aside) || pathExists(withSuffix(aside, "-wal")) || pathExists(withSuffix(aside, "-shm"));
-         ++n)
-        aside = base + "-" + std::to_string(n);
-
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        why = "could not rename it: " + ec.message();
-        return false;
+const char* storageClassName(int type) {
+    switch (type) {
+    case SQLITE_INTEGER:
+        return "an integer";
+    case SQLITE_FLOAT:
+        return "a real";
+    case SQLITE_TEXT:
+        return "text";
+    case SQLITE_BLOB:
+        return "a blob";
+    default:
+        return "NULL";
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const fs::path side = withSuffix(file, suffix);
-        if (!pathExists(side)) continue;
-        fs::rename(side, withSuffix(aside, suffix), ec);
-        if (ec && !fs::remove(side, ec)) {
-            why = "could not move " + side.string() + " out of the way: " + ec.message();
-            return false;
+}
+
+// "file:" URI of a path, for the read-only fallbacks: %, ? and # would otherwise end the path early.
+std::string fileUri(const fs::path& path, std::string_view query) {
+    std::string uri = "file:";
+    for (const char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
         }
     }
-    return true;
-}
-
-// Statements without rows to keep (pragmas that answer, DDL). Returns the first column of the first row.
-int run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    bool first = true;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (first && firstValue != nullptr) *firstValue = columnText(statement, 0);
-        first = false;
-    }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return uri.append(query);
 }
 
 } // namespace
@@ -121,22 +87,38 @@ PreferenceStore::PreferenceStore(const fs::path& directory) {
 
     std::string why;
     OpenResult result = open(why);
-    if (result == OpenResult::Unusable && pathExists(m_path)) {
+    if (result == OpenResult::Damaged && pathExists(m_path)) {
         fs::path aside;
         std::string moveWhy;
         if (moveAside(m_path, aside, moveWhy)) {
-            log::warning("Preferences store " + m_path.string() + " could not be used (" + why +
-                         "); moved it aside to " + aside.string() + " and started a fresh store");
+            const std::string moved = "Preferences store " + m_path.string() + " could not be used (" + why +
+                                      "); moved it aside to " + aside.string();
+            if (restoreNewestBackup()) {
+                log::warning(moved + " and restored the newest good backup");
+            } else {
+                log::warning(moved + " and started a fresh store");
+            }
             result = open(why);
         } else {
             why += "; " + moveWhy;
         }
     }
+    if (result == OpenResult::Unwritable || result == OpenResult::Transient) {
+        std::string readWhy;
+        if (openReadOnly(readWhy)) {
+            log::warning("Preferences store " + m_path.string() + " cannot be written (" + why +
+                         "); playing from the saved data, but progress cannot be saved");
+            return;
+        }
+        if (!readWhy.empty()) why += "; reading it: " + readWhy;
+    }
     if (result != OpenResult::Ok) {
         log::error("Preferences store " + m_path.string() + " could not be opened (" + why +
                    "); preferences are kept in memory only");
         m_path.clear();
+        return;
     }
+    backupIfDue();
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -148,8 +130,21 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
         why = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         close();
         m_values.clear();
-        return isTransient(rc) ? OpenResult::Transient : OpenResult::Unusable;
+        if (isTransient(rc)) return OpenResult::Transient;
+        return isUnwritable(rc) ? OpenResult::Unwritable : OpenResult::Damaged;
     };
+    if (pathExists(m_path) && !fs::is_regular_file(m_path)) {
+        why = "it is not a file";
+        return OpenResult::Damaged;
+    }
+    // Asked first, so a save we may only read is never touched (root passes this unless the disk is
+    // read-only; SQLite's own errors below catch the rest).
+    const fs::path folder = m_path.parent_path();
+    const bool exists = pathExists(m_path);
+    if ((exists && ::access(m_path.c_str(), W_OK) != 0) || ::access(folder.c_str(), W_OK) != 0) {
+        why = std::string(std::strerror(errno));
+        return OpenResult::Unwritable;
+    }
 
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -163,21 +158,28 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
         close();
         m_values.clear();
         why = "integrity check: " + verdict;
-        return OpenResult::Unusable;
+        return OpenResult::Damaged;
     }
 
     // Read what is there before changing anything, so a file we cannot use is moved aside untouched.
     std::string hasTable;
     if ((rc = run(m_db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable)) != SQLITE_OK)
         return fail(rc);
-    if (hasTable != "0" && !load(why)) {
+    if (hasTable != "0" && !load(m_db, why)) {
+        rc = sqlite3_errcode(m_db);
         close();
         m_values.clear();
-        return OpenResult::Unusable;
+        if (isTransient(rc)) return OpenResult::Transient;
+        return isUnwritable(rc) ? OpenResult::Unwritable : OpenResult::Damaged;
     }
 
+    // From here on the data has been read whole: whatever fails now is about writing, never damage.
+    const auto failWriting = [&](int code) {
+        const OpenResult result = fail(code);
+        return result == OpenResult::Transient ? result : OpenResult::Unwritable;
+    };
     std::string mode;
-    if ((rc = run(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if ((rc = run(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWriting(rc);
     if (mode != "wal") {
         // Still crash-safe with a rollback journal, only slower per write.
         log::warning("Preferences store " + m_path.string() + " runs with journal mode '" + mode +
@@ -185,15 +187,41 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     }
     // In WAL mode NORMAL syncs only at checkpoints: a crash of the game loses nothing that was committed,
     // a power cut may lose the last writes but never corrupts the file.
-    if ((rc = run(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = run(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failWriting(rc);
     if ((rc = run(m_db, "CREATE TABLE IF NOT EXISTS prefs ("
                         "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID")) !=
         SQLITE_OK)
-        return fail(rc);
+        return failWriting(rc);
     rc = sqlite3_prepare_v3(m_db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
                             SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    if (rc != SQLITE_OK) return failWriting(rc);
     return OpenResult::Ok;
+}
+
+bool PreferenceStore::openReadOnly(std::string& why) {
+    if (!fs::is_regular_file(m_path)) return false;
+    // A WAL database opens read-only when its side files exist or can be made; where neither holds there
+    // is no WAL to replay either, and "immutable" reads the file as it stands.
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        std::string verdict;
+        std::string hasTable;
+        bool good =
+            sqlite3_open_v2(fileUri(m_path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK &&
+            run(db, "PRAGMA integrity_check(1)", &verdict) == SQLITE_OK && verdict == "ok" &&
+            run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable) == SQLITE_OK &&
+            (hasTable == "0" || load(db, why));
+        if (!good && why.empty()) why = db != nullptr ? sqlite3_errmsg(db) : "cannot open it";
+        if (!good && !verdict.empty() && verdict != "ok") why = "integrity check: " + verdict;
+        sqlite3_close_v2(db);
+        if (good) {
+            m_readOnly = true;
+            return true;
+        }
+        m_values.clear();
+    }
+    return false;
 }
 
 void PreferenceStore::close() {
@@ -203,27 +231,32 @@ void PreferenceStore::close() {
     m_db = nullptr;
 }
 
-bool PreferenceStore::load(std::string& why) {
+bool PreferenceStore::load(sqlite3* db, std::string& why) {
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM prefs", -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
-        why = sqlite3_errmsg(m_db);
+        why = sqlite3_errmsg(db);
         return false;
     }
-    int skipped = 0;
+    // Rows the game did not write (an edited file) are skipped rather than guessed at, and named.
+    std::vector<std::string> skipped;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        // Rows the game did not write (an edited file) are skipped rather than guessed at.
-        if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) {
-            ++skipped;
-            continue;
-        }
+        const int keyType = sqlite3_column_type(statement, 0);
         std::string key = columnText(statement, 0);
         const std::string type = columnText(statement, 1);
         const int valueType = sqlite3_column_type(statement, 2);
-        if (type == "int" && valueType == SQLITE_INTEGER) {
+        const auto skip = [&](std::string reason) {
+            const std::string name = keyType == SQLITE_TEXT
+                                         ? "\"" + key + "\""
+                                         : "a key stored as " + std::string(storageClassName(keyType));
+            skipped.push_back(name + " (" + reason + ")");
+        };
+        if (keyType != SQLITE_TEXT) {
+            skip("type \"" + type + "\"");
+        } else if (type == "int" && valueType == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(statement, 2);
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                ++skipped;
+                skip("int " + std::to_string(v) + " is past 32 bits");
                 continue;
             }
             m_values.insert_or_assign(std::move(key), Value(std::in_place_index<0>, static_cast<int>(v)));
@@ -232,7 +265,7 @@ bool PreferenceStore::load(std::string& why) {
             const double v = valueType == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
                                                       : sqlite3_column_double(statement, 2);
             if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
-                ++skipped;
+                skip("float " + std::to_string(v) + " is past the float range");
                 continue;
             }
             m_values.insert_or_assign(std::move(key), Value(std::in_place_index<1>, static_cast<float>(v)));
@@ -240,47 +273,69 @@ bool PreferenceStore::load(std::string& why) {
             m_values.insert_or_assign(std::move(key),
                                       Value(std::in_place_index<2>, columnText(statement, 2)));
         } else {
-            ++skipped;
+            skip("type \"" + type + "\" with " + storageClassName(valueType) + " value");
         }
     }
-    if (rc != SQLITE_DONE) why = sqlite3_errmsg(m_db);
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) return false;
-    if (skipped > 0) {
-        log::warning("Preferences store " + m_path.string() + ": skipped " + std::to_string(skipped) +
-                     " entries that could not be read");
+    if (!skipped.empty()) {
+        std::string named;
+        for (std::size_t i = 0; i < skipped.size() && i < kSkippedNamed; ++i)
+            named += (i == 0 ? "" : ", ") + skipped[i];
+        if (skipped.size() > kSkippedNamed)
+            named += " and " + std::to_string(skipped.size() - kSkippedNamed) + " more";
+        log::warning("Preferences store " + m_path.string() + ": skipped " + std::to_string(skipped.size()) +
+                     " entries that could not be read: " + named);
     }
     return true;
 }
 
-const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const {
+const PreferenceStore::Value* PreferenceStore::find(std::string_view key, std::size_t wantedType) const {
     const auto it = m_values.find(key);
-    return it == m_values.end() ? nullptr : &it->second;
+    if (it == m_values.end()) return nullptr;
+    if (it->second.index() == wantedType) return &it->second;
+    // Said once per key: the every-frame reads would otherwise fill the log.
+    if (!m_typeWarned.contains(key)) {
+        m_typeWarned.emplace(key);
+        log::warning("Preferences: \"" + std::string(key) + "\" holds " + kTypeArticles[it->second.index()] +
+                     ", not " + kTypeArticles[wantedType] + "; reading the default instead");
+    }
+    return nullptr;
 }
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
-    const Value* v = find(key);
-    return v != nullptr && v->index() == 0 ? std::get<0>(*v) : defaultValue;
+    const Value* v = find(key, 0);
+    return v != nullptr ? std::get<0>(*v) : defaultValue;
 }
 
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
-    const Value* v = find(key);
-    return v != nullptr && v->index() == 1 ? std::get<1>(*v) : defaultValue;
+    const Value* v = find(key, 1);
+    return v != nullptr ? std::get<1>(*v) : defaultValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-    const Value* v = find(key);
-    return v != nullptr && v->index() == 2 ? std::get<2>(*v) : std::string(defaultValue);
+    const Value* v = find(key, 2);
+    return v != nullptr ? std::get<2>(*v) : std::string(defaultValue);
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
-    return find(key) != nullptr;
+    return m_values.find(key) != m_values.end();
 }
 
 std::optional<PreferenceStore::Type> PreferenceStore::typeOf(std::string_view key) const {
-    const Value* v = find(key);
-    if (!v) return std::nullopt;
-    return static_cast<Type>(v->index());
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return static_cast<Type>(it->second.index());
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
+    std::vector<Entry> all;
+    all.reserve(m_values.size());
+    for (const auto& [key, value] : m_values)
+        all.push_back({key, value});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return all;
 }
 
 namespace {
@@ -300,36 +355,33 @@ void PreferenceStore::setCurrent(PreferenceStore* store) {
 // The unchanged-value checks below are the hot path (volume and settings saved every frame): a lookup and
 // a compare, no allocation, no SQL.
 void PreferenceStore::setInt(std::string_view key, int value) {
-    const Value* v = find(key);
-    if (v != nullptr && v->index() == 0 && std::get<0>(*v) == value) return;
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && it->second.index() == 0 && std::get<0>(it->second) == value) return;
     write(key, Value(std::in_place_index<0>, value));
 }
 
 void PreferenceStore::setFloat(std::string_view key, float value) {
     // Bitwise, so that 0.0 after -0.0 is saved and a NaN saved twice is written once.
-    const Value* v = find(key);
-    if (v != nullptr && v->index() == 1 &&
-        std::bit_cast<std::uint32_t>(std::get<1>(*v)) == std::bit_cast<std::uint32_t>(value))
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && it->second.index() == 1 &&
+        std::bit_cast<std::uint32_t>(std::get<1>(it->second)) == std::bit_cast<std::uint32_t>(value))
         return;
     write(key, Value(std::in_place_index<1>, value));
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
-    const Value* v = find(key);
-    if (v != nullptr && v->index() == 2 && std::get<2>(*v) == value) return;
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && it->second.index() == 2 && std::get<2>(it->second) == value) return;
     write(key, Value(std::in_place_index<2>, std::string(value)));
 }
 
 void PreferenceStore::write(std::string_view key, Value value) {
     // A failed save still changes the value for this session: the game keeps running on what it wrote.
-    if (persist(key, value)) {
-        if (m_writeFailing) log::info("Preferences store " + m_path.string() + ": saving works again");
-        m_writeFailing = false;
-    } else if (!m_writeFailing) {
-        m_writeFailing = true;
-        log::error("Preferences store " + m_path.string() + ": could not save \"" + std::string(key) +
-                   "\" (" + sqlite3_errmsg(m_db) +
-                   "); changes are kept for this session only until saving works again");
+    const bool saved = persist(key, value);
+    if (m_groupDepth > 0) {
+        if (!saved) m_groupFailed = true; // reported once, when the group ends
+    } else {
+        reportSave(saved, "\"" + std::string(key) + "\"");
     }
     const auto it = m_values.find(key);
     if (it != m_values.end())
@@ -338,9 +390,27 @@ void PreferenceStore::write(std::string_view key, Value value) {
         m_values.emplace(std::string(key), std::move(value));
 }
 
+void PreferenceStore::reportSave(bool saved, const std::string& what) {
+    if (saved) {
+        if (m_writeFailing) log::info("Preferences store " + m_path.string() + ": saving works again");
+        m_writeFailing = false;
+    } else if (!m_writeFailing) {
+        m_writeFailing = true;
+        log::error("Preferences store " + m_path.string() + ": could not save " + what + " (" +
+                   sqlite3_errmsg(m_db) +
+                   "); changes are kept for this session only until saving works again");
+    }
+}
+
 bool PreferenceStore::persist(std::string_view key, const Value& value) {
-    if (m_db == nullptr) return true;
+    if (m_db == nullptr) return true; // memory-only, or read-only and said so once at start
     if (!fitsSqliteLength(key)) return false;
+    if (m_groupDepth > 0 && !m_groupOpen) {
+        // The transaction starts with the group's first real write, so a group of unchanged values
+        // never touches the disk.
+        if (m_groupFailed || run(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+        m_groupOpen = true;
+    }
     sqlite3_bind_text(m_upsert, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(m_upsert, 2, kTypeNames[value.index()], -1, SQLITE_STATIC);
     switch (value.index()) {
@@ -356,46 +426,84 @@ bool PreferenceStore::persist(std::string_view key, const Value& value) {
         sqlite3_bind_text(m_upsert, 3, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     }
-    // Autocommit: the statement is its own transaction, committed (or rolled back whole) by this step.
+    // Outside a group the statement is its own transaction, committed (or rolled back whole) by this step.
+    if (m_groupDepth == 0 && m_beforeCommit) m_beforeCommit();
     const int rc = sqlite3_step(m_upsert);
     sqlite3_reset(m_upsert);
     if (rc != SQLITE_DONE) return false;
-    ++m_commitCount;
+    if (m_groupDepth == 0) ++m_commitCount;
     return true;
 }
 
-std::string PreferenceStore::dumpJson() const {
-    nlohmann::json root = nlohmann::json::object(); // keeps its keys sorted bytewise
-    for (const auto& [key, value] : m_values) {
-        nlohmann::json entry;
-        entry["type"] = kTypeNames[value.index()];
-        switch (value.index()) {
-        case 0:
-            entry["value"] = std::get<0>(value);
-            break;
-        case 1: {
-            const float f = std::get<1>(value);
-            if (std::isnan(f)) {
-                entry["value"] = "NaN";
-            } else if (std::isinf(f)) {
-                entry["value"] = f > 0 ? "Infinity" : "-Infinity";
-            } else {
-                // Through the float's shortest text, so 0.1f prints as 0.1 and still reads back exactly.
-                char text[32];
-                const auto printed = std::to_chars(text, text + sizeof text, f);
-                double shortest = static_cast<double>(f);
-                std::from_chars(text, printed.ptr, shortest);
-                entry["value"] = shortest;
-            }
-            break;
-        }
-        default:
-            entry["value"] = std::get<2>(value);
-            break;
-        }
-        root[key] = std::move(entry);
+bool PreferenceStore::commitTransaction() {
+    if (m_beforeCommit) m_beforeCommit();
+    if (run(m_db, "COMMIT") == SQLITE_OK) {
+        ++m_commitCount;
+        return true;
     }
-    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    run(m_db, "ROLLBACK");
+    return false;
+}
+
+PreferenceStore::Group::Group(PreferenceStore& store) : m_store(store) {
+    ++m_store.m_groupDepth;
+}
+
+PreferenceStore::Group::~Group() {
+    m_store.endGroup();
+}
+
+void PreferenceStore::endGroup() {
+    if (--m_groupDepth > 0) return;
+    // A group any of whose writes failed is rolled back whole: half of a purchase must never land.
+    bool saved = !m_groupFailed;
+    if (m_groupOpen) {
+        m_groupOpen = false;
+        if (saved)
+            saved = commitTransaction();
+        else
+            run(m_db, "ROLLBACK");
+    }
+    m_groupFailed = false;
+    if (m_db != nullptr) reportSave(saved, "a group of writes");
+}
+
+bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string& why) {
+    if (m_readOnly) {
+        why = "the store cannot be written";
+        return false;
+    }
+    if (m_groupDepth > 0) {
+        why = "a group of writes is still open";
+        return false;
+    }
+    if (m_db != nullptr) {
+        // The store as it was stays in the backups, whatever the new data turns out to be.
+        if (!backup(why)) {
+            why = "could not back the store up first: " + why;
+            return false;
+        }
+        bool ok = run(m_db, "BEGIN IMMEDIATE") == SQLITE_OK && run(m_db, "DELETE FROM prefs") == SQLITE_OK;
+        m_groupDepth = 1; // so each row joins the transaction instead of committing alone
+        m_groupOpen = ok;
+        for (std::size_t i = 0; ok && i < entries.size(); ++i)
+            ok = persist(entries[i].key, entries[i].value);
+        m_groupDepth = 0;
+        m_groupOpen = false;
+        if (ok)
+            ok = commitTransaction();
+        else
+            run(m_db, "ROLLBACK");
+        if (!ok) {
+            why = std::string("could not write the store: ") + sqlite3_errmsg(m_db);
+            return false;
+        }
+    }
+    m_values.clear();
+    m_typeWarned.clear();
+    for (const Entry& entry : entries)
+        m_values.insert_or_assign(entry.key, entry.value);
+    return true;
 }
 
 fs::path PreferenceStore::defaultDirectory() {

@@ -1,15 +1,19 @@
 // The save store: int, float and string values under case-sensitive keys, kept in one SQLite file.
 // Reads come from an in-memory copy of the whole store; each changed write is committed before the call
-// returns, and a write of the value already stored costs a map lookup and nothing else.
+// returns (writes that belong together in one transaction), and a write of the value already stored
+// costs a map lookup and nothing else. Daily backups beside the file bring a damaged store back.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,11 +23,20 @@ namespace engine {
 /// Persistent key-value store of the game's preferences. Single-threaded: use it from the main loop.
 ///
 /// A key holds one type at a time. Reading a key with another type than it was written with returns the
-/// read's default; writing it with another type replaces both value and type. Floats read back
-/// bit-identical (NaN reads back as a quiet NaN). A damaged store file is moved aside with a warning
-/// and a fresh one started; when no file can be used at all the store keeps its values in memory only.
+/// read's default (with one warning naming the key); writing it with another type replaces both value and
+/// type. Floats read back bit-identical (NaN reads back as a quiet NaN). A damaged store file is moved
+/// aside with a warning and the newest good backup restored (a fresh store when there is none); a store
+/// that cannot be written is played from its data read-only, never cleared; when no file can be used at
+/// all the store keeps its values in memory only.
 class PreferenceStore {
 public:
+    using Value = std::variant<int, float, std::string>;
+    enum class Type { Int, Float, String };
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+
     /// Opens (or creates) DIRECTORY/prefs.db, creating the directory if needed. Never throws.
     explicit PreferenceStore(const std::filesystem::path& directory);
     /// Memory-only store: nothing is ever written to disk.
@@ -40,11 +53,27 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
+    /// Writes that belong together: while a group lives, the store's writes go into one transaction,
+    /// committed when the outermost group ends, so a crash keeps all of them or none. Reads see the new
+    /// values at once, as always.
+    class [[nodiscard]] Group {
+    public:
+        explicit Group(PreferenceStore& store);
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        PreferenceStore& m_store;
+    };
+    Group group() { return Group(*this); }
+
     /// True when the key holds a value of any type.
     bool hasKey(std::string_view key) const;
-    enum class Type { Int, Float, String };
     /// The type the key holds; empty for a key never written.
     std::optional<Type> typeOf(std::string_view key) const;
+    /// Every key with its value, sorted by key (bytewise).
+    std::vector<Entry> entries() const;
 
     /// The store the running game reads and writes (set by the application at start-up).
     static PreferenceStore& current();
@@ -54,19 +83,37 @@ public:
     /// {"Coins": {"type": "int", "value": 500}}. Non-finite floats are written as the strings "NaN",
     /// "Infinity" and "-Infinity"; bytes that are not UTF-8 are replaced by U+FFFD.
     std::string dumpJson() const;
+    /// Reads text in the form dumpJson() writes. Every entry is checked (one object, each value an
+    /// object of "type" and "value" of that type, ints in 32 bits, floats in range); nullopt and `why`
+    /// naming the first bad key otherwise.
+    static std::optional<std::vector<Entry>> parseJson(std::string_view text, std::string& why);
+    /// Replaces every key of the store with `entries` in one transaction, after a backup. False with
+    /// `why`, and nothing changed, when the store cannot be written.
+    bool replaceAll(const std::vector<Entry>& entries, std::string& why);
+
+    /// Copies the store into the backups folder beside it (keeping the newest few). False with `why`
+    /// when the store is not on disk or the copy failed.
+    bool backup(std::string& why);
+    /// The folder the backups live in: DIRECTORY/backups.
+    std::filesystem::path backupDirectory() const;
 
     /// Number of SQL commits made by this store object since it was opened.
     std::uint64_t commitCount() const { return m_commitCount; }
+    /// Called just before each commit reaches SQLite: tests stop a writer there to crash it at a
+    /// chosen commit.
+    void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
     /// The database file in use; empty when the store is memory-only.
     const std::filesystem::path& path() const { return m_path; }
-    /// False for a memory-only store (asked for, or the fallback when no file could be used).
+    /// True while writes reach the file (false for a memory-only or read-only store).
     bool persistent() const { return m_db != nullptr; }
+    /// True when the saved data was loaded from a file that cannot be written: the game plays from it,
+    /// and nothing it changes is saved.
+    bool readOnly() const { return m_readOnly; }
 
     /// SDL's per-user preference directory for the game; empty when SDL cannot name one.
     static std::filesystem::path defaultDirectory();
 
 private:
-    using Value = std::variant<int, float, std::string>;
     // Transparent, so a lookup by string_view allocates nothing.
     struct KeyHash {
         using is_transparent = void;
@@ -74,21 +121,33 @@ private:
             return std::hash<std::string_view>{}(key);
         }
     };
-    enum class OpenResult { Ok, Unusable, Transient };
+    enum class OpenResult { Ok, Damaged, Unwritable, Transient };
 
     OpenResult open(std::string& why);
+    bool openReadOnly(std::string& why);
+    bool restoreNewestBackup();
+    void backupIfDue();
     void close();
-    bool load(std::string& why);
+    bool load(sqlite3* db, std::string& why);
     void write(std::string_view key, Value value);
     bool persist(std::string_view key, const Value& value);
-    const Value* find(std::string_view key) const;
+    void reportSave(bool saved, const std::string& what);
+    bool commitTransaction();
+    void endGroup();
+    const Value* find(std::string_view key, std::size_t wantedType) const;
 
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> m_values;
     std::filesystem::path m_path;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     std::uint64_t m_commitCount = 0;
+    std::function<void()> m_beforeCommit;
+    int m_groupDepth = 0;
+    bool m_groupOpen = false;   // a transaction is open for the current group
+    bool m_groupFailed = false; // a write of the current group did not reach the file
     bool m_writeFailing = false;
+    bool m_readOnly = false;
+    mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> m_typeWarned;
 };
 
 } // namespace engine

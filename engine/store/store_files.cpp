@@ -1,0 +1,178 @@
+// The save store's files beside the database: damaged copies moved aside, and the backups folder — a copy
+// a day through SQLite's backup API, the newest few kept, the newest good one restored over damage.
+#include "engine/core/log.h"
+#include "engine/store/preference_store.h"
+#include "engine/store/sqlite_helpers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace engine {
+namespace fs = std::filesystem;
+using namespace store_detail;
+
+namespace store_detail {
+std::string timeStamp() {
+    char stamp[32] = "unknown";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (gmtime_r(&now, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return stamp;
+}
+} // namespace store_detail
+
+namespace {
+
+constexpr int kBackupsKept = 3;
+constexpr auto kBackupInterval = std::chrono::hours(24);
+
+// A name beside `base` that no file (nor its SQLite side files) has yet: base, base-2, base-3, ...
+fs::path unusedName(const std::string& base, std::string_view ending) {
+    fs::path candidate = base + std::string(ending);
+    for (int n = 2; pathExists(candidate) || pathExists(withSuffix(candidate, "-wal")) ||
+                    pathExists(withSuffix(candidate, "-shm"));
+         ++n)
+        candidate = base + "-" + std::to_string(n) + std::string(ending);
+    return candidate;
+}
+
+// The backups, newest first by modification time (then by name, which holds the time too).
+std::vector<fs::path> backupsNewestFirst(const fs::path& folder) {
+    struct Found {
+        fs::path path;
+        fs::file_time_type time;
+    };
+    std::vector<Found> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with("prefs-") || !name.ends_with(".db") || !it->is_regular_file(ec)) continue;
+        found.push_back({it->path(), it->last_write_time(ec)});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.time != b.time ? a.time > b.time : a.path.filename() > b.path.filename();
+    });
+    std::vector<fs::path> paths;
+    for (Found& f : found)
+        paths.push_back(std::move(f.path));
+    return paths;
+}
+
+// Copies a whole database from `source` into a new file at `target`, written beside it first and renamed
+// into place, so a half-made copy never stands under the real name. The copy gets a rollback journal:
+// one self-contained file, with no WAL that a later move could leave behind.
+bool copyDatabase(sqlite3* source, const fs::path& target, std::string& why) {
+    const fs::path partial = withSuffix(target, ".partial");
+    std::error_code ec;
+    fs::remove(partial, ec);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* job = sqlite3_backup_init(copy, "main", source, "main");
+        if (job == nullptr) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            sqlite3_backup_step(job, -1);
+            rc = sqlite3_backup_finish(job);
+        }
+        if (rc == SQLITE_OK) rc = run(copy, "PRAGMA journal_mode=DELETE");
+    }
+    why = rc == SQLITE_OK ? "" : (copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+    sqlite3_close_v2(copy);
+    if (rc == SQLITE_OK) {
+        fs::rename(partial, target, ec);
+        if (!ec) return true;
+        why = ec.message();
+    }
+    fs::remove(partial, ec);
+    return false;
+}
+
+} // namespace
+
+// The WAL and shared-memory files travel with the database: a stale WAL next to a fresh database would be
+// replayed into it. The copy keeps SQLite's naming so it can still be opened for a post-mortem.
+bool store_detail::moveAside(const fs::path& file, fs::path& aside, std::string& why) {
+    aside = unusedName(file.string() + ".corrupt-" + timeStamp(), "");
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        why = "could not rename it: " + ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = withSuffix(file, suffix);
+        if (!pathExists(side)) continue;
+        fs::rename(side, withSuffix(aside, suffix), ec);
+        if (ec && !fs::remove(side, ec)) {
+            why = "could not move " + side.string() + " out of the way: " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+fs::path PreferenceStore::backupDirectory() const {
+    return m_path.empty() ? fs::path() : m_path.parent_path() / "backups";
+}
+
+bool PreferenceStore::backup(std::string& why) {
+    if (m_db == nullptr) {
+        why = m_readOnly ? "the store cannot be written" : "the store is not on disk";
+        return false;
+    }
+    if (m_groupDepth > 0) {
+        why = "a group of writes is still open";
+        return false;
+    }
+    const fs::path folder = backupDirectory();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        why = "could not create " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    if (!copyDatabase(m_db, unusedName((folder / "prefs-").string() + timeStamp(), ".db"), why)) return false;
+    const std::vector<fs::path> backups = backupsNewestFirst(folder);
+    for (std::size_t i = kBackupsKept; i < backups.size(); ++i)
+        fs::remove(backups[i], ec);
+    return true;
+}
+
+void PreferenceStore::backupIfDue() {
+    if (m_values.empty()) return; // nothing worth keeping yet
+    const std::vector<fs::path> backups = backupsNewestFirst(backupDirectory());
+    std::error_code ec;
+    if (!backups.empty() &&
+        fs::file_time_type::clock::now() - fs::last_write_time(backups.front(), ec) < kBackupInterval)
+        return;
+    std::string why;
+    if (!backup(why))
+        log::warning("Preferences store " + m_path.string() + ": could not make a backup (" + why + ")");
+}
+
+bool PreferenceStore::restoreNewestBackup() {
+    for (const fs::path& candidate : backupsNewestFirst(backupDirectory())) {
+        sqlite3* db = nullptr;
+        std::string verdict;
+        std::string why;
+        bool good = sqlite3_open_v2(candidate.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                    run(db, "PRAGMA integrity_check(1)", &verdict) == SQLITE_OK && verdict == "ok" &&
+                    load(db, why);
+        m_values.clear(); // only a test read: open() loads the restored file again
+        if (good) good = copyDatabase(db, m_path, why);
+        sqlite3_close_v2(db);
+        if (good) {
+            log::warning("Preferences store " + m_path.string() + ": restored the backup " +
+                         candidate.string());
+            return true;
+        }
+        log::warning("Preferences store " + m_path.string() + ": the backup " + candidate.string() +
+                     " cannot be used either" + (why.empty() ? std::string() : " (" + why + ")"));
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,173 @@
+// The catalogue of saved keys as a table: plain keys, and composite keys (a prefix and one or two item
+// numbers run together, so only "digits with no leading zero" can be checked for those).
+#include "game/core/save_schema.h"
+
+#include "engine/core/format.h"
+#include "game/core/game_constants.h"
+#include "kits/dailyreward/daily_reward_schedule.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string_view>
+
+namespace game {
+namespace {
+
+using Type = engine::PreferenceStore::Type;
+
+enum class Text { None, HexColour, UnixSeconds };
+
+struct KeyRule {
+    std::string_view name;
+    bool numbered; ///< the name is a prefix followed by item numbers
+    Type type;
+    double min = 0;
+    double max = 0;
+    Text text = Text::None;
+};
+
+// Loose enough for content that grows (levels, riders, items), tight enough that nothing absurd gets in.
+constexpr int kIndexMax = 99;
+constexpr int kBikeMax = 14;
+constexpr double kFlag = 1;
+
+constexpr std::array kRules{
+    KeyRule{"SelectedMode", false, Type::Int, 0, Mode::SpeedCheck},
+    KeyRule{"SelectedLevel", false, Type::Int, 0, kIndexMax},
+    KeyRule{"SelectedBike", false, Type::Int, 0, kBikeMax},
+    KeyRule{"SelectedChar", false, Type::Int, 0, kIndexMax},
+    KeyRule{"RulesLevel", false, Type::Int, 0, kIndexMax},
+    KeyRule{"StuntLevel", false, Type::Int, 0, kIndexMax},
+    KeyRule{"CheckPointLvl", false, Type::Int, 0, kModeFinished},
+    KeyRule{"SpeedCheck", false, Type::Int, 0, kModeFinished},
+    KeyRule{"Coins", false, Type::Int, 0, INT_MAX},
+    KeyRule{"Car", true, Type::Int, 0, kFlag},
+    KeyRule{"Char", true, Type::Int, 0, kFlag},
+    KeyRule{"Shirt", true, Type::Int, 0, kFlag},
+    KeyRule{"Pent", true, Type::Int, 0, kFlag},
+    KeyRule{"Skin", true, Type::Int, 0, kFlag},
+    KeyRule{"Helmet", true, Type::Int, 0, kFlag},
+    KeyRule{"Elbow", true, Type::Int, 0, kFlag},
+    KeyRule{"Knee", true, Type::Int, 0, kFlag},
+    KeyRule{"Glove", true, Type::Int, 0, kFlag},
+    KeyRule{"Shoes", true, Type::Int, 0, kFlag},
+    KeyRule{"CheckBodyTaxture", true, Type::Int, 0, kFlag},
+    KeyRule{"CheckBodyColor", true, Type::Int, 0, kFlag},
+    KeyRule{"CheckWheelColor", true, Type::Int, 0, kFlag},
+    KeyRule{"ShirtNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"PentNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"SkinNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"HelmetNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"ElbowNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"KneeNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"GloveNo", false, Type::Int, 0, kIndexMax},
+    KeyRule{"Shoes", false, Type::Int, 0, kIndexMax},
+    KeyRule{"BikeTaxture", true, Type::Int, 0, kIndexMax},
+    KeyRule{"BikeColor", true, Type::Int, 0, kIndexMax},
+    KeyRule{"WheelColor", true, Type::Int, 0, kIndexMax},
+    KeyRule{"ColorTaxture", true, Type::Int, 0, kFlag},
+    KeyRule{"BikeBody", true, Type::String, 0, 0, Text::HexColour},
+    KeyRule{"BikeWheel", true, Type::String, 0, 0, Text::HexColour},
+    KeyRule{"Sound", false, Type::Float, 0, 1},
+    KeyRule{"Music", false, Type::Float, 0, 1},
+    KeyRule{"Quality_Lvl", false, Type::Int, 0, 2},
+    KeyRule{"First", false, Type::Int, 0, kFlag},
+    KeyRule{"FirsttimeMemeoryCheck", false, Type::Int, 0, kFlag},
+    KeyRule{"CutScene", false, Type::Int, 0, kFlag},
+    KeyRule{"OneTime", false, Type::Int, 0, kFlag},
+    KeyRule{"A", false, Type::Int, 0, kFlag},
+    KeyRule{"B", false, Type::Int, 0, kFlag},
+    KeyRule{"car", false, Type::Int, 0, kBikeMax},
+    KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
+};
+
+// Item numbers as the game writes them: plain decimal, no sign, no leading zero, at most two numbers of
+// two digits each run together.
+bool isItemNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 4 || (digits[0] == '0' && digits.size() > 1)) return false;
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+const KeyRule* ruleFor(std::string_view key) {
+    for (const KeyRule& rule : kRules) {
+        if (!rule.numbered ? key == rule.name
+                           : key.starts_with(rule.name) && isItemNumber(key.substr(rule.name.size())))
+            return &rule;
+    }
+    for (const std::string& claim : kits::DailyRewardSchedule::defaultClaimKeys()) {
+        static constexpr KeyRule kClaim{"", false, Type::Int, 0, kFlag};
+        if (key == claim) return &kClaim;
+    }
+    return nullptr;
+}
+
+const char* typeName(Type type) {
+    return type == Type::Int ? "int" : type == Type::Float ? "float" : "string";
+}
+
+bool checkText(Text kind, const std::string& text) {
+    switch (kind) {
+    case Text::HexColour: {
+        engine::Color colour;
+        return (text.size() == 6 || text.size() == 8) && engine::format::parseHtmlColor("#" + text, colour);
+    }
+    case Text::UnixSeconds: {
+        long long seconds = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        return ec == std::errc() && end == text.data() + text.size() && seconds >= 0;
+    }
+    case Text::None:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+bool checkSaveEntry(const engine::PreferenceStore::Entry& entry, std::string& why) {
+    const KeyRule* rule = ruleFor(entry.key);
+    if (rule == nullptr) {
+        why = "not a key the game saves";
+        return false;
+    }
+    const auto type = static_cast<Type>(entry.value.index());
+    if (type != rule->type) {
+        why = std::string("the game saves it as ") + typeName(rule->type) + ", not " + typeName(type);
+        return false;
+    }
+    const auto range = [&] {
+        return " (" + engine::format::defaultFloat(static_cast<float>(rule->min)) + " to " +
+               engine::format::integer(static_cast<long long>(rule->max)) + ")";
+    };
+    switch (type) {
+    case Type::Int: {
+        const int v = std::get<int>(entry.value);
+        if (v < rule->min || v > rule->max) {
+            why = engine::format::integer(v) + " is outside the values the game saves" + range();
+            return false;
+        }
+        break;
+    }
+    case Type::Float: {
+        const float v = std::get<float>(entry.value);
+        if (!(v >= rule->min && v <= rule->max)) {
+            why = engine::format::defaultFloat(v) + " is outside the values the game saves" + range();
+            return false;
+        }
+        break;
+    }
+    case Type::String:
+        if (!checkText(rule->text, std::get<std::string>(entry.value))) {
+            why = "\"" + std::get<std::string>(entry.value).substr(0, 40) + "\" is not " +
+                  (rule->text == Text::HexColour ? "a colour as the game saves it (RRGGBB or RRGGBBAA)"
+                                                 : "a time in whole seconds");
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+} // namespace game
