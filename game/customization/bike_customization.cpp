@@ -62,6 +62,7 @@ void selectItem(BC& screen, const Category& c, int index) {
 
 void buyItem(BC& screen, const Category& c, int price) {
     AudioClp sound = AudioClp::NoMoney;
+    auto saving = prefs().group(); // the coins and the paint land together or not at all
     if (!wallet::spend(price)) {
         show(screen.notEnoughCoin, true);
         show(screen.IAP_CoinUI, true);
@@ -134,6 +135,7 @@ void BikeCustomization::_CheckbodyTextureBuy(int index) {
 }
 
 void BikeCustomization::SavebikeBodyTaxture() {
+    auto saving = prefs().group(); // ownership, choice and colour text of one paint
     int n = customization::paintedBike();
     prefs().setInt(key("CheckBodyTaxture", n, _SelectedBodyTaxture), 1);
     prefs().setInt(key("BikeTaxture", n), _SelectedBodyTaxture - 1);
@@ -198,6 +200,7 @@ void BikeCustomization::_CheckbodyColorBuy(int index) {
 }
 
 void BikeCustomization::SavebikeBodyColor() {
+    auto saving = prefs().group(); // ownership, choice and colour text of one paint
     int n = customization::paintedBike();
     prefs().setInt(key("CheckBodyColor", n, _SelectedBodyColor), 1);
     prefs().setInt(key("BikeColor", n), _SelectedBodyColor - 1);
@@ -242,6 +245,7 @@ void BikeCustomization::_CheckWheelColorBuy(int index) {
 }
 
 void BikeCustomization::SavebikeWheelColor() {
+    auto saving = prefs().group(); // ownership, choice and colour text of one paint
     int n = customization::paintedBike();
     prefs().setInt(key("CheckWheelColor", n, _SelectedWheelColor), 1);
     prefs().setInt(key("WheelColor", n), _SelectedWheelColor - 1);

@@ -100,6 +100,7 @@ void CharacterCustomization::select(Piece p, int number) {
 void CharacterCustomization::wear(Piece p) {
     const PieceNames& n = kPieceNames[p];
     int number = this->*n.selected;
+    auto saving = prefs().group();
     prefs().setInt(key(n.prefix, number), 1);
     prefs().setInt(n.wornKey, number - 1);
     copyTexture(this->*n.previewMat, this->*n.wornMat);
@@ -108,6 +109,7 @@ void CharacterCustomization::wear(Piece p) {
 void CharacterCustomization::buy(Piece p) {
     const PieceNames& n = kPieceNames[p];
     AudioClp sound = AudioClp::NoMoney;
+    auto saving = prefs().group(); // the coins and the piece land together or not at all
     if (!wallet::spend(this->*n.price)) {
         show(IAP_CoinUI, true);
     } else {
@@ -142,6 +144,7 @@ void CharacterCustomization::_SetShoesTexture(int Shoesindex) {
 }
 
 void CharacterCustomization::SaveShoes() {
+    auto saving = prefs().group();
     hideAll(Shoes);
     prefs().setInt("Shoes", SelectedShoes);
     CurrentShoes = savedIndex("Shoes", static_cast<int>(Shoes.size()));
@@ -151,6 +154,7 @@ void CharacterCustomization::SaveShoes() {
 
 void CharacterCustomization::BuyShoesTaxure() {
     AudioClp sound = AudioClp::NoMoney;
+    auto saving = prefs().group(); // the coins and the shoes land together or not at all
     if (!wallet::spend(ShoesPrice)) {
         show(IAP_CoinUI, true);
     } else {

@@ -179,6 +179,7 @@ void CarSelectionScript::PurchaseCar() {
     const int bike = currentBikee;
     const CarInfoScript* record = info(bike);
     if (!record) return;
+    auto saving = prefs().group(); // the coins and the bike land together or not at all
     if (!wallet::spend(record->price)) {
         show(notEnoughCoin, true);
         show(IAP_CoinUI, true);
@@ -196,6 +197,7 @@ void CarSelectionScript::PurchaseCar() {
 void CarSelectionScript::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
+    auto saving = prefs().group(); // the coins and the bike land together or not at all
     if (!wallet::spend(record->price)) {
         show(notEnoughCoin, true);
         show(IAP_CoinUI, true);
@@ -219,6 +221,7 @@ void CarSelectionScript::OnFillAmountUpdate(float value) {
 
 void BikeSelection::onCreate() {
     // Written on every load of the menu, so the starting bikes can never be lost.
+    auto saving = prefs().group();
     prefs().setInt("Car0", 1);
     prefs().setInt("Car5", 1);
     prefs().setInt("Car10", 1);

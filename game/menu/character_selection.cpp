@@ -103,6 +103,7 @@ void CharacterSelection::PurchaseCar() {
     const int rider = currentChar;
     const CarInfoScript* record = info(rider);
     if (!record) return;
+    auto saving = prefs().group(); // the coins and the rider land together or not at all
     if (!wallet::spend(record->price)) {
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
@@ -119,6 +120,7 @@ void CharacterSelection::PurchaseCar() {
 void CharacterSelection::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
+    auto saving = prefs().group(); // the coins and the rider land together or not at all
     if (!wallet::spend(record->price)) {
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);

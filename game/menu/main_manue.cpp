@@ -92,6 +92,8 @@ void MainManue::onCreate() {
 void MainManue::onStart() {
     ads().loadInterstitial();
     if (prefs().getInt("First") == 0) {
+        // One save, so a crash can never leave "First" written without the starting coins.
+        auto saving = prefs().group();
         // The order is part of the save format's history; keep it.
         prefs().setInt("RulesLevel", 0);
         prefs().setInt("StuntLevel", 0);

@@ -46,6 +46,8 @@ void GameManger::LevelCompleted() {
     isGameStarted = false;
     isWin = true;
     if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->drag = 5;
+    // The reward and the progress it pays for are one save: a crash keeps both or neither.
+    auto saving = prefs().group();
     GiveCoin();
     show(bike, false);
 

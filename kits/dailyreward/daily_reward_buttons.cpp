@@ -3,6 +3,7 @@
 #include "kits/dailyreward/daily_reward_buttons.h"
 
 #include "engine/core/log.h"
+#include "engine/store/preference_store.h"
 #include "engine/ui/ui_system.h"
 
 #include <string>
@@ -42,6 +43,8 @@ std::string DailyRewardButtons::remainingTimeText(int index) const {
 
 void DailyRewardButtons::claim(int index) {
     schedule(); // brings m_schedule up to date with the fields
+    // The claim and the payment its handlers make are one save: never claimed without the coins.
+    auto saving = engine::PreferenceStore::current().group();
     if (index < 0 || index >= m_schedule.rewardCount()) {
         engine::log::warning("daily reward: there is no reward " + std::to_string(index));
         return;

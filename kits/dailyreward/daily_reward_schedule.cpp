@@ -101,7 +101,8 @@ bool DailyRewardSchedule::isClaimable(int reward) const {
 bool DailyRewardSchedule::claim(int reward) {
     if (!isClaimable(reward)) return false;
     engine::PreferenceStore& store = engine::PreferenceStore::current();
-    // The flag first: a crash between the two writes may open the next reward early, never pay twice.
+    // One save: a crash can neither open the next reward early nor pay twice.
+    auto saving = store.group();
     store.setInt(claimKeys[static_cast<std::size_t>(reward)], 1);
     store.setString(lastClaimKey, std::to_string(now()));
     return true;

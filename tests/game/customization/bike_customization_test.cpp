@@ -4,6 +4,7 @@
 #include "game/customization/bike_customization.h"
 
 #include "game/menu/car_selection.h"
+#include "tests/game/crash_at_commit.h"
 #include "tests/game/customization/customization_fixture.h"
 
 #include <functional>
@@ -249,6 +250,19 @@ TEST_F(PaintTest, WheelColourIsWornAsTextAndLeavesTheBodyAlone) {
     EXPECT_EQ(s->bikesWheelDatas[0]._CurrentWheel->color, (Color{0.2f, 0.4f, 0.6f, 0.5f}));
     EXPECT_EQ(prefs().getInt("ColorTaxture0"), 1);
     EXPECT_EQ(body(*s, 0).mainTexture, s->BikeTexture[0]);
+}
+
+TEST_F(PaintTest, APaintPurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
+    BikeCustomization* s = startedScreen(300);
+    s->SetTaxture(2);
+    s->_CheckbodyTextureBuy(3);
+    gametest::expectAllOrNothing({{"Coins", 300}},
+                                 {{"Coins", 0},
+                                  {"CheckBodyTaxture03", 1},
+                                  {"BikeTaxture0", 2},
+                                  {"BikeBody0", std::string("FFFFFF")},
+                                  {"ColorTaxture0", 1}},
+                                 [&] { s->BuyTaxture(); });
 }
 
 TEST_F(PaintTest, BuyingInEveryCategoryNeedsTheWholePrice) {

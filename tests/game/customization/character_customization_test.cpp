@@ -3,6 +3,7 @@
 // worn positions from a damaged store that fall back to the first item.
 #include "game/customization/character_customization.h"
 
+#include "tests/game/crash_at_commit.h"
 #include "tests/game/customization/customization_fixture.h"
 
 using game::CharacterCustomization;
@@ -180,6 +181,15 @@ TEST_F(OutfitTest, BuyingNeedsTheWholePriceAndRefreshesOnlyThatPiecesLocks) {
         world.destroy(&s->object());
         world.runFrame(1.0f / 60);
     }
+}
+
+TEST_F(OutfitTest, APurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
+    CharacterCustomization* s = makeScreen(250);
+    world.runFrame(1.0f / 60);
+    s->ShirtTexture(2);
+    s->_SetShirtTexture(3);
+    gametest::expectAllOrNothing({{"Coins", 400}}, {{"Coins", 150}, {"Shirt3", 1}, {"ShirtNo", 2}},
+                                 [&] { s->BuyShirtTaxure(); });
 }
 
 TEST_F(OutfitTest, WornShoesAndOwnedShoesKeepApartUnderTheSameKeyName) {

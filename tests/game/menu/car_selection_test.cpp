@@ -4,6 +4,7 @@
 #include "selection_fixture.h"
 
 #include "engine/ui/graphics.h"
+#include "tests/game/crash_at_commit.h"
 
 namespace {
 
@@ -179,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(Balances, BikePurchaseTest,
                          [](const ::testing::TestParamInfo<PurchaseCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(BikeScreenTest, APurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
+    store.setInt("SelectedMode", 0);
+    build();
+    screen->CarClicked(3);
+    gametest::expectAllOrNothing({{"Coins", 1000}, {"SelectedBike", 0}},
+                                 {{"Coins", 700}, {"Car3", 1}, {"SelectedBike", 3}},
+                                 [&] { screen->PurchaseCar(); });
+}
 
 TEST_F(BikeScreenTest, NumberedPurchaseRedrawsNeitherTheLockIconNorTheMenuCoins) {
     store.setInt("SelectedMode", 1);

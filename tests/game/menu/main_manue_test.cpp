@@ -14,6 +14,7 @@
 #include "kits/analytics/analytics_agent.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
 
+#include "tests/game/crash_at_commit.h"
 #include "tests/game/game_test_support.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,19 @@ TEST_F(MenuTest, TheCountdownShownIsTheFirstUnclaimedRewardAfterClaimedOnes) {
                       calendar->remainingTimeText(c.button + (c.button == 6 ? -1 : 1)));
         }
     }
+}
+
+TEST_F(MenuTest, ADailyClaimIsSavedWithItsCoinsWhenTheGameDiesAtAnyCommit) {
+    start();
+    // The first reward pays through the menu, as the shipped calendar does.
+    const int amount = 100;
+    calendar->buttons.resize(1);
+    calendar->buttons[0].amount = amount;
+    calendar->onClaim.push_back({engine::Ref<SceneObject>(&menu->object()), "MainManue", "SetCoins", {}});
+    gametest::expectAllOrNothing(
+        {{"Coins", 500}},
+        {{"Coins", 500 + amount}, {"RewardButtoncalaim", 1}, {"DailyRewardLastClaim", std::to_string(kNow)}},
+        [&] { calendar->claim(0); });
 }
 
 TEST_F(MenuTest, ARewardIsPaidAtOnceButShownOnlyWhenTheDisplayIsRedrawn) {

@@ -1,6 +1,7 @@
 // Level outcomes: the reward paid once, progress recorded per mode, the level-number text, the
 // double-coins payment, the panel buttons, the respawn and the new-bike check.
 #include "ride_fixture.h"
+#include "tests/game/crash_at_commit.h"
 
 namespace ridetest {
 namespace {
@@ -54,6 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{3, 2, "CheckPointLvl", 5, 3, "03"}, // the next one, even when lower
                       CompletionCase{4, 5, "SpeedCheck", 5, 6, "05"},    // 6 ends the speed checks
                       CompletionCase{4, 1, "SpeedCheck", 1, 2, "01"}));
+
+TEST_F(RideTest, TheRewardAndItsProgressAreSavedTogetherWhenTheGameDiesAtAnyCommit) {
+    build();
+    frames(1);
+    manager->currentMode = 0;
+    manager->currentLevel = 4;
+    levelRoot(0, 4)->setActive(true);
+    gametest::expectAllOrNothing({{"Coins", 500}, {"RulesLevel", 2}}, {{"Coins", 640}, {"RulesLevel", 5}},
+                                 [&] { manager->LevelCompleted(); });
+}
 
 TEST_F(RideTest, LastLevelOfRulesAndThirdModeReturnsToLevelOne) {
     build();
