@@ -606,6 +606,11 @@ def make_menu():
         daily_reward(),
         claimed,
         top,
+        obj("SaveNotice", comps=[{"type": "SaveNotice", "notice": "#saveNotice"}], children=[
+            obj("ReadOnly", oid="saveNotice", active=False,
+                comps=[rect([0.5, 0], [0.5, 0], [0, 16], [720, 48]),
+                       {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
+                children=[label("Text", "Progress cannot be saved: the save folder is read-only.", 24, "#FFFFFF")])]),
         loading,
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
             obj("Image", oid="fadeImage", comps=[FILL, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),

@@ -51,8 +51,12 @@ std::vector<fs::path> backupsNewestFirst(const fs::path& folder) {
         if (!name.starts_with("prefs-") || !name.ends_with(".db") || !it->is_regular_file(ec)) continue;
         found.push_back({it->path(), it->last_write_time(ec)});
     }
+    // Names of one second run prefs-T.db, prefs-T-2.db, ...: the longer name is the later one.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.time != b.time ? a.time > b.time : a.path.filename() > b.path.filename();
+        if (a.time != b.time) return a.time > b.time;
+        const std::string x = a.path.filename().string();
+        const std::string y = b.path.filename().string();
+        return x.size() != y.size() ? x.size() > y.size() : x > y;
     });
     std::vector<fs::path> paths;
     for (Found& f : found)

@@ -46,7 +46,7 @@ std::optional<PreferenceStore::Value> readValue(const std::string& type, const n
                                                 std::string& why) {
     using Value = PreferenceStore::Value;
     if (type == "int") {
-        if (value.is_number_integer()) {
+        if (value.is_number_integer() && !value.is_number_unsigned()) {
             const auto v = value.get<long long>();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
                 return Value(std::in_place_index<0>, static_cast<int>(v));
@@ -54,6 +54,9 @@ std::optional<PreferenceStore::Value> readValue(const std::string& type, const n
             return std::nullopt;
         }
         if (value.is_number_unsigned()) {
+            if (value.get<unsigned long long>() <=
+                static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+                return Value(std::in_place_index<0>, static_cast<int>(value.get<unsigned long long>()));
             why = "int " + quoted(value) + " is past 32 bits";
             return std::nullopt;
         }

@@ -83,10 +83,10 @@ constexpr std::array kRules{
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
 };
 
-// Item numbers as the game writes them: plain decimal, no sign, no leading zero, at most two numbers of
-// two digits each run together.
+// Item numbers as the game writes them: plain decimal, no sign, at most two numbers of two digits each
+// run together (so a leading zero is bike 0 before an item number, as in "CheckBodyColor01").
 bool isItemNumber(std::string_view digits) {
-    if (digits.empty() || digits.size() > 4 || (digits[0] == '0' && digits.size() > 1)) return false;
+    if (digits.empty() || digits.size() > 4) return false;
     return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 

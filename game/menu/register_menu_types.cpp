@@ -7,6 +7,7 @@
 #include "game/menu/character_selection.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
+#include "game/menu/save_notice.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void registerMenuTypes() {
     engine::registerComponent<CarSelectionScript>("CarSelectionScript");
     engine::registerComponent<BikeSelection>("BikeSelection");
     engine::registerComponent<CharacterSelection>("CharacterSelection");
+    engine::registerComponent<SaveNotice>("SaveNotice");
 }
 
 } // namespace game
