@@ -1,5 +1,6 @@
-// Costs of the save store's two write paths: the every-frame save of a value that did not change (a map
-// lookup, no SQL) and a real change (one autocommit write to the WAL), on a store in a temp directory.
+// Costs of the save store: the every-frame save of a value that did not change (a map lookup, no SQL), a
+// real change (one autocommit write to the WAL), a purchase's three keys as three writes or as one group,
+// and a backup of a save that holds every item of the game, on stores in temp directories.
 #include "engine/core/log.h"
 #include "engine/store/preference_store.h"
 
@@ -56,5 +57,70 @@ void BM_StoreChangedWrite(benchmark::State& state) {
     state.counters["commits"] = static_cast<double>(store.commitCount());
 }
 BENCHMARK(BM_StoreChangedWrite);
+
+// A purchase: the coins, the ownership flag and the selection.
+void writePurchase(engine::PreferenceStore& store, int n) {
+    store.setInt("Coins", 100000 - n);
+    store.setInt("Car" + std::to_string(n % 15), n);
+    store.setInt("SelectedBike", n % 15);
+}
+
+void BM_StorePurchaseAsSingleWrites(benchmark::State& state) {
+    BenchStore bench;
+    int n = 0;
+    for (auto _ : state)
+        writePurchase(bench.store(), ++n);
+}
+BENCHMARK(BM_StorePurchaseAsSingleWrites);
+
+void BM_StorePurchaseAsOneGroup(benchmark::State& state) {
+    BenchStore bench;
+    int n = 0;
+    for (auto _ : state) {
+        auto group = bench.store().group();
+        writePurchase(bench.store(), ++n);
+    }
+}
+BENCHMARK(BM_StorePurchaseAsOneGroup);
+
+// Every bike, rider and outfit piece bought and every bike painted: the largest save the game writes.
+void fillWholeSave(engine::PreferenceStore& store) {
+    auto group = store.group();
+    for (int bike = 0; bike < 15; ++bike) {
+        const std::string b = std::to_string(bike);
+        store.setInt("Car" + b, 1);
+        for (int item = 1; item <= 6; ++item) {
+            const std::string i = std::to_string(item);
+            if (item <= 4) store.setInt("CheckBodyTaxture" + b + i, 1);
+            store.setInt("CheckBodyColor" + b + i, 1);
+            if (item <= 4) store.setInt("CheckWheelColor" + b + i, 1);
+        }
+        for (const char* k : {"BikeTaxture", "BikeColor", "WheelColor", "ColorTaxture"})
+            store.setInt(k + b, 1);
+        store.setString("BikeBody" + b, "D81E1EFF");
+        store.setString("BikeWheel" + b, "1C1C1EFF");
+    }
+    for (const char* piece : {"Shirt", "Pent", "Skin", "Helmet", "Elbow", "Knee", "Glove", "Shoes"}) {
+        for (int item = 1; item <= 4; ++item)
+            store.setInt(piece + std::to_string(item), 1);
+        store.setInt(std::string(piece) + "No", 2);
+    }
+    for (int rider = 0; rider < 5; ++rider)
+        store.setInt("Char" + std::to_string(rider), 1);
+    store.setFloat("Sound", 0.8f);
+    store.setFloat("Music", 0.6f);
+    store.setString("DailyRewardLastClaim", "1800000000");
+}
+
+void BM_StoreBackupOfAWholeSave(benchmark::State& state) {
+    BenchStore bench;
+    fillWholeSave(bench.store());
+    std::string why;
+    for (auto _ : state) {
+        if (!bench.store().backup(why)) state.SkipWithError(why.c_str());
+    }
+    state.counters["keys"] = static_cast<double>(bench.store().entries().size());
+}
+BENCHMARK(BM_StoreBackupOfAWholeSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
