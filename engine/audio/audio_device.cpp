@@ -13,6 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -30,6 +34,34 @@ ALCcontext* asContext(void* p) {
     return static_cast<ALCcontext*>(p);
 }
 
+// While probing for a sound card, the sound libraries below OpenAL print their own findings straight to
+// stderr (eight lines on a machine without one). Our one warning says what matters, so their lines go to
+// /dev/null for the probe only; with --verbose they stay.
+class QuietStderr {
+public:
+    explicit QuietStderr(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (m_saved < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) restore();
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() { restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    void restore() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    int m_saved = -1;
+};
+
 } // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(const AudioOptions& options) {
@@ -41,11 +73,16 @@ std::unique_ptr<AudioDevice> AudioDevice::open(const AudioOptions& options) {
         return d;
     }
     std::string name = options.deviceName;
-    if (name.empty()) {
-        const ALCchar* def = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
-        name = def ? def : "";
+    bool opened = false;
+    {
+        QuietStderr quiet(!log::verbose());
+        if (name.empty()) {
+            const ALCchar* def = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+            name = def ? def : "";
+        }
+        opened = d->openSpeaker(name);
     }
-    if (d->openSpeaker(name)) return d;
+    if (opened) return d;
     // OpenAL Soft's null output exists only when its backend list allows it (ALSOFT_DRIVERS=null).
     if (d->openSpeaker("No Output")) {
         log::warning("audio: cannot open the sound device \"" + name + "\"; playing to no output");

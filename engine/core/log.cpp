@@ -9,6 +9,7 @@ namespace {
 struct Sink {
     std::ofstream file;
     bool quiet = false;
+    bool verbose = false;
     std::vector<std::string> lines;
 };
 Sink& sink() {
@@ -33,7 +34,8 @@ void write(Level level, std::string_view line) {
     // Keep memory bounded on endless runs: the oldest half goes once the list is long.
     if (s.lines.size() >= 100000) s.lines.erase(s.lines.begin(), s.lines.begin() + 50000);
     s.lines.emplace_back(line);
-    if (!s.quiet) {
+    // Information lines are the game's running commentary: kept and filed, shown only when asked for.
+    if (!s.quiet && (level != Level::Info || s.verbose)) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
     }
     if (s.file.is_open()) {
@@ -62,6 +64,14 @@ bool setFile(const std::string& path) {
 
 void setQuiet(bool quiet) {
     sink().quiet = quiet;
+}
+
+void setVerbose(bool verbose) {
+    sink().verbose = verbose;
+}
+
+bool verbose() {
+    return sink().verbose;
 }
 
 bool contains(std::string_view line) {

@@ -1,5 +1,6 @@
-// The diagnostic log: information, warning and error lines to stderr and, when set, to a log file.
-// Lines are also kept in memory so scenarios can check that a line was written.
+// The diagnostic log: information, warning and error lines to the log file when set and to memory (so
+// scenarios can check that a line was written); warnings and errors also to stderr, information too
+// when verbose.
 #pragma once
 
 #include <string>
@@ -19,6 +20,10 @@ void write(Level level, std::string_view line);
 bool setFile(const std::string& path);
 /// Silence stderr output (tests and benchmarks); lines are still kept and written to the file.
 void setQuiet(bool quiet);
+/// Also show information lines on stderr (by default only warnings and errors go there; every line
+/// is kept in memory and written to the log file either way).
+void setVerbose(bool verbose);
+bool verbose();
 /// True when exactly this line (without its level prefix) was written since start or clear().
 bool contains(std::string_view line);
 const std::vector<std::string>& lines();

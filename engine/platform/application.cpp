@@ -111,6 +111,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         std::cout << game.name << " " << game.version << "\n";
         return 0;
     }
+    log::setVerbose(cl->verbose);
     if (!cl->logFile.empty() && !log::setFile(cl->logFile)) {
         std::fprintf(stderr, "%s: cannot write the log file %s\n", game.name.c_str(), cl->logFile.c_str());
         return 2;

@@ -34,6 +34,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.dumpPrefs = true;
         else if (a == "--timings")
             c.timings = true;
+        else if (a == "--verbose")
+            c.verbose = true;
         else if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--version")
@@ -124,6 +126,8 @@ std::string usageText(const std::string& program) {
            "then "
            "exit\n"
            "  --timings            at exit, print the median and 95th-percentile frame time and peak memory\n"
+           "  --verbose            also print information lines on the console (they always go to the log "
+           "file)\n"
            "  --version            print the version and exit\n"
            "  --help               this text\n";
 }

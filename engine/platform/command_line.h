@@ -25,7 +25,8 @@ struct CommandLine {
     bool dumpPrefs = false;
     std::string exportSave; ///< write the save as JSON to this file, then exit
     std::string importSave; ///< replace the save with this JSON file, then exit
-    bool timings = false; ///< print frame-time figures and peak memory at exit
+    bool timings = false;   ///< print frame-time figures and peak memory at exit
+    bool verbose = false;   ///< information lines on the console too
     bool help = false;
     bool version = false;
 };

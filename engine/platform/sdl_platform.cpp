@@ -171,7 +171,7 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0)
         d.displayPaces = options.vsync;
     else if (options.vsync)
-        log::warning(std::string("vsync is unavailable: ") + SDL_GetError() +
+        log::info(std::string("vsync is unavailable: ") + SDL_GetError() +
                      "; frames are held to 60 a second");
     Input::get().setWindowSize(d.size());
     d.lastCounter = d.lastPresent = SDL_GetPerformanceCounter();
