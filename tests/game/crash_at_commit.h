@@ -5,14 +5,13 @@
 
 #include "engine/core/log.h"
 #include "engine/store/preference_store.h"
+#include "tests/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <variant>
@@ -25,27 +24,6 @@ namespace gametest {
 
 /// The keys an operation changes, with their values: a state of the save.
 using SavedState = std::map<std::string, engine::PreferenceStore::Value>;
-
-/// A store folder of its own, removed with everything in it.
-class StoreFolder {
-public:
-    StoreFolder() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("motocity-crash-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                  "-" + std::to_string(std::random_device{}()));
-    }
-    ~StoreFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    StoreFolder(const StoreFolder&) = delete;
-    StoreFolder& operator=(const StoreFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline void writeState(engine::PreferenceStore& store, const SavedState& state) {
     for (const auto& [key, value] : state) {
@@ -92,7 +70,7 @@ inline void expectAllOrNothing(const SavedState& before, const SavedState& after
     constexpr int kMostCommits = 64;
     for (int stopAt = 1; stopAt <= kMostCommits; ++stopAt) {
         SCOPED_TRACE("stopped before commit " + std::to_string(stopAt));
-        StoreFolder folder;
+        testsupport::ScratchDir folder("crash-test");
         {
             engine::PreferenceStore store(folder.path());
             ASSERT_TRUE(store.persistent());

@@ -1,6 +1,7 @@
 // The log's three outlets: memory and the log file get every line; the console gets warnings and
 // errors, and information lines only when verbose.
 #include "engine/core/log.h"
+#include "tests/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ std::string consoleOf(const fs::path& scratch, F body) {
 }
 
 TEST(Log, InformationReachesTheConsoleOnlyWhenVerboseButAlwaysTheFileAndMemory) {
-    const fs::path dir = fs::temp_directory_path() / ("motocity-log-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testsupport::ScratchDir scratch("log-test");
+    const fs::path& dir = scratch.path();
     ASSERT_TRUE(engine::log::setFile((dir / "log.txt").string()));
     engine::log::setQuiet(false);
     engine::log::clear();
@@ -62,7 +63,6 @@ TEST(Log, InformationReachesTheConsoleOnlyWhenVerboseButAlwaysTheFileAndMemory) 
         std::string::npos)
         << filed;
     EXPECT_TRUE(engine::log::contains("Prefs is0"));
-    fs::remove_all(dir);
 }
 
 } // namespace

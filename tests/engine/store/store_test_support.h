@@ -3,45 +3,26 @@
 #pragma once
 
 #include "engine/core/log.h"
+#include "tests/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace storetest {
 
 namespace fs = std::filesystem;
 
-// A unique scratch directory, removed with everything in it.
-class TempDir {
+// A scratch directory with the store's file name beside it.
+class TempDir : public testsupport::ScratchDir {
 public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = fs::temp_directory_path() /
-                 ("motocity-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                  "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return m_path; }
-    fs::path db() const { return m_path / "prefs.db"; }
-
-private:
-    fs::path m_path;
+    TempDir() : ScratchDir("store-test") {}
+    fs::path db() const { return path() / "prefs.db"; }
 };
 
 inline bool loggedLineContaining(std::string_view text) {
