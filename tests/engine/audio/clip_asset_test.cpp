@@ -130,7 +130,7 @@ TEST(ClipAsset, NumbersPastTheirRangeAreRefusedBeforeAnythingRenders) {
     voices33 += "]}";
     const Case cases[] = {
         {R"({"duration": 1e9, "voices": [{}]})", "asset: at duration:", "at most 60 seconds"},
-        {R"({"duration": 1e300, "voices": [{}]})", "asset: at duration:", "at most 60 seconds"},
+        {R"({"duration": 1e300, "voices": [{}]})", "asset: at duration:", "within the range of a float"},
         {R"({"beats": 1e5, "voices": [{}]})", "asset: at beats:", "at most 60 seconds"},
         {R"({"tempo": 0.001, "beats": 4, "voices": [{}]})", "asset: at tempo:", "from 1 to 2000"},
         {voices33, "asset: at voices:", "at most 32 voices"},
