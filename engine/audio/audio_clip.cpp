@@ -10,9 +10,12 @@
 // "A4"), sweep (linear|exponential), attack, decay, sustain, release, gain, vibratoRate, vibratoDepth
 // (semitones), tremoloRate, tremoloDepth, lowPass (Hz), duty, detune (cents), start, length (s), seed,
 // notes ("C4:1 E4:0.5 G4+C5:2 -:1 x", or an array of such strings, one a bar) and repeat (times).
+// Limits (synth.h): a clip and every voice in it end within a minute; at most 32 voices, 4096 notes
+// a voice and 8 in a chord; frequencies up to 24 kHz, levels 0..1, gains up to 16.
 #include "engine/audio/audio_clip.h"
 
 #include "engine/core/field_source.h"
+#include "engine/core/format.h"
 #include "engine/core/registry.h"
 
 #include <algorithm>
@@ -23,11 +26,31 @@
 namespace engine {
 namespace {
 
-void readNonNegative(const FieldSource& def, std::string_view name, float& out) {
+// Every number of a clip has a range: the render thread allocates by them, and one typo (a
+// duration of 1e9) must be a content error naming the field, not a crash or gigabytes of memory.
+struct Range {
+    float min, max;
+    const char* unit;
+};
+constexpr Range kSeconds{0, kMaxSynthSeconds, " seconds"};
+constexpr Range kHertz{0, kMaxSynthFrequency, " Hz"};
+constexpr Range kLevel{0, 1, ""};
+constexpr Range kGain{0, 16, ""};
+constexpr Range kSemitones{-48, 48, " semitones"};
+constexpr Range kCents{-4800, 4800, " cents"};
+
+std::string endsInTime(const char* what) {
+    return std::string(what) + " within " + format::defaultFloat(kMaxSynthSeconds) +
+           " seconds of the clip's start";
+}
+
+void readIn(const FieldSource& def, std::string_view name, float& out, const Range& r) {
     auto m = def.member(name);
     if (!m || m->kind() == FieldSource::Kind::Null) return;
     readField(out, *m);
-    if (out < 0) m->fail("a number of at least 0");
+    if (!(out >= r.min && out <= r.max))
+        m->fail("a number of at least " + format::defaultFloat(r.min) + " and at most " +
+                format::defaultFloat(r.max) + r.unit);
 }
 
 // A frequency in Hz, or a note name.
@@ -40,7 +63,9 @@ void readFrequency(const FieldSource& def, std::string_view name, float& out) {
         return;
     }
     readField(out, *m);
-    if (out < 0) m->fail("a frequency of at least 0 Hz");
+    if (!(out >= 0 && out <= kMaxSynthFrequency))
+        m->fail("a frequency of at least 0 Hz and at most " + format::defaultFloat(kMaxSynthFrequency) +
+                " Hz");
 }
 
 Waveform readWave(const FieldSource& s) {
@@ -53,7 +78,8 @@ Waveform readWave(const FieldSource& s) {
     s.fail("a wave: \"sine\", \"square\", \"saw\", \"triangle\" or \"noise\"");
 }
 
-void readNotes(const FieldSource& s, SynthVoice& voice, int repeat) {
+void readNotes(const FieldSource& s, SynthVoice& voice, int repeat, const FieldSource* repeatField,
+               double secondsPerBeat) {
     std::vector<std::string> bars;
     std::vector<std::unique_ptr<FieldSource>> places; // for errors, one per bar
     if (s.kind() == FieldSource::Kind::String) {
@@ -74,7 +100,15 @@ void readNotes(const FieldSource& s, SynthVoice& voice, int repeat) {
         std::string error;
         beat = parseNotes(bars[i], once, error, beat);
         if (beat < 0) (places.empty() ? s : *places[i]).fail(error);
+        if (once.size() > kMaxSynthNotes) s.fail("at most " + std::to_string(kMaxSynthNotes) + " notes");
     }
+    // The voice ends, repeats included, within the longest clip.
+    if (!(voice.start + beat * secondsPerBeat <= kMaxSynthSeconds)) s.fail(endsInTime("notes that end"));
+    if (once.size() * static_cast<std::size_t>(repeat) > kMaxSynthNotes ||
+        !(voice.start + static_cast<double>(beat) * repeat * secondsPerBeat <= kMaxSynthSeconds))
+        (repeatField ? *repeatField : s)
+            .fail(endsInTime("a repeat count whose notes end") + " and number at most " +
+                  std::to_string(kMaxSynthNotes));
     for (int r = 0; r < repeat; ++r)
         for (SynthNote n : once) {
             n.beat += beat * static_cast<float>(r);
@@ -82,7 +116,7 @@ void readNotes(const FieldSource& s, SynthVoice& voice, int repeat) {
         }
 }
 
-SynthVoice readVoice(const FieldSource& def) {
+SynthVoice readVoice(const FieldSource& def, double secondsPerBeat) {
     requireKnownMembers(def, "voice",
                         {"wave",         "freq",    "sweepTo", "sweep",       "attack",       "decay",
                          "sustain",      "release", "gain",    "vibratoRate", "vibratoDepth", "tremoloRate",
@@ -101,28 +135,32 @@ SynthVoice readVoice(const FieldSource& def) {
         else
             s->fail("a sweep curve: \"linear\" or \"exponential\"");
     }
-    readNonNegative(def, "attack", v.attack);
-    readNonNegative(def, "decay", v.decay);
-    readNonNegative(def, "sustain", v.sustain);
-    readNonNegative(def, "release", v.release);
-    readNonNegative(def, "gain", v.gain);
-    readNonNegative(def, "vibratoRate", v.vibratoRate);
-    readMember(def, "vibratoDepth", v.vibratoDepth);
-    readNonNegative(def, "tremoloRate", v.tremoloRate);
-    readNonNegative(def, "tremoloDepth", v.tremoloDepth);
-    readNonNegative(def, "lowPass", v.lowPass);
-    readNonNegative(def, "duty", v.duty);
-    readMember(def, "detune", v.detune);
-    readNonNegative(def, "start", v.start);
-    readNonNegative(def, "length", v.length);
+    readIn(def, "attack", v.attack, kSeconds);
+    readIn(def, "decay", v.decay, kSeconds);
+    readIn(def, "sustain", v.sustain, kLevel);
+    readIn(def, "release", v.release, kSeconds);
+    readIn(def, "gain", v.gain, kGain);
+    readIn(def, "vibratoRate", v.vibratoRate, kHertz);
+    readIn(def, "vibratoDepth", v.vibratoDepth, kSemitones);
+    readIn(def, "tremoloRate", v.tremoloRate, kHertz);
+    readIn(def, "tremoloDepth", v.tremoloDepth, kLevel);
+    readIn(def, "lowPass", v.lowPass, kHertz);
+    readIn(def, "duty", v.duty, kLevel);
+    readIn(def, "detune", v.detune, kCents);
+    readIn(def, "start", v.start, kSeconds);
+    readIn(def, "length", v.length, kSeconds);
+    if (v.start + v.length > kMaxSynthSeconds)
+        def.member(def.member("length") ? "length" : "start")->fail(endsInTime("a voice that ends"));
     int seed = 1;
     if (readMember(def, "seed", seed)) v.seed = static_cast<std::uint32_t>(seed);
     int repeat = 1;
-    if (auto r = def.member("repeat")) {
+    auto r = def.member("repeat");
+    if (r) {
         readField(repeat, *r);
-        if (repeat < 1) r->fail("a repeat count of at least 1");
+        if (repeat < 1 || static_cast<std::size_t>(repeat) > kMaxSynthNotes)
+            r->fail("a repeat count of at least 1 and at most " + std::to_string(kMaxSynthNotes));
     }
-    if (auto n = def.member("notes")) readNotes(*n, v, repeat);
+    if (auto n = def.member("notes")) readNotes(*n, v, repeat, r.get(), secondsPerBeat);
     return v;
 }
 
@@ -213,20 +251,34 @@ const std::vector<std::int16_t>& AudioClip::samples() const {
 SynthPatch AudioClip::readPatch(const FieldSource& def) {
     requireKnownMembers(def, "clip", {"duration", "beats", "tempo", "loop", "gain", "voices"});
     SynthPatch p;
-    readNonNegative(def, "duration", p.duration);
-    readNonNegative(def, "tempo", p.tempo);
+    readIn(def, "duration", p.duration, kSeconds);
+    if (auto t = def.member("tempo"); t && t->kind() != FieldSource::Kind::Null) {
+        readField(p.tempo, *t);
+        if (!(p.tempo == 0 || (p.tempo >= 1 && p.tempo <= 2000)))
+            t->fail("a tempo from 1 to 2000 beats a minute (or 0 for 120)");
+    }
     if (p.tempo <= 0) p.tempo = 120;
     float beats = 0;
-    readNonNegative(def, "beats", beats);
-    if (beats > 0 && p.duration <= 0) p.duration = beats * 60.0f / p.tempo;
+    readIn(def, "beats", beats, {0, 1e6f, " beats"});
+    if (beats > 0 && p.duration <= 0) {
+        p.duration = beats * 60.0f / p.tempo;
+        if (p.duration > kMaxSynthSeconds)
+            def.member("beats")->fail("beats that last at most " + format::defaultFloat(kMaxSynthSeconds) +
+                                      " seconds");
+    }
     readMember(def, "loop", p.loop);
-    readNonNegative(def, "gain", p.gain);
+    readIn(def, "gain", p.gain, kGain);
     auto voices = def.member("voices");
     if (!voices || voices->kind() != FieldSource::Kind::Array || voices->size() == 0)
         (voices ? *voices : def).fail("a clip with a non-empty \"voices\" array");
+    if (voices->size() > kMaxSynthVoices)
+        voices->fail("a clip of at most " + std::to_string(kMaxSynthVoices) + " voices");
     for (std::size_t i = 0; i < voices->size(); ++i)
-        p.voices.push_back(readVoice(*voices->element(i)));
+        p.voices.push_back(readVoice(*voices->element(i), 60.0 / p.tempo));
     if (synthDuration(p) <= 0) def.fail("a clip with a \"duration\" (or voices with notes or a length)");
+    // A loop rounds its notes up to whole beats, which may carry it past the longest clip.
+    if (synthDuration(p) > kMaxSynthSeconds)
+        def.fail("a clip of at most " + format::defaultFloat(kMaxSynthSeconds) + " seconds");
     return p;
 }
 

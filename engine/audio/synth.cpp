@@ -165,7 +165,7 @@ double wholeCycles(double rate, double loopSeconds) {
 // The notes of a chord sound together: they share their start, length, envelope and modulation,
 // and are rendered in one pass with one oscillator and filter each. The filters are the slow part
 // (each sample waits for the one before), so running several side by side keeps the processor busy.
-constexpr std::size_t kMaxChord = 8;
+constexpr std::size_t kMaxChord = kMaxSynthChord;
 
 // Adds the tones of `voice` in `chord` (1 to kMaxChord of them, all with the first one's start and
 // length) into `out` from sample `first` for `count` samples. A held tone has no envelope: it is
@@ -238,6 +238,10 @@ double secondsPerBeat(const SynthPatch& p) {
     return 60.0 / (p.tempo > 0 ? p.tempo : 120.0);
 }
 
+std::size_t maxSynthFrames(int rate) {
+    return static_cast<std::size_t>(std::llround(double{kMaxSynthSeconds} * rate));
+}
+
 // Patches longer than this many samples times voices render their voices on threads of their own.
 constexpr std::size_t kThreadedSamples = 1'000'000;
 
@@ -252,7 +256,8 @@ struct VoiceRender {
     int rate;
     double duration;
     std::size_t n;
-    double loopSeconds; // exactly the rendered period
+    double loopSeconds;    // exactly the rendered period
+    std::size_t maxFrames; // kMaxSynthSeconds at the rate: no buffer grows past it
 
     void voice(const SynthVoice& v, std::size_t fade, VoiceMix& mix, const std::stop_token& stop) const {
         const double spb = secondsPerBeat(p);
@@ -287,10 +292,16 @@ struct VoiceRender {
                  ++size) {
             }
             if (tone.length <= 0) continue;
-            const auto first = static_cast<std::size_t>(std::llround(std::max(0.0, tone.start) * rate));
-            const auto count = static_cast<std::size_t>(std::ceil(tone.length * rate));
+            const double limit = static_cast<double>(maxFrames);
+            const auto first =
+                static_cast<std::size_t>(std::llround(std::min(std::max(0.0, tone.start) * rate, limit)));
+            const auto count = static_cast<std::size_t>(std::min(std::ceil(tone.length * rate), limit));
             if (!p.loop && first >= n) continue;
-            if (p.loop && first + count > mix.timed.size()) mix.timed.resize(first + count, 0.0f);
+            // A loop's tails wrap round, but a tone built in code past the longest clip is cut there
+            // rather than growing the buffer without end.
+            if (p.loop && first >= maxFrames) continue;
+            if (p.loop && first + count > mix.timed.size())
+                mix.timed.resize(std::min(first + count, maxFrames), 0.0f);
             renderChord(v, &tone, size, rate, mix.timed, first, count, false, loopSeconds);
         }
     }
@@ -319,8 +330,9 @@ float synthDuration(const SynthPatch& p) {
 
 std::size_t synthFrames(const SynthPatch& p) {
     const int rate = p.sampleRate > 0 ? p.sampleRate : kSynthSampleRate;
-    return static_cast<std::size_t>(
-        std::llround(std::max(0.0, static_cast<double>(synthDuration(p))) * rate));
+    const double seconds =
+        std::min(std::max(0.0, static_cast<double>(synthDuration(p))), double{kMaxSynthSeconds});
+    return std::min(static_cast<std::size_t>(std::llround(seconds * rate)), maxSynthFrames(rate));
 }
 
 std::vector<std::int16_t> renderSynth(const SynthPatch& p, const std::stop_token& stop) {
@@ -328,7 +340,12 @@ std::vector<std::int16_t> renderSynth(const SynthPatch& p, const std::stop_token
     const std::size_t n = synthFrames(p);
     std::vector<std::int16_t> result(n);
     if (n == 0) return result;
-    const VoiceRender render{p, rate, synthDuration(p), n, static_cast<double>(n) / rate};
+    const VoiceRender render{p,
+                             rate,
+                             std::min(static_cast<double>(synthDuration(p)), double{kMaxSynthSeconds}),
+                             n,
+                             static_cast<double>(n) / rate,
+                             maxSynthFrames(rate)};
     const std::size_t fade = p.loop ? std::min<std::size_t>(n / 4, static_cast<std::size_t>(rate / 100)) : 0;
 
     // Each voice renders into buffers of its own, on threads of their own for a long patch, and the
@@ -432,6 +449,11 @@ float parseNotes(std::string_view text, std::vector<SynthNote>& out, std::string
         if (pitch == "-" || pitch == "r" || pitch == "R") {
             beat += beats;
             continue;
+        }
+        if (static_cast<std::size_t>(std::count(pitch.begin(), pitch.end(), '+')) >= kMaxSynthChord) {
+            error = "a chord of at most " + std::to_string(kMaxSynthChord) + " notes, not \"" +
+                    std::string(token) + "\"";
+            return -1;
         }
         std::size_t start = 0;
         while (start <= pitch.size()) {

@@ -15,6 +15,15 @@ namespace engine {
 /// Every clip we synthesise runs at this rate; the mixer resamples for pitch.
 inline constexpr int kSynthSampleRate = 44100;
 
+/// What one clip may ask of the synthesiser. Each voice renders into a buffer of the clip's length,
+/// so these bound a clip's memory (32 voices of a minute are about 340 MB at worst, a real tune a
+/// few MB) and its render time; clip definitions that ask for more are refused when read.
+inline constexpr float kMaxSynthSeconds = 60;
+inline constexpr std::size_t kMaxSynthVoices = 32;
+inline constexpr std::size_t kMaxSynthNotes = 4096; ///< per voice, repeats included
+inline constexpr std::size_t kMaxSynthChord = 8;    ///< notes sounding together in one voice
+inline constexpr float kMaxSynthFrequency = 24000;  ///< Hz: above hearing, and above half the rate
+
 enum class Waveform { Sine, Square, Saw, Triangle, Noise };
 enum class SweepCurve { Linear, Exponential };
 
@@ -66,7 +75,8 @@ struct SynthPatch {
 /// The clip's length in seconds: `duration`, or the end of the last tone or note (whole beats for loops).
 float synthDuration(const SynthPatch& patch);
 
-/// How many samples the patch renders to: round(synthDuration × sampleRate).
+/// How many samples the patch renders to: round(synthDuration × sampleRate), never more than
+/// kMaxSynthSeconds of them (a patch built in code past that is cut, never an allocation failure).
 std::size_t synthFrames(const SynthPatch& patch);
 
 /// Renders the patch to mono 16-bit samples, synthFrames of them. A stop requested through `stop`
@@ -78,8 +88,8 @@ float noteFrequency(std::string_view name);
 
 /// Parses a note sequence: space-separated tokens PITCH[:BEATS], where PITCH is a note name, several
 /// joined by '+' for a chord, "x" for a hit at the voice's own frequency, or "-" for a rest; BEATS
-/// defaults to 1. Appends to `out` starting at `beat`; returns the beat after the last token, or a
-/// negative value with `error` set.
+/// defaults to 1; a chord has at most kMaxSynthChord notes. Appends to `out` starting at `beat`;
+/// returns the beat after the last token, or a negative value with `error` set.
 float parseNotes(std::string_view text, std::vector<SynthNote>& out, std::string& error, float beat = 0);
 
 } // namespace engine

@@ -2,9 +2,13 @@
 // the true ones (2.675f is 2.67499..., 0.125 is a real tie).
 #include "engine/core/format.h"
 
+#include "engine/core/log.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace engine::format {
@@ -53,13 +57,42 @@ int hexDigit(char c) {
     return -1;
 }
 
+// A bad format or pattern is a slip that would repeat every frame its text is shown: one error
+// line per distinct slip says what is wrong without flooding the log.
+void reportOnce(const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> reported;
+    std::lock_guard lock(mutex);
+    if (reported.count(line)) return;
+    if (reported.size() < 256) reported.insert(line);
+    log::error(line);
+}
+
+// The decimals of an "F<n>" format: "F" alone is two, as the HUD expects; anything but 0 to
+// kMaxDecimals plain digits is refused (-1), since the digits printed past that are noise.
+constexpr int kMaxDecimals = 15;
+
+int fixedDecimals(std::string_view fmt) {
+    std::string_view digits = fmt.substr(1);
+    if (digits.empty()) return 2;
+    if (digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+    int n = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return n <= kMaxDecimals ? n : -1;
+}
+
 } // namespace
 
 std::string number(double value, std::string_view fmt) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (!fmt.empty() && (fmt[0] == 'F' || fmt[0] == 'f')) {
-        int decimals = fmt.size() > 1 ? std::stoi(std::string(fmt.substr(1))) : 2;
+        int decimals = fixedDecimals(fmt);
+        if (decimals < 0) {
+            reportOnce("format: bad number format \"" + std::string(fmt) + "\" (F0 to F" +
+                       std::to_string(kMaxDecimals) + ", or F for F2)");
+            return defaultFloat(static_cast<float>(value));
+        }
         std::string body = fixedAbs(value, decimals);
         return (value < 0 && !isZeroText(body) ? "-" : "") + body;
     }
@@ -92,10 +125,19 @@ std::string composite(std::string_view pattern, std::initializer_list<double> ar
         }
         std::string_view inner = pattern.substr(i + 1, close - i - 1);
         std::size_t colon = inner.find(':');
+        std::string_view indexText = inner.substr(0, colon);
         std::size_t index = 0;
-        std::from_chars(inner.data(), inner.data() + (colon == std::string_view::npos ? inner.size() : colon),
-                        index);
-        double v = index < args.size() ? a[index] : 0.0;
+        auto [end, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+        if (indexText.empty() || ec != std::errc() || end != indexText.data() + indexText.size() ||
+            index >= args.size()) {
+            // Shown as written, so the slip is visible on screen as well as in the log.
+            reportOnce("format: \"" + std::string(pattern) + "\" has a placeholder {" + std::string(inner) +
+                       "} that names none of its " + std::to_string(args.size()) + " arguments");
+            out += pattern.substr(i, close - i + 1);
+            i = close;
+            continue;
+        }
+        double v = a[index];
         if (colon == std::string_view::npos) {
             out += v == std::floor(v) && std::fabs(v) < 1e15 ? integer(static_cast<long long>(v))
                                                              : defaultFloat(static_cast<float>(v));

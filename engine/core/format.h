@@ -12,9 +12,11 @@ namespace engine::format {
 
 /// A number in one of the custom formats: "F<n>" fixed point with n decimals, "0" a rounded whole
 /// number, "00" (any run of zeros) zero-padded to that width, "###" rounded without leading zeros
-/// and empty for a value that rounds to 0. Halves round away from zero, as players expect.
+/// and empty for a value that rounds to 0. Halves round away from zero, as players expect. "F" alone
+/// is F2; a malformed "F" format (not F0 to F15) logs one error and gives the default float text.
 std::string number(double value, std::string_view format);
-/// "{0:00}:{1:00}"-style text: each {i} or {i:fmt} is replaced by argument i in that format.
+/// "{0:00}:{1:00}"-style text: each {i} or {i:fmt} is replaced by argument i in that format. A
+/// placeholder whose index is not a number below the argument count logs one error and stays as written.
 std::string composite(std::string_view pattern, std::initializer_list<double> args);
 /// Plain decimal of a whole number.
 std::string integer(long long value);

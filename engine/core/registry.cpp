@@ -4,6 +4,8 @@
 #include "engine/core/format.h"
 #include "engine/core/object.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace engine {
@@ -119,13 +121,17 @@ std::vector<const TypeInfo*> Registry::all() const {
     return out;
 }
 
+float readFloatNumber(const FieldSource& s) {
+    if (s.kind() != FieldSource::Kind::Number) s.fail("a number");
+    const double d = s.asNumber();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) s.fail("a number within the range of a float");
+    return static_cast<float>(d);
+}
+
 void readNumbers(const FieldSource& s, float* out, std::size_t count, std::string_view expected) {
     if (s.kind() != FieldSource::Kind::Array || s.size() != count) s.fail(expected);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto e = s.element(i);
-        if (e->kind() != FieldSource::Kind::Number) e->fail("a number");
-        out[i] = static_cast<float>(e->asNumber());
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = readFloatNumber(*s.element(i));
 }
 
 void FieldTraits<Color>::read(Color& out, const FieldSource& s) {
@@ -136,11 +142,8 @@ void FieldTraits<Color>::read(Color& out, const FieldSource& s) {
     }
     if (s.kind() == FieldSource::Kind::Array && (s.size() == 3 || s.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            auto e = s.element(i);
-            if (e->kind() != FieldSource::Kind::Number) e->fail("a number");
-            v[i] = static_cast<float>(e->asNumber());
-        }
+        for (std::size_t i = 0; i < s.size(); ++i)
+            v[i] = readFloatNumber(*s.element(i));
         out = {v[0], v[1], v[2], v[3]};
         return;
     }

@@ -138,12 +138,13 @@ struct FieldTraits<int> : PlainCopy<int> {
     static std::optional<Scalar> get(const int& v) { return Scalar(v); }
 };
 
+/// The number `s` holds as a float; fails for a non-number, or one past a float's range (1e39 would
+/// turn into infinity and poison whatever it sizes or moves).
+float readFloatNumber(const FieldSource& s);
+
 template <>
 struct FieldTraits<float> : PlainCopy<float> {
-    static void read(float& out, const FieldSource& s) {
-        if (s.kind() != FieldSource::Kind::Number) s.fail("a number");
-        out = static_cast<float>(s.asNumber());
-    }
+    static void read(float& out, const FieldSource& s) { out = readFloatNumber(s); }
     static std::optional<Scalar> get(const float& v) { return Scalar(v); }
 };
 

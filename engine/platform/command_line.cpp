@@ -25,6 +25,21 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             }
             return &args[++i];
         };
+        // A name or path flag: an empty value would quietly mean "the default" (the player's real
+        // save folder for --prefs-dir), and a flag in its place means the value was left out.
+        auto text = [&](const char* what) -> const std::string* {
+            const std::string* v = value(what);
+            if (!v) return nullptr;
+            if (v->empty()) {
+                error = a + " needs " + what + ", not an empty value";
+                return nullptr;
+            }
+            if (v->rfind("--", 0) == 0) {
+                error = a + " needs " + what + ", not the option \"" + *v + "\"";
+                return nullptr;
+            }
+            return v;
+        };
         const std::string* v = nullptr;
         if (a == "--headless")
             c.headless = true;
@@ -41,19 +56,19 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--version")
             c.version = true;
         else if (a == "--scene") {
-            if (!(v = value("a scene name"))) return std::nullopt;
+            if (!(v = text("a scene name"))) return std::nullopt;
             c.scene = *v;
         } else if (a == "--prefs-dir") {
-            if (!(v = value("a directory"))) return std::nullopt;
+            if (!(v = text("a directory"))) return std::nullopt;
             c.prefsDir = *v;
         } else if (a == "--content") {
-            if (!(v = value("a directory"))) return std::nullopt;
+            if (!(v = text("a directory"))) return std::nullopt;
             c.contentDir = *v;
         } else if (a == "--scenario") {
-            if (!(v = value("a file"))) return std::nullopt;
+            if (!(v = text("a file"))) return std::nullopt;
             c.scenario = *v;
         } else if (a == "--log-file") {
-            if (!(v = value("a file"))) return std::nullopt;
+            if (!(v = text("a file"))) return std::nullopt;
             c.logFile = *v;
         } else if (a == "--export-save" || a == "--import-save") {
             if (!(v = value("a file"))) return std::nullopt;
@@ -63,7 +78,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             }
             (a == "--export-save" ? c.exportSave : c.importSave) = *v;
         } else if (a == "--audio-out") {
-            if (!(v = value("a .wav file"))) return std::nullopt;
+            if (!(v = text("a .wav file"))) return std::nullopt;
             c.audioOut = *v;
         } else if (a == "--seed") {
             if (!(v = value("a number"))) return std::nullopt;

@@ -26,6 +26,16 @@ const VerbRule kVerbs[] = {
     {"call", 3, 4}, {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 2},
 };
 
+// A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
+// such as /dev/urandom or a pipe that never ends is refused instead of filling memory.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxLineLength = 4096;
+// Past these no script means what it says: a wait of 1e30 seconds or a billion frames is a typo.
+constexpr float kMaxWaitSeconds = 3600;
+constexpr int kMaxFrames = 1'000'000;
+constexpr float kMaxSlide = 1e6f;
+constexpr float kMaxSpeed = 1000; // m/s, far beyond anything that rides
+
 bool parseInt(const std::string& s, int& out) {
     try {
         std::size_t used = 0;
@@ -38,14 +48,20 @@ bool parseInt(const std::string& s, int& out) {
     }
 }
 
+// Finite numbers only: "inf" and "nan" read as floats but mean nothing a scenario can ask for
+// (a wait of inf ran as zero frames). `out` keeps what was read even when it is refused.
 bool parseFloat(const std::string& s, float& out) {
     try {
         std::size_t used = 0;
         out = std::stof(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
+}
+
+bool parseFloatIn(const std::string& s, float limit, float& out) {
+    return parseFloat(s, out) && std::fabs(out) <= limit;
 }
 
 bool isOp(const std::string& s) {
@@ -73,6 +89,32 @@ bool compareFloat(float a, const std::string& op, float b) {
     return compare(a, op, b);
 }
 
+bool argFromWord(const std::string& word, ArgKind kind, Arg& out) {
+    int i;
+    float f;
+    switch (kind) {
+    case ArgKind::None:
+        out = {};
+        return true;
+    case ArgKind::Int:
+        if (!parseInt(word, i)) return false;
+        out = i;
+        return true;
+    case ArgKind::Float:
+        if (!parseFloat(word, f)) return false;
+        out = f;
+        return true;
+    case ArgKind::Bool:
+        if (word != "true" && word != "false") return false;
+        out = word == "true";
+        return true;
+    case ArgKind::String:
+        out = word;
+        return true;
+    }
+    return false;
+}
+
 /// The operation a `call` line means: with an argument word, the overload that takes one.
 const OpInfo* operationFor(const TypeInfo& t, const std::string& name, bool hasArgument) {
     if (!hasArgument) return t.op(name, ArgKind::None);
@@ -93,18 +135,21 @@ std::string checkLine(const Scenario::Command& c) {
     int n;
     if (w[0] == "pref") {
         if (w[1] == "int" && !parseInt(w[3], n)) return "pref int needs an integer value";
-        if (w[1] == "float" && !parseFloat(w[3], f)) return "pref float needs a number";
+        if (w[1] == "float" && !parseFloat(w[3], f)) return "pref float needs a finite number";
         if (w[1] != "int" && w[1] != "float" && w[1] != "string")
             return "pref type must be int, float or string";
     } else if (w[0] == "wait") {
-        if (!parseFloat(w[1], f) || f < 0) return "wait needs seconds >= 0";
+        f = 0;
+        if (!parseFloatIn(w[1], kMaxWaitSeconds, f) || f < 0)
+            return f <= 0 ? "wait needs seconds >= 0" : "wait needs seconds from 0 to 3600";
     } else if (w[0] == "frames") {
-        if (!parseInt(w[1], n) || n < 0) return "frames needs a count >= 0";
+        if (!parseInt(w[1], n) || n < 0 || n > kMaxFrames) return "frames needs a count from 0 to 1000000";
     } else if (w[0] == "slide") {
-        if (!parseFloat(w[2], f)) return "slide needs a number";
+        if (!parseFloatIn(w[2], kMaxSlide, f)) return "slide needs a number from -1000000 to 1000000";
     } else if (w[0] == "velocity") {
         for (int i = 2; i < 5; ++i)
-            if (!parseFloat(w[static_cast<std::size_t>(i)], f)) return "velocity needs three numbers";
+            if (!parseFloatIn(w[static_cast<std::size_t>(i)], kMaxSpeed, f))
+                return "velocity needs three numbers from -1000 to 1000 (m/s)";
     } else if (w[0] == "call") {
         auto dot = w[2].find('.');
         if (dot == std::string::npos) return "call needs Type.Operation";
@@ -117,6 +162,9 @@ std::string checkLine(const Scenario::Command& c) {
                    "\"";
         if ((op->arg == ArgKind::None) != (w.size() == 3))
             return t->name + "." + opName + " takes " + argKindName(op->arg);
+        Arg arg;
+        if (w.size() == 4 && !argFromWord(w[3], op->arg, arg))
+            return t->name + "." + opName + " takes " + argKindName(op->arg) + ", not \"" + w[3] + "\"";
     } else if (w[0] == "expect") {
         const std::string& what = w[1];
         if (what == "pref") {
@@ -178,14 +226,25 @@ std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterm
 }
 
 std::optional<Scenario> Scenario::parse(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
+    std::error_code ec;
+    // A directory opens as a stream that reads nothing: it would run as an empty scenario.
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file.string() + ": is a directory, not a scenario file";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot open the scenario file";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseText(ss.str(), file.string(), error);
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        error = file.string() + ": larger than 1 MB, which no scenario is";
+        return std::nullopt;
+    }
+    return parseText(text, file.string(), error);
 }
 
 std::optional<Scenario> Scenario::parseText(const std::string& text, const std::string& name,
@@ -197,6 +256,14 @@ std::optional<Scenario> Scenario::parseText(const std::string& text, const std::
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
+        if (line.size() > kMaxLineLength) {
+            error = name + ":" + std::to_string(n) + ": line longer than 4096 characters";
+            return std::nullopt;
+        }
+        if (line.find('\0') != std::string::npos) {
+            error = name + ":" + std::to_string(n) + ": NUL byte in the line (not a text file?)";
+            return std::nullopt;
+        }
         bool open = false;
         Command c{n, splitScenarioLine(line, open)};
         if (open) {
@@ -343,32 +410,6 @@ private:
         else
             m_prefs.setString(w[2], w[3]);
         return 0;
-    }
-
-    bool argFromWord(const std::string& word, ArgKind kind, Arg& out) {
-        int i;
-        float f;
-        switch (kind) {
-        case ArgKind::None:
-            out = {};
-            return true;
-        case ArgKind::Int:
-            if (!parseInt(word, i)) return false;
-            out = i;
-            return true;
-        case ArgKind::Float:
-            if (!parseFloat(word, f)) return false;
-            out = f;
-            return true;
-        case ArgKind::Bool:
-            if (word != "true" && word != "false") return false;
-            out = word == "true";
-            return true;
-        case ArgKind::String:
-            out = word;
-            return true;
-        }
-        return false;
     }
 
     int call(const std::vector<std::string>& w) {

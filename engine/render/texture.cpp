@@ -13,7 +13,11 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextTextureId{1};
 
+// Limits on what a texture definition may ask for: every generator loops over each texel, and
+// the cell and stripe arithmetic (x * cells) must not overflow.
 constexpr int kMaxTextureSize = 4096;
+constexpr int kMaxLabelPadding = 256;
+constexpr std::size_t kMaxLabelText = 1000; // bytes of UTF-8; a sign, not a page
 
 } // namespace
 
@@ -174,9 +178,19 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     readMember(def, "filter", filter);
     readMember(def, "wrap", wrap);
     readMember(def, "mipmaps", mipmaps);
-    if (width < 1 || width > kMaxTextureSize || height < 1 || height > kMaxTextureSize)
-        (def.member("width") ? def.member("width") : def.member("height"))
-            ->fail("a size from 1 to 4096 pixels");
+    // Each check names the member at fault (or the definition, for a bad default).
+    auto check = [&](bool ok, const char* member, const std::string& expected) {
+        if (ok) return;
+        if (auto f = def.member(member)) f->fail(expected);
+        def.fail(expected);
+    };
+    const std::string maxSize = std::to_string(kMaxTextureSize);
+    check(width >= 1 && width <= kMaxTextureSize, "width", "a size from 1 to " + maxSize + " pixels");
+    check(height >= 1 && height <= kMaxTextureSize, "height", "a size from 1 to " + maxSize + " pixels");
+    check(cells >= 1 && cells <= kMaxTextureSize, "cells", "a cell count from 1 to " + maxSize);
+    check(count >= 1 && count <= kMaxTextureSize, "count", "a stripe count from 1 to " + maxSize);
+    check(padding >= 0 && padding <= kMaxLabelPadding, "padding",
+          "a padding from 0 to " + std::to_string(kMaxLabelPadding) + " pixels");
     if (pattern != "label" && pattern != "solid" && pattern != "checker" && pattern != "stripes" &&
         pattern != "gradient")
         patternField->fail("a texture pattern: solid, checker, stripes, gradient or label");
@@ -192,6 +206,12 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
         t = gradient(width, height, a, b, vertical);
     else {
         if (fontSize < 4 || fontSize > 512) def.member("fontSize")->fail("a font size from 4 to 512 pixels");
+        check(text.size() <= kMaxLabelText, "text",
+              "a label text of at most " + std::to_string(kMaxLabelText) + " bytes");
+        // Measured before it is drawn: the font would rasterise a banner of any width.
+        const Vec2 size = Font::measure(text, fontSize, bold);
+        check(size.x + 2.0f * padding <= kMaxTextureSize && size.y + 2.0f * padding <= kMaxTextureSize,
+              "text", "a label that fits " + maxSize + " pixels a side, padding included");
         std::string error;
         t = label(text, fontSize, a, background, bold, padding, error);
         if (!t) def.fail("a label texture, but " + error);

@@ -116,6 +116,60 @@ TEST(ClipAsset, BadDefinitionsNameThePlaceAndWhatWasExpected) {
     }
 }
 
+// A huge number used to reach the render thread, which died of bad_alloc or took 20 GB. Every number
+// now has a range, and a definition past it is refused while it is read, naming the field.
+TEST(ClipAsset, NumbersPastTheirRangeAreRefusedBeforeAnythingRenders) {
+    struct Case {
+        std::string json;
+        const char* where;
+        const char* expected;
+    };
+    std::string voices33 = R"({"duration": 1, "voices": [{})";
+    for (int i = 1; i < 33; ++i)
+        voices33 += ", {}";
+    voices33 += "]}";
+    const Case cases[] = {
+        {R"({"duration": 1e9, "voices": [{}]})", "asset: at duration:", "at most 60 seconds"},
+        {R"({"duration": 1e300, "voices": [{}]})", "asset: at duration:", "within the range of a float"},
+        {R"({"beats": 1e5, "voices": [{}]})", "asset: at beats:", "at most 60 seconds"},
+        {R"({"tempo": 0.001, "beats": 4, "voices": [{}]})", "asset: at tempo:", "from 1 to 2000"},
+        {voices33, "asset: at voices:", "at most 32 voices"},
+        {R"({"voices": [{"start": 1e9, "length": 1}]})", "asset: at voices[0].start:", "at most 60 seconds"},
+        {R"({"voices": [{"start": 30, "length": 31}]})",
+         "asset: at voices[0].length:", "ends within 60 seconds"},
+        {R"({"duration": 1, "voices": [{"release": 1e30}]})", "asset: at voices[0].release:", "at most 60"},
+        {R"({"duration": 1, "voices": [{"freq": 1e12}]})", "asset: at voices[0].freq:", "at most 24000 Hz"},
+        {R"({"duration": 1, "voices": [{"lowPass": 1e38}]})",
+         "asset: at voices[0].lowPass:", "at most 24000"},
+        {R"({"duration": 1, "voices": [{"detune": -1e9}]})", "asset: at voices[0].detune:", "at least -4800"},
+        {R"({"duration": 1, "voices": [{"gain": 1e20}]})", "asset: at voices[0].gain:", "at most 16"},
+        {R"({"duration": 1, "voices": [{"notes": "C4:1e30"}]})", "asset: at voices[0].notes:", "within 60"},
+        {R"({"voices": [{"notes": "C4", "repeat": 2147483647}]})",
+         "asset: at voices[0].repeat:", "at most 4096"},
+        {R"({"voices": [{"notes": "C4:8", "repeat": 100}]})", "asset: at voices[0].repeat:", "within 60"},
+        {R"({"voices": [{"notes": "C4+E4+G4+C5+E5+G5+C6+E6+G6"}]})",
+         "asset: at voices[0].notes:", "a chord of at most 8 notes"},
+    };
+    for (const Case& c : cases) {
+        const auto def = parse(c.json);
+        try {
+            AudioClip::readPatch(JsonSource(*def, def->root(), nullptr));
+            ADD_FAILURE() << "read: " << c.json;
+        } catch (const LoadError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.where), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+
+    // The limits themselves are fine: a minute of sound, 32 voices, 8-note chords.
+    const auto longest = parse(R"({"duration": 60, "voices": [{"start": 59, "length": 1, "release": 60}]})");
+    EXPECT_EQ(synthFrames(AudioClip::readPatch(JsonSource(*longest, longest->root(), nullptr))), 60u * 44100);
+    const auto tune =
+        parse(R"({"tempo": 120, "voices": [{"notes": "C4+E4+G4+C5+E5+G5+C6+E6:2", "repeat": 60}]})");
+    EXPECT_FLOAT_EQ(synthDuration(AudioClip::readPatch(JsonSource(*tune, tune->root(), nullptr))), 60.0f);
+}
+
 // The clips we offer content (asset files as content/assets holds them): each loads, sounds,
 // barely touches full scale, and either ends in silence (effects) or joins seamlessly (loops).
 TEST(ClipAsset, SampleClipsLoadAndSoundSane) {

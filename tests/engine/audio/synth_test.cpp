@@ -84,6 +84,19 @@ TEST(Synth, RendersTheRequestedLength) {
     EXPECT_TRUE(renderSynth(patch({tone(Waveform::Sine, 440)}, 0)).empty());
 }
 
+// Clip files are checked when read; a patch built in code past the longest clip is cut at it
+// instead of asking for gigabytes (a loop's tail once grew its buffer to wherever a note ended).
+TEST(Synth, PatchesPastTheLongestClipAreCutThere) {
+    SynthPatch p = patch({tone(Waveform::Square, 200)}, 1e9f, true);
+    p.sampleRate = 1000; // a minute of sound at a rate that keeps the test quick
+    EXPECT_EQ(synthFrames(p), 60'000u);
+    p.duration = 0.5f;
+    p.voices[0].notes = {{0, 1, 0, 1}, {1e6f, 1e30f, 0, 1}}; // a note a million beats on, forever long
+    const auto s = renderSynth(p);
+    EXPECT_EQ(s.size(), 500u);
+    EXPECT_GT(peak(s, 0, s.size()), 1000);
+}
+
 TEST(Synth, IsSilentWhereTheEnvelopeSays) {
     // A pluck: 10 ms attack, 50 ms decay to a sustain of 0, starting 0.1 s in.
     SynthVoice v = tone(Waveform::Square, 660);

@@ -1,7 +1,11 @@
 // Every on-screen number and colour format, including the rounding cases the HUD relies on.
 #include "engine/core/format.h"
 
+#include "engine/core/log.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -26,6 +30,41 @@ TEST(Format, NumberFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(format::number(c.value, c.format), c.expected) << c.value << " as " << c.format;
+}
+
+// "F" takes 0 to 15 decimals ("F" alone is F2). Malformed ones used to throw (std::stoi) or read
+// past the printed digits; each is refused with one error line and shows the default float text.
+TEST(Format, FixedFormatsTakeF0ToF15AndRefuseTheRestWithOneLogLine) {
+    const NumberCase good[] = {{12.345, "F", "12.35"},
+                               {2.5, "F0", "3"},
+                               {-1.25, "F05", "-1.25000"},
+                               {0.1, "f15", "0.100000000000000"}};
+    for (const auto& c : good)
+        EXPECT_EQ(format::number(c.value, c.format), c.expected) << c.value << " as " << c.format;
+
+    log::setQuiet(true);
+    log::clear();
+    for (const char* bad : {"FF", "F-1", "F16", "F99", "F2147483648", "F 2", "F2x", "F+2", "F1.5", "F999"}) {
+        EXPECT_EQ(format::number(12.5, bad), "12.5") << bad;
+        EXPECT_EQ(format::number(12.5, bad), "12.5") << bad;
+        const std::string line =
+            "format: bad number format \"" + std::string(bad) + "\" (F0 to F15, or F for F2)";
+        EXPECT_EQ(std::count(log::lines().begin(), log::lines().end(), line), 1)
+            << bad << " is reported once however often it is shown";
+    }
+    log::setQuiet(false);
+}
+
+TEST(Format, CompositeKeepsPlaceholdersThatNameNoArgument) {
+    log::setQuiet(true);
+    log::clear();
+    EXPECT_EQ(format::composite("{0:00}:{2:00}", {1, 5}), "01:{2:00}");
+    EXPECT_EQ(format::composite("{x} {-1} {} {99999999999999999999} {0}", {7}),
+              "{x} {-1} {} {99999999999999999999} 7");
+    EXPECT_EQ(format::composite("{0:F99}", {1.5}), "1.5") << "the format inside is checked as well";
+    EXPECT_TRUE(log::contains("format: \"{0:00}:{2:00}\" has a placeholder {2:00} that names none of its 2 "
+                              "arguments"));
+    log::setQuiet(false);
 }
 
 TEST(Format, CompositeTimerText) {

@@ -31,6 +31,21 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000, not \"0\""},
         {{"--frames", "ten"}, "--frames needs a whole number >= 0, not \"ten\""},
         {{"--window", "big"}, "--window needs a size like 1280x720 (at least 320x240), not \"big\""},
+        // An empty name or path would silently mean the default: the player's real save folder.
+        {{"--prefs-dir", ""}, "--prefs-dir needs a directory, not an empty value"},
+        {{"--scene", ""}, "--scene needs a scene name, not an empty value"},
+        {{"--content", ""}, "--content needs a directory, not an empty value"},
+        {{"--scenario", ""}, "--scenario needs a file, not an empty value"},
+        {{"--log-file", ""}, "--log-file needs a file, not an empty value"},
+        {{"--audio-out", ""}, "--audio-out needs a .wav file, not an empty value"},
+        {{"--prefs-dir", "--headless"}, "--prefs-dir needs a directory, not the option \"--headless\""},
+        {{"--seed", ""}, "--seed needs a whole number >= 0, not \"\""},
+        {{"--seed", "18446744073709551616"},
+         "--seed needs a whole number >= 0, not \"18446744073709551616\""},
+        {{"--fps", "4294967356"}, "--fps needs a whole number from 1 to 1000, not \"4294967356\""},
+        {{"--frames", "-1"}, "--frames needs a whole number >= 0, not \"-1\""},
+        {{"--frames", "9223372036854775808"},
+         "--frames needs a whole number >= 0, not \"9223372036854775808\""},
     };
     for (const auto& [args, message] : cases) {
         std::string error;

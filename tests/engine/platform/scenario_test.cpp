@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace engine;
 
 namespace {
@@ -21,13 +24,14 @@ struct Gauge : Component {
     static void describe(TypeBuilder<Gauge>& t) {
         t.field("level", &Gauge::level).field("speed", &Gauge::speed).field("armed", &Gauge::armed);
         t.field("label", &Gauge::label);
-        t.op("Raise", &Gauge::raise).op("Arm", &Gauge::arm).op("Name", &Gauge::name);
+        t.op("Raise", &Gauge::raise).op("Arm", &Gauge::arm).op("Name", &Gauge::name).op("Tune", &Gauge::tune);
         t.staticField("globalCount", &Gauge::globalCount);
         t.staticOp("Count", &Gauge::count);
     }
     void raise(int n) { level += n; }
     void arm(bool b) { armed = b; }
     void name(std::string s) { label = std::move(s); }
+    void tune(float f) { speed = f; }
     static void count() { ++globalCount; }
 };
 
@@ -80,6 +84,73 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
         EXPECT_EQ(parseError, message);
     }
     EXPECT_EQ(frames, 0);
+}
+
+// "wait inf" and "wait 1e30" used to run as zero frames; every number must be finite and in reason.
+TEST_F(ScenarioTest, NumbersMustBeFiniteAndWithinReason) {
+    const char* wait = "t.scn:1: wait needs seconds from 0 to 3600";
+    const char* count = "t.scn:1: frames needs a count from 0 to 1000000";
+    const char* slide = "t.scn:1: slide needs a number from -1000000 to 1000000";
+    const char* speed = "t.scn:1: velocity needs three numbers from -1000 to 1000 (m/s)";
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait inf", wait},
+        {"wait nan", wait},
+        {"wait 1e30", wait},
+        {"wait 3600.5", wait},
+        {"wait -0.5", "t.scn:1: wait needs seconds >= 0"},
+        {"frames 1000001", count},
+        {"frames 99999999999", count},
+        {"slide Dial nan", slide},
+        {"slide Dial -2e6", slide},
+        {"velocity Dial 0 inf 0", speed},
+        {"velocity Dial 0 0 1e4", speed},
+        {"pref float Speed nan", "t.scn:1: pref float needs a finite number"},
+        {"call Dial Gauge.Tune -inf", "t.scn:1: Gauge.Tune takes a float, not \"-inf\""},
+        {"call Dial Gauge.Raise 1e3", "t.scn:1: Gauge.Raise takes an int, not \"1e3\""},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(run(text), Scenario::kBadInput) << text;
+        EXPECT_EQ(parseError, message);
+    }
+    EXPECT_EQ(frames, 0);
+    std::string error;
+    EXPECT_TRUE(Scenario::parseText("wait 3600\nframes 1000000\nslide Dial 0.25\nvelocity Dial -1000 0 1000\n"
+                                    "call Dial Gauge.Tune 2.5",
+                                    "t.scn", error))
+        << error;
+    // An expected value is read once the field's type is known: a float field cannot equal nan.
+    EXPECT_EQ(run("expect field Dial Gauge.speed == nan"), Scenario::kBadInput);
+    EXPECT_TRUE(log::contains("t.scn:1: Gauge.speed is a float; \"nan\" is not a number"));
+}
+
+TEST_F(ScenarioTest, OnlyShortTextFilesAreScenarios) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "scenario_files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_FALSE(Scenario::parse(dir, error)) << "a directory used to run as an empty scenario";
+    EXPECT_EQ(error, dir.string() + ": is a directory, not a scenario file");
+
+    // Exactly 1 MB of comments is a scenario; one byte more is not.
+    const auto big = dir / "big.scn";
+    std::string text;
+    while (text.size() < (1u << 20))
+        text += "# " + std::string(61, 'x') + "\n";
+    std::ofstream(big, std::ios::binary) << text;
+    EXPECT_TRUE(Scenario::parse(big, error)) << error;
+    std::ofstream(big, std::ios::binary | std::ios::app) << "\n";
+    EXPECT_FALSE(Scenario::parse(big, error));
+    EXPECT_EQ(error, big.string() + ": larger than 1 MB, which no scenario is");
+    if (std::filesystem::exists("/dev/urandom")) {
+        EXPECT_FALSE(Scenario::parse("/dev/urandom", error)) << "reading stops instead of growing";
+        EXPECT_EQ(error, "/dev/urandom: larger than 1 MB, which no scenario is");
+    }
+
+    EXPECT_EQ(run("frames 1\n# " + std::string(5000, 'x')), Scenario::kBadInput);
+    EXPECT_EQ(parseError, "t.scn:2: line longer than 4096 characters");
+    EXPECT_EQ(run(std::string("frames 1\nexpect text Dial \"a\0b\"", 31)), Scenario::kBadInput);
+    EXPECT_EQ(parseError, "t.scn:2: NUL byte in the line (not a text file?)");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScenarioTest, CommandsDriveTheWorldAndExpectationsPass) {

@@ -2,6 +2,7 @@
 // across kinds, inline parts work, and mistakes fail with the file and what was expected.
 #include "engine/core/world.h"
 #include "engine/render/components.h"
+#include "engine/render/font.h"
 #include "engine/scene/content_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -93,5 +94,48 @@ TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
         EXPECT_FALSE(loadAssets(fresh, dir, error)) << c.definition;
         EXPECT_NE(error.find("render.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+// Numbers that size a loop or an allocation (or would turn into infinity as a float) used to load
+// and then overflow, fill memory or poison bounds; each now fails naming its field.
+TEST_F(RenderAssets, NumbersPastTheirRangeAreRefusedNamingTheField) {
+    const std::string wide(200, 'W');
+    struct Case {
+        std::string definition;
+        const char* expected;
+    };
+    std::vector<Case> cases = {
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "radius": 1e39})",
+         "at assets[0].radius: expected a number within the range of a float"},
+        {R"({"kind": "mesh", "name": "M", "shape": "box", "size": [1, 1e39, 1]})",
+         "at assets[0].size[1]: expected a number within the range of a float"},
+        {R"({"kind": "material", "name": "X", "tiling": [1e300, 1]})",
+         "at assets[0].tiling[0]: expected a number within the range of a float"},
+        {R"({"kind": "material", "name": "X", "color": [1, -1e300, 0]})",
+         "at assets[0].color[1]: expected a number within the range of a float"},
+        {R"({"kind": "texture", "name": "T", "pattern": "solid", "width": 64, "height": 5000})",
+         "at assets[0].height: expected a size from 1 to 4096 pixels"},
+        {R"({"kind": "texture", "name": "T", "pattern": "checker", "cells": 1000000000})",
+         "at assets[0].cells: expected a cell count from 1 to 4096"},
+        {R"({"kind": "texture", "name": "T", "pattern": "stripes", "count": 2147483647})",
+         "at assets[0].count: expected a stripe count from 1 to 4096"},
+        {R"({"kind": "texture", "name": "T", "pattern": "label", "text": "GO", "padding": 100000})",
+         "at assets[0].padding: expected a padding from 0 to 256 pixels"},
+        {R"({"kind": "texture", "name": "T", "pattern": "label", "text": ")" + std::string(1001, 'x') + "\"}",
+         "at assets[0].text: expected a label text of at most 1000 bytes"},
+    };
+    std::string noFont;
+    if (Font::available(noFont))
+        cases.push_back(
+            {R"({"kind": "texture", "name": "T", "pattern": "label", "fontSize": 200, "text": ")" + wide +
+                 "\"}",
+             "at assets[0].text: expected a label that fits 4096 pixels a side, padding included"});
+    for (const Case& c : cases) {
+        std::string error;
+        World fresh;
+        std::ofstream(dir / "assets" / "render.json") << R"({"assets": [)" << c.definition << "]}";
+        EXPECT_FALSE(loadAssets(fresh, dir, error)) << c.definition;
+        EXPECT_NE(error.find("render.json: " + std::string(c.expected)), std::string::npos) << error;
     }
 }
