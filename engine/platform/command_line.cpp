@@ -71,11 +71,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!(v = text("a file"))) return std::nullopt;
             c.logFile = *v;
         } else if (a == "--export-save" || a == "--import-save") {
-            if (!(v = value("a file"))) return std::nullopt;
-            if (v->empty()) {
-                error = a + " needs a file, not an empty name";
-                return std::nullopt;
-            }
+            if (!(v = text("a file"))) return std::nullopt;
             (a == "--export-save" ? c.exportSave : c.importSave) = *v;
         } else if (a == "--audio-out") {
             if (!(v = text("a .wav file"))) return std::nullopt;
