@@ -2,8 +2,9 @@
 // so a device or a huge file is refused before it fills memory.
 #include "engine/platform/save_transfer.h"
 
+#include "engine/core/text_file.h"
+
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace engine {
@@ -38,27 +39,11 @@ bool exportSave(const PreferenceStore& store, const fs::path& file, std::string&
 }
 
 bool importSave(PreferenceStore& store, const fs::path& file, const SaveEntryCheck& check, std::string& why) {
+    const auto text = readTextFile(file, kMaxSaveBytes, "saved game", why);
+    if (!text) return false;
     const std::string name = file.string();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        why = name + ": " + (fs::exists(file, ec) ? "not a regular file" : "no such file");
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = name + ": cannot be read";
-        return false;
-    }
-    std::string text;
-    text.resize(kMaxSaveBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxSaveBytes) {
-        why = name + ": larger than " + std::to_string(kMaxSaveBytes / 1024) + " KiB, not a saved game";
-        return false;
-    }
     std::string entryWhy;
-    const auto entries = PreferenceStore::parseJson(text, entryWhy);
+    const auto entries = PreferenceStore::parseJson(*text, entryWhy);
     if (!entries) {
         why = name + ": " + entryWhy;
         return false;

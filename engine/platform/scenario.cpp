@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/text_file.h"
 #include "engine/core/world.h"
 #include "engine/store/preference_store.h"
 
@@ -226,25 +227,9 @@ std::vector<std::string> splitScenarioLine(const std::string& line, bool& unterm
 }
 
 std::optional<Scenario> Scenario::parse(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    // A directory opens as a stream that reads nothing: it would run as an empty scenario.
-    if (std::filesystem::is_directory(file, ec)) {
-        error = file.string() + ": is a directory, not a scenario file";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the scenario file";
-        return std::nullopt;
-    }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
-        error = file.string() + ": larger than 1 MB, which no scenario is";
-        return std::nullopt;
-    }
-    return parseText(text, file.string(), error);
+    const auto text = readTextFile(file, kMaxFileBytes, "scenario", error);
+    if (!text) return std::nullopt;
+    return parseText(*text, file.string(), error);
 }
 
 std::optional<Scenario> Scenario::parseText(const std::string& text, const std::string& name,
