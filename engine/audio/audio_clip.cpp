@@ -23,6 +23,8 @@
 namespace engine {
 namespace {
 
+std::atomic<bool> s_renderAhead{true};
+
 void readNonNegative(const FieldSource& def, std::string_view name, float& out) {
     auto m = def.member(name);
     if (!m || m->kind() == FieldSource::Kind::Null) return;
@@ -190,8 +192,12 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(std::string clipName, const Syn
     clip->loopable = patch.loop;
     clip->m_patch = std::make_shared<const SynthPatch>(patch);
     clip->m_frames = synthFrames(patch);
-    ClipRenderer::get().add(clip);
+    if (s_renderAhead.load(std::memory_order_relaxed)) ClipRenderer::get().add(clip);
     return clip;
+}
+
+void AudioClip::setRenderAhead(bool on) {
+    s_renderAhead.store(on, std::memory_order_relaxed);
 }
 
 bool AudioClip::render(const std::stop_token& stop) const {
