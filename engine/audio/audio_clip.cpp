@@ -26,6 +26,8 @@
 namespace engine {
 namespace {
 
+std::atomic<bool> s_renderAhead{true};
+
 // Every number of a clip has a range: the render thread allocates by them, and one typo (a
 // duration of 1e9) must be a content error naming the field, not a crash or gigabytes of memory.
 struct Range {
@@ -228,8 +230,12 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(std::string clipName, const Syn
     clip->loopable = patch.loop;
     clip->m_patch = std::make_shared<const SynthPatch>(patch);
     clip->m_frames = synthFrames(patch);
-    ClipRenderer::get().add(clip);
+    if (s_renderAhead.load(std::memory_order_relaxed)) ClipRenderer::get().add(clip);
     return clip;
+}
+
+void AudioClip::setRenderAhead(bool on) {
+    s_renderAhead.store(on, std::memory_order_relaxed);
 }
 
 bool AudioClip::render(const std::stop_token& stop) const {

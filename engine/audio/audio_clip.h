@@ -40,6 +40,12 @@ public:
     const std::vector<std::int16_t>& samples() const;
     /// How many samples the clip has, known without rendering it.
     std::size_t frames() const { return m_frames; }
+    /// The parameters the clip renders from; null for a clip made from samples.
+    const SynthPatch* patch() const { return m_patch.get(); }
+    /// Whether clips made from now on render ahead on the background thread (the default). Off,
+    /// each clip renders on the thread that first asks for its samples: the fuzz targets keep
+    /// every input's work on one thread and bounded by what the input itself plays.
+    static void setRenderAhead(bool on);
     /// Seconds of sound at the clip's own rate.
     float length() const { return sampleRate > 0 ? static_cast<float>(m_frames) / sampleRate : 0.0f; }
 

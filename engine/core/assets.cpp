@@ -29,4 +29,11 @@ std::shared_ptr<Asset> AssetCatalogue::find(std::type_index type, std::string_vi
     return it == m_assets.end() ? nullptr : it->second;
 }
 
+std::vector<std::shared_ptr<Asset>> AssetCatalogue::all(std::type_index type) const {
+    std::vector<std::shared_ptr<Asset>> out;
+    for (const auto& [key, asset] : m_assets)
+        if (key.first == type) out.push_back(asset);
+    return out;
+}
+
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -40,6 +41,15 @@ public:
     template <class A>
     std::shared_ptr<A> find(std::string_view name) const {
         return std::static_pointer_cast<A>(find(typeid(A), name));
+    }
+    /// Every asset of one type, in name order.
+    std::vector<std::shared_ptr<Asset>> all(std::type_index type) const;
+    template <class A>
+    std::vector<std::shared_ptr<A>> all() const {
+        std::vector<std::shared_ptr<A>> out;
+        for (auto& a : all(typeid(A)))
+            out.push_back(std::static_pointer_cast<A>(std::move(a)));
+        return out;
     }
     std::size_t size() const { return m_assets.size(); }
 

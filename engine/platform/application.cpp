@@ -85,6 +85,8 @@ private:
     std::vector<double> m_ms;
 };
 
+} // namespace
+
 void registerEngineTypes() {
     registerCoreTypes();
     registerUiTypes();
@@ -92,8 +94,6 @@ void registerEngineTypes() {
     registerAudioTypes();
     registerRenderTypes();
 }
-
-} // namespace
 
 int runApplication(int argc, char** argv, const GameDefinition& game) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -26,6 +26,9 @@ struct GameDefinition {
     SaveEntryCheck checkSaveEntry;
 };
 
+/// Registers the engine's own component types and asset kinds (the game adds its own after).
+void registerEngineTypes();
+
 /// Runs the game; returns the process exit code (0 ok, 1 a scenario expectation failed, 2 bad input
 /// or a missing device).
 int runApplication(int argc, char** argv, const GameDefinition& game);

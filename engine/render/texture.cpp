@@ -129,9 +129,17 @@ std::shared_ptr<Texture> Texture::gradient(int width, int height, Color a, Color
 
 std::shared_ptr<Texture> Texture::label(const std::string& text, int fontSize, Color color, Color background,
                                         bool bold, int padding, std::string& error) {
+    // A label is a texture like any other: no side past kMaxTextureSize. Measured before the text
+    // is drawn, so a long text or a huge padding is refused instead of filling memory.
+    const int pad = std::max(0, padding);
+    const Vec2 size = Font::measure(text, fontSize, bold);
+    if (size.x + 2.0 * pad > kMaxTextureSize || size.y + 2.0 * pad > kMaxTextureSize) {
+        error =
+            "the text and its padding need more than " + std::to_string(kMaxTextureSize) + " pixels a side";
+        return nullptr;
+    }
     Bitmap glyphs;
     if (!Font::render(text, fontSize, bold, color, glyphs, error)) return nullptr;
-    int pad = std::max(0, padding);
     Bitmap img(glyphs.width + 2 * pad, glyphs.height + 2 * pad, background);
     // Text over the background, "over" blending so a transparent background keeps crisp edges.
     for (int y = 0; y < glyphs.height; ++y)

@@ -68,7 +68,8 @@ public:
                                             bool vertical = false);
     /// From `a` to `b` left to right (top to bottom when vertical).
     static std::shared_ptr<Texture> gradient(int width, int height, Color a, Color b, bool vertical = false);
-    /// Text drawn with the UI font; null with `error` when the font cannot be had.
+    /// Text drawn with the UI font; null with `error` when the font cannot be had or the label,
+    /// padding included, would be more than 4096 pixels a side.
     static std::shared_ptr<Texture> label(const std::string& text, int fontSize, Color color,
                                           Color background, bool bold, int padding, std::string& error);
 

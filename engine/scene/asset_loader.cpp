@@ -76,6 +76,7 @@ bool tryLoad(const Entry& e, AssetHost& host, AssetCatalogue& catalogue) {
 } // namespace
 
 bool loadAssets(World& world, const std::filesystem::path& contentDir, std::string& error) {
+    std::vector<std::unique_ptr<JsonDocument>> docs;
     try {
         std::string display = contentDisplayRoot(contentDir) + "/assets/";
         std::vector<std::filesystem::path> files;
@@ -84,16 +85,25 @@ bool loadAssets(World& world, const std::filesystem::path& contentDir, std::stri
              it.increment(ec))
             if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
         std::sort(files.begin(), files.end());
+        for (const auto& file : files)
+            docs.push_back(readJsonDocument(file, display + file.filename().string()));
+    } catch (const LoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return loadAssetDocuments(world, docs, error);
+}
 
-        std::vector<std::unique_ptr<JsonDocument>> docs;
+bool loadAssetDocuments(World& world, const std::vector<std::unique_ptr<JsonDocument>>& docs,
+                        std::string& error) {
+    try {
         std::vector<Entry> entries;
         std::map<std::pair<std::string_view, std::string_view>,
                  std::pair<const JsonDocument*, const JsonValue*>>
             seen;
         std::unordered_map<std::string, int> waiting;
-        for (const auto& file : files) {
-            docs.push_back(readJsonDocument(file, display + file.filename().string()));
-            const JsonDocument& doc = *docs.back();
+        for (const auto& parsed : docs) {
+            const JsonDocument& doc = *parsed;
             auto fail = [&](const JsonValue& node, std::string_view expected) {
                 JsonSource(doc, node, nullptr).fail(expected);
             };

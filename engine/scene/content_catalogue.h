@@ -7,6 +7,7 @@
 #include "engine/scene/scene_loader.h"
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ private:
 /// any order. False with a one-line `error` for an unknown kind, a duplicate name, a malformed
 /// definition or a missing asset; assets loaded before the error stay in the catalogue.
 bool loadAssets(World& world, const std::filesystem::path& contentDir, std::string& error);
+/// The same over asset files already parsed (in the order given), for tools and the fuzz targets.
+bool loadAssetDocuments(World& world, const std::vector<std::unique_ptr<JsonDocument>>& docs,
+                        std::string& error);
 
 /// How errors name files under `contentDir`: its last folder name, e.g. "content".
 std::string contentDisplayRoot(const std::filesystem::path& contentDir);

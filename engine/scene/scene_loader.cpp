@@ -237,11 +237,11 @@ private:
         T out{};
         if (v.isArray() && v.size() == 3 && v[0].isNumber() && v[1].isNumber() && v[2].isNumber()) {
             if constexpr (std::is_same_v<T, Quat>)
-                return Quat::euler(Vec3(static_cast<float>(v[0].number()), static_cast<float>(v[1].number()),
-                                        static_cast<float>(v[2].number())));
+                return Quat::euler(Vec3{static_cast<float>(v[0].number()), static_cast<float>(v[1].number()),
+                                        static_cast<float>(v[2].number())});
             else
-                return T(static_cast<float>(v[0].number()), static_cast<float>(v[1].number()),
-                         static_cast<float>(v[2].number()));
+                return T{static_cast<float>(v[0].number()), static_cast<float>(v[1].number()),
+                         static_cast<float>(v[2].number())};
         }
         JsonSource src(doc, v, this);
         readField(out, src);

@@ -99,3 +99,25 @@ TEST(Texture, LabelDrawsTextOverItsBackground) {
             if (img.get(x, y).r > 0.9f) ++bright;
     EXPECT_GT(bright, 50) << "white glyphs cover part of the label";
 }
+
+// A fuzzed asset file asked for a padding of 244096 pixels: a 950 GB bitmap. Labels keep to the
+// texture size limit instead, however the size comes about (2 * padding would also overflow).
+TEST(Texture, LabelsPastTheSizeLimitAreRefusedBeforeTheyAreDrawn) {
+    std::string error;
+    if (!Font::available(error)) GTEST_SKIP() << error;
+    struct Case {
+        std::string text;
+        int fontSize, padding;
+    } refused[] = {
+        {"P", 40, 244096}, {"P", 40, 2'000'000'000}, {"P", 40, 2048}, {std::string(400, 'W'), 64, 0}};
+    for (const Case& c : refused) {
+        error.clear();
+        EXPECT_EQ(Texture::label(c.text, c.fontSize, Color::white(), Color::clear(), false, c.padding, error),
+                  nullptr)
+            << c.text.size() << " letters, padding " << c.padding;
+        EXPECT_NE(error.find("4096 pixels"), std::string::npos) << error;
+    }
+    auto padded = Texture::label("P", 40, Color::white(), Color::clear(), false, 1000, error);
+    ASSERT_TRUE(padded) << error;
+    EXPECT_GT(padded->width(), 2000);
+}

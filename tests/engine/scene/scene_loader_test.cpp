@@ -133,16 +133,16 @@ TEST_F(SceneLoaderTest, GoodSceneBuildsObjectsReferencesAndTemplates) {
     ASSERT_TRUE(canvas && panel && next && icon && ride);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(next->tag, "Button");
-    EXPECT_EQ(next->localPosition(), Vec3(1, 2, 3));
+    EXPECT_EQ(next->localPosition(), (Vec3{1, 2, 3}));
     EXPECT_NEAR(next->localEulerAngles().y, 90.f, 1e-3f);
-    EXPECT_EQ(next->localScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(next->localScale(), (Vec3{2, 2, 2}));
 
     auto* p = next->getComponent<Probe>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->speed, 2.5f);
     EXPECT_EQ(p->laps, 3);
     EXPECT_TRUE(p->loop);
-    EXPECT_EQ(p->axis, Vec3(0, 1, 0));
+    EXPECT_EQ(p->axis, (Vec3{0, 1, 0}));
     EXPECT_NEAR(p->tint.a, 128.f / 255.f, 1e-3f);
     EXPECT_EQ(p->target.get(), panel);
     EXPECT_EQ(p->peer.get(), ride->getComponent<Probe>()) << "a component reference by #id";
