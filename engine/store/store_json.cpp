@@ -134,7 +134,7 @@ std::optional<std::vector<PreferenceStore::Entry>> PreferenceStore::parseJson(st
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) { // parse errors, and numbers past a double (out_of_range)
         // The library's text starts with its own tag; the position after it is what a person needs.
         std::string message = e.what();
         if (const auto close = message.find("] "); close != std::string::npos) message.erase(0, close + 2);

@@ -295,6 +295,7 @@ TEST_F(StoreSafetyTest, TheSaveReaderRefusesAnythingAnExportWouldNotHold) {
         {"int past 32 bits", R"({"Coins": {"type": "int", "value": 2147483648}})", "past 32 bits"},
         {"huge int", R"({"Coins": {"type": "int", "value": 18446744073709551615}})", "past 32 bits"},
         {"float past range", R"({"Sound": {"type": "float", "value": 1e39}})", "past the float range"},
+        {"number past a double", R"({"Sound": {"type": "float", "value": 1.1e380}})", "number overflow"},
         {"float as other text", R"({"Sound": {"type": "float", "value": "loud"}})", "must be a number"},
         {"string as number", R"({"Name": {"type": "string", "value": 5}})", "must be text"},
         {"deep nesting", std::string(5000, '[') + std::string(5000, ']'), "nested deeper"},
