@@ -39,8 +39,9 @@ engine::Rect* fill(engine::SceneObject& o) {
 }
 
 bool matches(const MarkerRule& rule, const engine::SceneObject& o) {
-    if (rule.tag.empty() && rule.component.empty()) return false;
+    if (rule.tag.empty() && rule.component.empty() && rule.name.empty()) return false;
     if (!rule.tag.empty() && o.tag != rule.tag) return false;
+    if (!o.name.starts_with(rule.name)) return false;
     if (rule.component.empty()) return true;
     return std::any_of(o.components().begin(), o.components().end(),
                        [&](const auto& c) { return c->type() && c->type()->name == rule.component; });
@@ -51,6 +52,7 @@ bool matches(const MarkerRule& rule, const engine::SceneObject& o) {
 void MarkerRule::describe(engine::TypeBuilder<MarkerRule>& t) {
     t.field("tag", &MarkerRule::tag)
         .field("component", &MarkerRule::component)
+        .field("name", &MarkerRule::name)
         .field("shape", &MarkerRule::shape)
         .field("color", &MarkerRule::color)
         .field("size", &MarkerRule::size);

@@ -28,11 +28,13 @@ struct MarkerStyle {
     bool turnsWithObject = false;
 };
 
-/// Objects of the scene that get a marker by themselves: those carrying `tag`, or a component
-/// of type `component` (by its registered name), or both when both are given.
+/// Objects of the scene that get a marker by themselves: those carrying `tag`, a component of
+/// type `component` (by its registered name) and a name starting with `name`, each only when
+/// given. The first rule an object meets is the one it gets, so a narrow rule goes first.
 struct MarkerRule {
     std::string tag;
     std::string component;
+    std::string name;
     MarkerShape shape = MarkerShape::Dot;
     engine::Color color = engine::Color::white();
     float size = 16;

@@ -199,15 +199,20 @@ TEST_F(MinimapTest, RulesGiveTaggedObjectsAndComponentCarriersTheirMarkers) {
     SceneObject* zone = world.createObject("Zone");
     zone->addComponent<engine::Light>();
     SceneObject* plain = world.createObject("Plain");
+    SceneObject* noEntry = world.createObject("NoEntry1", level);
+    noEntry->tag = "CheckPoint";
     level->setActive(false);
-    minimap->markerRules = {{"CheckPoint", "", MarkerShape::Flag, kRoad, 14},
-                            {"", "Light", MarkerShape::Ring, kRoad, 22}};
+    minimap->markerRules = {{"CheckPoint", "", "NoEntry", MarkerShape::Diamond, kGround, 14},
+                            {"CheckPoint", "", "", MarkerShape::Flag, kRoad, 14},
+                            {"", "Light", "", MarkerShape::Ring, kRoad, 22}};
     frame();
 
     ASSERT_NE(minimap->markerFor(*checkpoint), nullptr);
     ASSERT_NE(minimap->markerFor(*zone), nullptr);
     EXPECT_EQ(minimap->markerFor(*plain), nullptr);
     EXPECT_EQ(minimap->markerFor(*zone)->style.shape, MarkerShape::Ring);
+    EXPECT_EQ(minimap->markerFor(*checkpoint)->style.shape, MarkerShape::Flag);
+    EXPECT_EQ(minimap->markerFor(*noEntry)->style.shape, MarkerShape::Diamond) << "the first rule met wins";
     EXPECT_FALSE(minimap->markerFor(*checkpoint)->view->activeSelf()) << "its level is not being ridden";
     level->setActive(true);
     frame();
