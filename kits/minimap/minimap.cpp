@@ -181,6 +181,10 @@ void Minimap::scanScene() {
                 return;
             }
     });
+    // Later markers draw over earlier ones: the first rules' markers are made last, so the next
+    // checkpoint is not hidden under the finish when both sit on the same stretch of the edge.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     for (auto [o, rule] : found)
         addMarker(*o, MarkerStyle{rule->shape, rule->color, rule->size, false});
 }

@@ -30,7 +30,8 @@ struct MarkerStyle {
 
 /// Objects of the scene that get a marker by themselves: those carrying `tag`, a component of
 /// type `component` (by its registered name) and a name starting with `name`, each only when
-/// given. The first rule an object meets is the one it gets, so a narrow rule goes first.
+/// given. The first rule an object meets is the one it gets, so a narrow rule goes first; the
+/// markers of earlier rules are drawn over those of later ones.
 struct MarkerRule {
     std::string tag;
     std::string component;

@@ -213,6 +213,9 @@ TEST_F(MinimapTest, RulesGiveTaggedObjectsAndComponentCarriersTheirMarkers) {
     EXPECT_EQ(minimap->markerFor(*zone)->style.shape, MarkerShape::Ring);
     EXPECT_EQ(minimap->markerFor(*checkpoint)->style.shape, MarkerShape::Flag);
     EXPECT_EQ(minimap->markerFor(*noEntry)->style.shape, MarkerShape::Diamond) << "the first rule met wins";
+    const SceneObject* layer = minimap->markerFor(*zone)->view->parent();
+    EXPECT_EQ(layer->child(layer->childCount() - 1), minimap->markerFor(*noEntry)->view.get())
+        << "the first rule's markers are drawn last, over the others";
     EXPECT_FALSE(minimap->markerFor(*checkpoint)->view->activeSelf()) << "its level is not being ridden";
     level->setActive(true);
     frame();
