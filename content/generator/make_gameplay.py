@@ -779,7 +779,7 @@ def make_canvas():
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
     # these rules find; it follows the ridden bike (the active "Player") in every mode ----
     minimap = obj("Minimap", oid="minimap", comps=[rect([0, 0], [0, 0], [24, 24], [220, 220]), {
-        "type": "Minimap", "targetTag": "Player", "metresAcross": 240, "round": True,
+        "type": "Minimap", "targetTag": "Player", "metresAcross": 240, "round": True, "texelsPerMetre": 1.5,
         "groundColor": "#141A22EB", "frameColor": "#E8ECF2", "arrowColor": "#F43F3A", "arrowSize": 30,
         "layers": [{"material": "GameplayPavement", "color": "#3A434F"},
                    {"material": "GameplayRoad", "color": "#DCE1E7"},

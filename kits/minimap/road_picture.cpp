@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kits {
 
@@ -43,13 +45,6 @@ std::vector<engine::Vec2> hull(std::vector<engine::Vec2> p) {
     }
     h.resize(k - 1);
     return h;
-}
-
-bool inside(const std::vector<engine::Vec2>& outline, engine::Vec2 q) {
-    if (outline.size() < 3) return false;
-    for (std::size_t i = 0; i < outline.size(); ++i)
-        if (cross(outline[i], outline[(i + 1) % outline.size()], q) < 0) return false;
-    return true;
 }
 
 bool live(const Footprint& f) {
@@ -110,41 +105,74 @@ void RoadPicture::paint(const std::vector<MapLayer>& layers, engine::Color groun
     m_origin = lo;
     m_size = {static_cast<float>(w) / tpm, static_cast<float>(h) / tpm};
 
-    engine::Bitmap img(w, h, ground);
+    // Painted straight into the bytes: a city is a million texels, and colour conversions per
+    // texel would cost a phone a visible stall when the ride starts.
+    engine::Bitmap img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const std::uint8_t groundBytes[4] = {engine::colorByte(ground.r), engine::colorByte(ground.g),
+                                         engine::colorByte(ground.b), engine::colorByte(ground.a)};
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4)
+        std::memcpy(&img.rgba[i], groundBytes, 4);
+
+    // Two sample rows a texel row and two samples a texel along each: a sample row crosses a
+    // convex outline in one stretch, found once from its edges.
+    const float samplesPerMetre = 2 * tpm;
+    std::vector<std::uint8_t> hits(static_cast<std::size_t>(w));
     m_painted.assign(m_footprints.size(), false);
     for (std::size_t layer = 0; layer < layers.size(); ++layer) {
         const engine::Color c = layers[layer].color;
+        const float rgba[4] = {c.r * 255, c.g * 255, c.b * 255, 255};
         for (std::size_t i = 0; i < m_footprints.size(); ++i) {
             const Footprint& f = m_footprints[i];
-            if (f.layer != static_cast<int>(layer) || !live(f)) continue;
+            if (f.layer != static_cast<int>(layer) || !live(f) || f.outline.size() < 3) continue;
             m_painted[i] = true;
-            engine::Vec2 fl{1e9f, 1e9f}, fh{-1e9f, -1e9f};
+            float top = -1e9f, bottom = 1e9f;
             for (engine::Vec2 p : f.outline) {
-                fl = {std::min(fl.x, p.x), std::min(fl.y, p.y)};
-                fh = {std::max(fh.x, p.x), std::max(fh.y, p.y)};
+                top = std::max(top, p.y);
+                bottom = std::min(bottom, p.y);
             }
             // Texel columns run east from the west edge, rows south from the north edge.
-            const int x0 = std::max(0, static_cast<int>(std::floor((fl.x - lo.x) * tpm)));
-            const int x1 = std::min(w - 1, static_cast<int>(std::ceil((fh.x - lo.x) * tpm)));
-            const int y0 = std::max(0, static_cast<int>(std::floor((lo.y + m_size.y - fh.y) * tpm)));
-            const int y1 = std::min(h - 1, static_cast<int>(std::ceil((lo.y + m_size.y - fl.y) * tpm)));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    int hits = 0;
-                    for (int s = 0; s < 4; ++s) {
-                        const float sx =
-                            (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s & 1)) / tpm;
-                        const float sy =
-                            (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s >> 1)) / tpm;
-                        hits += inside(f.outline, {lo.x + sx, lo.y + m_size.y - sy});
+            const float north = lo.y + m_size.y;
+            const int y0 = std::max(0, static_cast<int>(std::floor((north - top) * tpm)));
+            const int y1 = std::min(h - 1, static_cast<int>(std::ceil((north - bottom) * tpm)));
+            for (int y = y0; y <= y1; ++y) {
+                int first = w, last = -1;
+                for (int row = 0; row < 2; ++row) {
+                    const float z = north - (static_cast<float>(2 * y + row) + 0.5f) / samplesPerMetre;
+                    float xl = 1e9f, xr = -1e9f;
+                    for (std::size_t e = 0; e < f.outline.size(); ++e) {
+                        const engine::Vec2 a = f.outline[e], b = f.outline[(e + 1) % f.outline.size()];
+                        if ((a.y <= z) == (b.y <= z)) continue;
+                        const float x = a.x + (z - a.y) / (b.y - a.y) * (b.x - a.x);
+                        xl = std::min(xl, x);
+                        xr = std::max(xr, x);
                     }
-                    if (!hits) continue;
-                    const float k = c.a * static_cast<float>(hits) / 4;
-                    const engine::Color old = img.get(x, y);
-                    img.set(x, y,
-                            {old.r + (c.r - old.r) * k, old.g + (c.g - old.g) * k, old.b + (c.b - old.b) * k,
-                             old.a + (1 - old.a) * k});
+                    if (xl > xr) continue;
+                    const int k0 =
+                        std::max(0, static_cast<int>(std::ceil((xl - lo.x) * samplesPerMetre - 0.5f)));
+                    const int k1 = std::min(
+                        2 * w - 1, static_cast<int>(std::floor((xr - lo.x) * samplesPerMetre - 0.5f)));
+                    for (int k = k0; k <= k1; ++k)
+                        ++hits[static_cast<std::size_t>(k / 2)];
+                    if (k0 <= k1) {
+                        first = std::min(first, k0 / 2);
+                        last = std::max(last, k1 / 2);
+                    }
                 }
+                for (int x = first; x <= last; ++x) {
+                    std::uint8_t& n = hits[static_cast<std::size_t>(x)];
+                    if (!n) continue;
+                    const float k = c.a * static_cast<float>(n) / 4;
+                    n = 0;
+                    std::uint8_t* px = &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                                  static_cast<std::size_t>(x)) *
+                                                 4];
+                    for (int ch = 0; ch < 4; ++ch)
+                        px[ch] = static_cast<std::uint8_t>(px[ch] + (rgba[ch] - px[ch]) * k + 0.5f);
+                }
+            }
         }
     }
     if (!m_texture) {
