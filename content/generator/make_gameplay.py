@@ -776,19 +776,22 @@ def make_canvas():
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], size=24))
     hud.append(obj("Speedo", comps=[rect([0, 0], [0, 0], [24, 244], [120, 16]), {"type": "Image", "color": "#00000000"}],
                    children=[obj("Needle", comps=[rect([0, 0.5], [0, 0.5], [4, 0], [8, 12]), {"type": "Image", "color": "#00000000"}])]))
-    # ---- minimap: the streets as thin bars on a scrolling plate ----
-    ppm = 0.22
-    roads = []
-    span = 2 * EDGE * ppm
-    for k, v in enumerate(LINES):
-        roads.append(obj(f"Avenue{k}", comps=[rect([0.5, 0.5], [0.5, 0.5], [v * ppm, 0], [STREET * ppm + 1, span]), {"type": "Image", "color": "#D9D9D9"}]))
-        roads.append(obj(f"Street{k}", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -v * ppm], [span, STREET * ppm + 1]), {"type": "Image", "color": "#D9D9D9"}]))
-    minimap = obj("Minimap", oid="minimap", comps=[rect([0, 0], [0, 0], [24, 24], [200, 200]), {"type": "Image", "color": "#2A3B2ACC"},
-                                                  {"type": "Minimap", "target": "/Main Camera", "roads": "#mapRoads", "arrow": "#mapArrow",
-                                                   "headingMarker": "#mapHeading", "mapOrigin": [0, 0, 0], "pixelsPerMetre": ppm, "markerRadius": 14}],
-                  children=[obj("Roads", oid="mapRoads", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [span, span])], children=roads),
-                            obj("Arrow", oid="mapArrow", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12]), {"type": "Image", "color": "#E11D2E"}]),
-                            obj("Heading", oid="mapHeading", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -14], [6, 6]), {"type": "Image", "color": "#FFFFFF"}])])
+    # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
+    # these rules find; it follows the ridden bike (the active "Player") in every mode ----
+    minimap = obj("Minimap", oid="minimap", comps=[rect([0, 0], [0, 0], [24, 24], [220, 220]), {
+        "type": "Minimap", "targetTag": "Player", "metresAcross": 240, "round": True, "texelsPerMetre": 1.5,
+        "groundColor": "#141A22EB", "frameColor": "#E8ECF2", "arrowColor": "#F43F3A", "arrowSize": 30,
+        "layers": [{"material": "GameplayPavement", "color": "#3A434F"},
+                   {"material": "GameplayRoad", "color": "#DCE1E7"},
+                   {"material": "GameplayPlatform", "color": "#B8A898"},
+                   {"material": "SandboxRamp", "color": "#F2C230"}],
+        "markerRules": [
+            {"tag": "CheckPoint", "shape": "dot", "color": "#22D3EE", "size": 16},
+            {"tag": "Finish", "shape": "flag", "color": "#FFFFFF", "size": 18},
+            # a street not to be entered is a warning, not a goal
+            {"tag": "objective", "name": "NoEntry", "shape": "diamond", "color": "#E11D2E", "size": 14},
+            {"tag": "objective", "shape": "diamond", "color": "#F2C230", "size": 16},
+            {"component": "ModeSelection", "shape": "ring", "color": "#F43F5E", "size": 22}]}])
     hud.insert(0, minimap)
     hud_obj = obj("GamePlayUI", oid="hud", active=False, comps=[FILL], children=hud)
 

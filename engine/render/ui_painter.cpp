@@ -1,4 +1,4 @@
-// UI drawing: images (sprite, colour, horizontal and radial fills), rich text, sliders, the
+// UI drawing: images (sprite, colour, horizontal and radial fills), texture views, rich text, sliders, the
 // pressed and non-interactable looks of widgets, and the keyboard focus frame. Quads sharing a texture go out
 // in one batch.
 #include "engine/render/ui_painter.h"
@@ -9,6 +9,7 @@
 #include "engine/render/text_layout.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/texture_view.h"
 #include "engine/ui/ui_system.h"
 
 #include <cmath>
@@ -216,6 +217,8 @@ void UiPainter::drawElement(World& world, SceneObject& o, const ScreenRect& r, c
             quad(place, r.min(), r.max(), {0, 1}, {1, 0}, c);
         }
     }
+    if (TextureView* view = o.getComponent<TextureView>(); view && view->isActiveAndEnabled() && !r.empty())
+        drawView(world, *view, r, place, tint);
     if (Slider* s = o.getComponent<Slider>(); s && s->isActiveAndEnabled() && !r.empty()) {
         // Track, filled part and handle, scaled to the slider's rect.
         float t = clamp01(s->normalizedValue());
@@ -252,6 +255,40 @@ void UiPainter::drawElement(World& world, SceneObject& o, const ScreenRect& r, c
             flush(img->texture);
             quad(place, p0, {p0.x + w, p0.y + h}, {0, 1}, {1, 0}, {tint.r, tint.g, tint.b, tint.a});
         }
+    }
+}
+
+void UiPainter::drawView(World& world, const TextureView& view, const ScreenRect& r, const Place& place,
+                         Color tint) {
+    std::shared_ptr<Texture> named;
+    const Texture* picture = dynamic_cast<const Texture*>(view.picture.get());
+    if (!picture && !view.texture.empty())
+        picture = (named = world.assets().find<Texture>(view.texture)).get();
+    flush(picture ? m_r.textureFor(picture) : m_r.whiteTexture);
+    const Color c = times(view.color, tint);
+    auto vertex = [&](Vec2 p) {
+        Vec3 w = place(p);
+        Vec2 uv = view.uvAt(r, p);
+        // Top left of the picture is v = 1: textures are uploaded bottom row first.
+        m_vertices.push_back({w.x, w.y, w.z, uv.x, 1 - uv.y, c.r, c.g, c.b, c.a});
+    };
+    if (!view.round) {
+        for (Vec2 p :
+             {r.min(), Vec2{r.x + r.width, r.y}, r.max(), r.min(), r.max(), Vec2{r.x, r.y + r.height}})
+            vertex(p);
+        return;
+    }
+    // A fan fine enough that a 300-pixel disc shows no corners.
+    constexpr int kSegments = 64;
+    const Vec2 ctr = r.center();
+    auto edge = [&](int i) {
+        float a = static_cast<float>(i) * 2 * kPi / kSegments;
+        return Vec2{ctr.x + std::cos(a) * r.width * 0.5f, ctr.y + std::sin(a) * r.height * 0.5f};
+    };
+    for (int i = 0; i < kSegments; ++i) {
+        vertex(ctr);
+        vertex(edge(i));
+        vertex(edge(i + 1));
     }
 }
 

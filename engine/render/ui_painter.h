@@ -14,6 +14,7 @@
 namespace engine {
 
 class Text;
+class TextureView;
 
 class UiPainter {
 public:
@@ -43,6 +44,8 @@ private:
 
     void drawElement(World& world, SceneObject& object, const ScreenRect& rect, const Place& place,
                      float pixelScale, bool snapToPixels);
+    void drawView(World& world, const TextureView& view, const ScreenRect& rect, const Place& place,
+                  Color tint);
     void drawFocus(const std::vector<UiElement>& list, const SceneObject& focused, const Place& place);
     void quad(const Place& place, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c);
     void flush(GLuint texture);

@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/texture_view.h"
 
 #include <algorithm>
 #include <cctype>
@@ -252,6 +253,7 @@ void registerUiTypes() {
     registerComponent<Rect>("Rect");
     registerComponent<Text>("Text");
     registerComponent<Image>("Image");
+    registerComponent<TextureView>("TextureView");
     registerComponent<Button>("Button");
     registerComponent<Slider>("Slider");
     if (!AssetCatalogue::kind(Sprite::kAssetType))

@@ -245,6 +245,9 @@ engine::Sequence GameManger::StartSequence() {
     co_await engine::WaitSeconds{0};
     if (auto* camera = world().findObjectOfType<kits::bike::BikeCamera>()) camera->HandBrake(false);
     show(gamePlayUI, true);
+    // Levels show the map from the helmet button; free ride has no such button, so every ride
+    // start shows it here. Resuming from the pause is no start: the map stays hidden then.
+    ride::showMinimap(minimap.get());
     if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->isKinematic = false;
     if (currentMode == 1 && currentLevel == 1 && GameConstants::freemode == 0) {
         playTutorial = true;

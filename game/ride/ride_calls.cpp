@@ -1,5 +1,5 @@
 // The riding scene's calls to the minimap and the sound manager. The minimap goes through the
-// registry so any component offering `hide` serves; the sound manager is the game's own.
+// registry so any component offering `hide` and `show` serves; the sound manager is the game's own.
 #include "game/ride/ride_calls.h"
 
 #include "engine/core/component.h"
@@ -10,10 +10,22 @@
 
 namespace game::ride {
 
-void hideMinimap(engine::SceneObject* minimap) {
+namespace {
+
+void callOnMinimap(engine::SceneObject* minimap, const char* op) {
     if (!minimap) return;
     for (const auto& c : minimap->components())
-        if (c->type() && c->type()->op("hide")) c->callOperation("hide");
+        if (c->type() && c->type()->op(op)) c->callOperation(op);
+}
+
+} // namespace
+
+void hideMinimap(engine::SceneObject* minimap) {
+    callOnMinimap(minimap, "hide");
+}
+
+void showMinimap(engine::SceneObject* minimap) {
+    callOnMinimap(minimap, "show");
 }
 
 void playAudioClip(AudioClp clip) {

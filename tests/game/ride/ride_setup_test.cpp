@@ -119,6 +119,7 @@ TEST_F(RideTest, HelmetButtonReleasesTheBikeOnALaterFrame) {
     frames(1);
     EXPECT_FALSE(bodyOf(0)->isKinematic);
     EXPECT_TRUE(manager->gamePlayUI->activeSelf());
+    EXPECT_TRUE(manager->minimap->activeSelf()) << "the ride starts with its map";
     EXPECT_FALSE(controllerOf(0)->brake) << "hand brake released through the kit camera";
     EXPECT_TRUE(controllerOf(0)->activeControl);
     EXPECT_FALSE(manager->playTutorial);
@@ -169,6 +170,7 @@ TEST_F(RideTest, FreeRideSpawnsAtASpawnPointAndRidesWithoutObjective) {
     EXPECT_FALSE(manager->levelObjective->activeSelf());
     EXPECT_FALSE(manager->isGameStarted) << "no level is open in free ride";
     EXPECT_TRUE(manager->gamePlayUI->activeSelf());
+    EXPECT_TRUE(manager->minimap->activeSelf()) << "free ride has no helmet button, but has its map";
     EXPECT_FALSE(bodyOf(2)->isKinematic);
     EXPECT_TRUE(manager->checkpointLvlsContainer->activeSelf());
     EXPECT_TRUE(manager->speedCheckContainer->activeSelf()) << "a new installation offers both zone groups";
