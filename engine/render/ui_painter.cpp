@@ -260,7 +260,16 @@ void UiPainter::drawScreen(World& world, int width, int height) {
     UiSystem fallback(world);
     std::vector<UiElement> list = (ui ? ui : &fallback)->drawList();
     if (list.empty()) return;
-    CanvasFit fit = CanvasFit::forWindow({static_cast<float>(width), static_cast<float>(height)});
+    // Drawn at the output's own size (a high-density screen has more pixels than window points);
+    // the canvas keeps its shape, so the safe area scales with it.
+    const Vec2 output{static_cast<float>(width), static_cast<float>(height)};
+    Insets safe;
+    if (ui && ui->windowSize().x > 0) {
+        const float k = output.x / ui->windowSize().x;
+        const Insets s = ui->safeArea();
+        safe = {s.left * k, s.top * k, s.right * k, s.bottom * k};
+    }
+    CanvasFit fit = CanvasFit::forWindow(output, safe);
     m_viewProjection = Mat4::orthographic(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1);
     m_fog = {};
     m_vertices.clear();
