@@ -7,6 +7,7 @@
 #include "game/ride/player_controller.h"
 #include "kits/analytics/analytics_agent.h"
 
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -16,8 +17,27 @@ namespace {
 constexpr float kSlowZoneSpeed = 8;   // scene units per second
 constexpr float kSpeedLimit = 60;     // the bike kit's speed units
 constexpr float kRuleBrakingDrag = 4; // slows a bike that broke the rule
+constexpr float kKmhPerMetrePerSecond = 3.6f;
+
+// Speeds on the panels are whole km/h, rounded away from the limit so the line never reads
+// "60 km/h in a 60 km/h zone".
+std::string kmhAbove(float kmh) {
+    return std::to_string(static_cast<int>(std::ceil(kmh))) + " km/h";
+}
+std::string kmhBelow(float kmh) {
+    return std::to_string(static_cast<int>(std::floor(kmh))) + " km/h";
+}
+
+bool lit(const engine::Ref<engine::SceneObject>& lamp) {
+    return lamp && lamp->activeInHierarchy();
+}
 
 } // namespace
+
+void GameManger::ShowBrokenRule(const std::string& why) {
+    if (rulesNotFollowedReason) rulesNotFollowedReason->text = why;
+    if (rulesNotFollowedPanel) rulesNotFollowedPanel->setActive(true);
+}
 
 void GameManger::CheckIfClearedObj() {
     kits::analytics::AnalyticsAgent::shared().logEvent("Rules Follow Level " + std::to_string(currentLevel) +
@@ -28,31 +48,40 @@ void GameManger::CheckIfClearedObj() {
 
     if (currentMode == 0) {
         bool broken = false;
+        std::string why;
         switch (currentLevel) {
         case 1:
         case 2: {
             auto* player = bike ? bike->getComponent<PlayerController>() : nullptr;
-            broken = !(player && player->leftBlinker && player->leftBlinker->activeInHierarchy());
+            broken = !(player && lit(player->leftBlinker));
+            why = player && lit(player->rightBlinker) ? "Right indicator on for a left turn"
+                                                      : "No indicator on for a left turn";
             break;
         }
         case 3:
-        case 4:
-            broken = body && engine::length(body->velocity()) > kSlowZoneSpeed;
+        case 4: {
+            const float speed = body ? engine::length(body->velocity()) : 0.0f;
+            broken = body && speed > kSlowZoneSpeed;
+            why = kmhAbove(speed * kKmhPerMetrePerSecond) + " in a " +
+                  kmhBelow(kSlowZoneSpeed * kKmhPerMetrePerSecond) + " school zone";
             break;
+        }
         case 6:
             broken = controller && controller->speed > kSpeedLimit;
+            if (controller) why = kmhAbove(controller->speed) + " in a " + kmhBelow(kSpeedLimit) + " zone";
             break;
         case 7:
         case 8:
         case 9:
         case 10:
             broken = true;
+            why = "No entry";
             break;
         default:
             break;
         }
         if (broken) {
-            if (rulesNotFollowedPanel) rulesNotFollowedPanel->setActive(true);
+            ShowBrokenRule(why);
             if (body) body->drag = kRuleBrakingDrag;
         }
         return;
@@ -68,10 +97,13 @@ void GameManger::CheckIfClearedObj() {
                         levels[static_cast<std::size_t>(currentLevel)]->getComponent<LevelElements>())
                     maxSpeed = level->maxSpeed;
         }
-        if (controller && controller->speed >= maxSpeed)
+        if (controller && controller->speed >= maxSpeed) {
             invoke("LevelCompleted", 1);
-        else
+        } else {
+            NoteFailure("Too slow: " + kmhBelow(controller ? controller->speed : 0.0f) +
+                        " at the speed trap, " + kmhBelow(maxSpeed) + " needed");
             LevelFailed();
+        }
     }
 }
 
