@@ -7,6 +7,7 @@
 #include "game/ride/player_controller.h"
 #include "kits/analytics/analytics_agent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,13 +20,22 @@ constexpr float kSpeedLimit = 60;     // the bike kit's speed units
 constexpr float kRuleBrakingDrag = 4; // slows a bike that broke the rule
 constexpr float kKmhPerMetrePerSecond = 3.6f;
 
-// Speeds on the panels are whole km/h, rounded away from the limit so the line never reads
-// "60 km/h in a 60 km/h zone".
-std::string kmhAbove(float kmh) {
-    return std::to_string(static_cast<int>(std::ceil(kmh))) + " km/h";
+// Speeds on the panels are whole km/h as the speedometer rounds them, kept on the right side of
+// the limit so a line never reads "60 km/h in a 60 km/h zone".
+int wholeKmh(float kmh) {
+    return static_cast<int>(std::lround(kmh));
 }
-std::string kmhBelow(float kmh) {
-    return std::to_string(static_cast<int>(std::floor(kmh))) + " km/h";
+std::string kmh(int value) {
+    return std::to_string(value) + " km/h";
+}
+std::string overLimit(float measured, float limit) {
+    const int shownLimit = static_cast<int>(std::floor(limit));
+    return kmh(std::max(wholeKmh(measured), shownLimit + 1)) + " in a " + kmh(shownLimit);
+}
+std::string underTarget(float measured, float target) {
+    const int shownTarget = static_cast<int>(std::ceil(target));
+    return kmh(std::min(wholeKmh(measured), shownTarget - 1)) + " at the speed trap, " + kmh(shownTarget) +
+           " needed";
 }
 
 bool lit(const engine::Ref<engine::SceneObject>& lamp) {
@@ -62,13 +72,13 @@ void GameManger::CheckIfClearedObj() {
         case 4: {
             const float speed = body ? engine::length(body->velocity()) : 0.0f;
             broken = body && speed > kSlowZoneSpeed;
-            why = kmhAbove(speed * kKmhPerMetrePerSecond) + " in a " +
-                  kmhBelow(kSlowZoneSpeed * kKmhPerMetrePerSecond) + " school zone";
+            why = overLimit(speed * kKmhPerMetrePerSecond, kSlowZoneSpeed * kKmhPerMetrePerSecond) +
+                  " school zone";
             break;
         }
         case 6:
             broken = controller && controller->speed > kSpeedLimit;
-            if (controller) why = kmhAbove(controller->speed) + " in a " + kmhBelow(kSpeedLimit) + " zone";
+            if (controller) why = overLimit(controller->speed, kSpeedLimit) + " zone";
             break;
         case 7:
         case 8:
@@ -100,8 +110,7 @@ void GameManger::CheckIfClearedObj() {
         if (controller && controller->speed >= maxSpeed) {
             invoke("LevelCompleted", 1);
         } else {
-            NoteFailure("Too slow: " + kmhBelow(controller ? controller->speed : 0.0f) +
-                        " at the speed trap, " + kmhBelow(maxSpeed) + " needed");
+            NoteFailure("Too slow: " + underTarget(controller ? controller->speed : 0.0f, maxSpeed));
             LevelFailed();
         }
     }
