@@ -891,7 +891,7 @@ def make_canvas():
     # under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
                   comps=[rect([1, 0], [1, 0], [-24, 100], [176, 44]), {"type": "Image", "color": "#0B1220B8"}],
-                  children=[label("Caption", "FREE BIKE", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 1], [12, 0], [90, 0])),
+                  children=[label("Caption", "FREE BIKE", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [90, 0], [0, 1])),
                             obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [-6, 0], [72, 32]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
                                 children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
                             button("UnlockBike", "NEW BIKE!", rect([1, 0.5], [1, 0.5], [-6, 0], [120, 32]), GREEN,
