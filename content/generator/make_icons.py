@@ -14,7 +14,9 @@ from scene_kit import r1, write_assets  # noqa: E402
 
 WHITE = "#FFFFFF"
 INK = "#111827"
-SIZE = 256  # texels a side: sharp up to about 2.5 times the reference size on screen
+# Texels a side: about the size each is drawn at on a 1080-line screen, so none is blurred by
+# magnifying and the set builds in a few milliseconds at load.
+CONTROL_SIZE, TILE_SIZE, DIAL_SIZE = 128, 192, 256
 
 
 def pt(p):
@@ -252,7 +254,8 @@ ICONS = {
 def make_assets():
     assets = []
     for name, shapes in ICONS.items():
-        assets.append({"kind": "texture", "name": name + "Picture", "pattern": "shapes", "width": SIZE, "height": SIZE,
+        size = DIAL_SIZE if name.startswith("IconSpeedo") else TILE_SIZE if name.startswith("Gameplay") else CONTROL_SIZE
+        assets.append({"kind": "texture", "name": name + "Picture", "pattern": "shapes", "width": size, "height": size,
                        "shapes": shapes})
         assets.append({"kind": "sprite", "name": name, "texture": name + "Picture"})
     return assets

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -87,23 +87,46 @@ void shapeBounds(const IconShape& s, Vec2& lo, Vec2& hi) {
     hi = hi + Vec2{grow, grow};
 }
 
-// Paints coverage `a` of colour `c` over (or, cutting, out of) one pixel, straight alpha.
-void paint(Bitmap& img, int x, int y, const IconShape& s, float a) {
-    if (a <= 0) return;
-    Color d = img.get(x, y);
-    if (s.cut) {
-        d.a *= 1 - a;
-        img.set(x, y, d);
-        return;
-    }
-    float sa = s.color.a * a;
-    float out = sa + d.a * (1 - sa);
-    if (out <= 0) return;
-    auto mix = [&](float sc, float dc) { return (sc * sa + dc * d.a * (1 - sa)) / out; };
-    img.set(x, y, {mix(s.color.r, d.r), mix(s.color.g, d.g), mix(s.color.b, d.b), out});
-}
+// The picture while it is painted: premultiplied colour in floats, so painting a pixel is a
+// few multiplies and the bytes are made once at the end.
+struct Canvas {
+    int width, height;
+    std::vector<float> px; // r, g, b, a per pixel, premultiplied
 
-bool paintText(Bitmap& img, const IconShape& s, float pixelsPerUnit, std::string& error) {
+    Canvas(int w, int h) : width(w), height(h), px(static_cast<std::size_t>(w) * h * 4, 0.0f) {}
+    void paint(int x, int y, const IconShape& s, float a) {
+        if (a <= 0) return;
+        float* d = &px[(static_cast<std::size_t>(y) * width + x) * 4];
+        if (s.cut) {
+            for (int c = 0; c < 4; ++c)
+                d[c] *= 1 - a;
+            return;
+        }
+        const float sa = s.color.a * a, keep = 1 - sa;
+        d[0] = s.color.r * sa + d[0] * keep;
+        d[1] = s.color.g * sa + d[1] * keep;
+        d[2] = s.color.b * sa + d[2] * keep;
+        d[3] = sa + d[3] * keep;
+    }
+    Bitmap bitmap() const {
+        Bitmap out;
+        out.width = width;
+        out.height = height;
+        out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+            const float* p = &px[i * 4];
+            const float a = p[3];
+            std::uint8_t* o = &out.rgba[i * 4];
+            const float k = a > 0 ? 255.0f / a : 0.0f;
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<std::uint8_t>(std::min(255.0f, p[c] * k + 0.5f));
+            o[3] = static_cast<std::uint8_t>(std::min(255.0f, a * 255.0f + 0.5f));
+        }
+        return out;
+    }
+};
+
+bool paintText(Canvas& img, const IconShape& s, float pixelsPerUnit, std::string& error) {
     // DejaVu's capitals are about 0.73 of the pixel size: size the font so capitals are `height`.
     int px = std::max(4, static_cast<int>(std::lround(s.height * pixelsPerUnit / 0.73f)));
     Bitmap glyphs;
@@ -118,7 +141,8 @@ bool paintText(Bitmap& img, const IconShape& s, float pixelsPerUnit, std::string
         for (int x = 0; x < glyphs.width; ++x) {
             int ix = x0 + x, iy = y0 + y;
             if (ix < 0 || iy < 0 || ix >= img.width || iy >= img.height) continue;
-            paint(img, ix, iy, s, glyphs.get(x, y).a);
+            img.paint(ix, iy, s,
+                      glyphs.rgba[(static_cast<std::size_t>(y) * glyphs.width + x) * 4 + 3] / 255.0f);
         }
     return true;
 }
@@ -128,15 +152,15 @@ bool paintText(Bitmap& img, const IconShape& s, float pixelsPerUnit, std::string
 void bleedColours(Bitmap& img) {
     const int w = img.width, h = img.height;
     std::vector<char> done(static_cast<std::size_t>(w) * h, 0);
-    std::deque<int> queue;
+    std::vector<int> queue; // breadth first: read from the front, append at the back
+    queue.reserve(static_cast<std::size_t>(w) * h);
     for (int i = 0; i < w * h; ++i)
         if (img.rgba[static_cast<std::size_t>(i) * 4 + 3] > 0) {
             done[static_cast<std::size_t>(i)] = 1;
             queue.push_back(i);
         }
-    while (!queue.empty()) {
-        int i = queue.front();
-        queue.pop_front();
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        int i = queue[next];
         int x = i % w, y = i / w;
         const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
         for (int k = 0; k < 4; ++k) {
@@ -204,7 +228,7 @@ float iconShapeDistance(const IconShape& s, Vec2 p) {
 }
 
 bool drawIcon(const std::vector<IconShape>& shapes, int width, int height, Bitmap& out, std::string& error) {
-    out = Bitmap(width, height);
+    Canvas canvas(width, height);
     // Square pixels: the shorter side spans the 100 units, the longer one is centred on them.
     const float ppu = static_cast<float>(std::min(width, height)) / kIconUnits;
     const Vec2 origin{(static_cast<float>(width) / ppu - kIconUnits) * 0.5f,
@@ -213,7 +237,7 @@ bool drawIcon(const std::vector<IconShape>& shapes, int width, int height, Bitma
         if (s.kind == IconShape::Kind::Text) {
             IconShape moved = s;
             moved.center = s.center + origin;
-            if (!paintText(out, moved, ppu, error)) return false;
+            if (!paintText(canvas, moved, ppu, error)) return false;
             continue;
         }
         Vec2 lo, hi;
@@ -226,9 +250,10 @@ bool drawIcon(const std::vector<IconShape>& shapes, int width, int height, Bitma
             for (int x = x0; x < x1; ++x) {
                 Vec2 p{(static_cast<float>(x) + 0.5f) / ppu - origin.x,
                        (static_cast<float>(y) + 0.5f) / ppu - origin.y};
-                paint(out, x, y, s, std::clamp(0.5f - iconShapeDistance(s, p) * ppu, 0.0f, 1.0f));
+                canvas.paint(x, y, s, std::clamp(0.5f - iconShapeDistance(s, p) * ppu, 0.0f, 1.0f));
             }
     }
+    out = canvas.bitmap();
     bleedColours(out);
     return true;
 }
