@@ -59,9 +59,9 @@ def panel(name, oid, size, title, title_color, children, active=False, color="#1
         obj("Header", comps=[rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), {"type": "Image", "color": title_color}],
             children=[label("Title", title, 34)]),
     ] + children
-    # The backdrop dims the ride behind a panel and catches stray taps.
+    # The backdrop dims the whole screen behind a panel (past the safe area) and catches stray taps.
     return obj(name, oid=oid, active=active,
-               comps=[FILL, {"type": "Image", "color": "#00000088"}],
+               comps=[dict(FILL, ignoreSafeArea=True), {"type": "Image", "color": "#00000088"}],
                children=[obj("Window", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], size),
                                               {"type": "Image", "color": color}], children=kids)])
 
@@ -235,21 +235,8 @@ def make_assets():
         {"name": "YellowLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.6, 0.16], "scale": [0.3, 0.3, 0.04]},
         {"name": "GreenLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.2, 0.16], "scale": [0.3, 0.3, 0.04]},
     ]})
-    # Interface pictures: labels drawn at load time, so the project ships no art.
-    sprites = [
-        ("GameplayIconRide", "RIDE", "#1E7A3A"), ("GameplayIconLeftTurn", "< LEFT", "#C2410C"),
-        ("GameplayIconSlow", "SLOW 8", "#B45309"), ("GameplayIconLimit", "60", "#B91C1C"),
-        ("GameplayIconNoEntry", "NO ENTRY", "#B91C1C"), ("GameplayIconPark", "P", "#1D4ED8"),
-        ("GameplayIconStunt", "STUNT", "#7C3AED"), ("GameplayIconCheckPoint", "TIME", "#0E7490"),
-        ("GameplayIconSpeed", "SPEED", "#BE123C"), ("GameplayIconFree", "FREE", "#15803D"),
-        ("GameplayIconLights", "LIGHTS", "#166534"),
-    ]
-    ui = []
-    for n, t, bg in sprites:
-        ui.append({"kind": "texture", "name": n + "Picture", "pattern": "label", "text": t, "fontSize": 40,
-                   "bold": True, "color": "#FFFFFF", "background": bg, "padding": 24})
-        ui.append({"kind": "sprite", "name": n, "texture": n + "Picture"})
-    return {"gameplay_materials.json": assets, "gameplay_models.json": models, "gameplay_ui.json": ui}
+    # The interface's pictures (the objective kinds among them) are drawn by make_icons.py.
+    return {"gameplay_materials.json": assets, "gameplay_models.json": models}
 
 
 # ---- the city ------------------------------------------------------------------------------
@@ -515,7 +502,7 @@ def rules_levels():
     # 3, 4: a slow zone (school street): at most 8 m/s inside.
     for n, (sx, z0) in ((3, (-160 + 0, -150)), (4, (160, -70))):
         heading = NORTH
-        L = Level(0, n, "School street ahead: ride through the orange zone slower than 8 m/s.", "GameplayIconSlow")
+        L = Level(0, n, "School street ahead: ride through the orange zone at 28 km/h or less.", "GameplayIconSlow")
         L.set_start(lane(street_x=sx, along=z0), heading)
         L.add(objective("SlowZone", lane(street_x=sx, along=z0 + 45), heading, material="GameplaySlowZone", length=10, sign="GameplaySlowZone"))
         L.add_checkpoint(lane(street_x=sx, along=z0 + 75), heading)
@@ -567,7 +554,7 @@ STUNT_Z = -208
 def stunt_levels():
     levels = []
     for n in range(10):
-        L = Level(1, n, ["Jump the ramp and reach the finish.", "Hold GO to ride. Jump the ramps!",
+        L = Level(1, n, ["Jump the ramp and reach the finish.", "Hold the green pedal to ride. Jump the ramps!",
                          "Clear the gap: falling in ends the run.", "Two gaps in a row.",
                          "Climb onto the platforms and jump off.", "Float through the purple zone: no gravity!",
                          "Ramps, gaps and a floating zone.", "Long gap: full throttle!",
@@ -656,7 +643,7 @@ def speed_levels():
     levels = []
     for n, limit in enumerate(SPEED_LIMITS):
         x = LINES[n % 5]
-        L = Level(4, n, f"Speed trap: cross the finish at {int(limit)} or faster!", "GameplayIconSpeed")
+        L = Level(4, n, f"Speed trap: cross the finish at {int(limit)} km/h or faster!", "GameplayIconSpeed")
         L.set_start(lane(street_x=x, along=-150), NORTH)
         L.add_checkpoint(lane(street_x=x, along=-40), NORTH)
         L.set_finish(lane(street_x=x, along=60), NORTH)
@@ -736,46 +723,80 @@ def make_bikes():
 
 # ---- the interface -------------------------------------------------------------------------
 
-DARK = "#20202099"
+# Button faces are nearly opaque so the pictograms read over sky, road or grass alike.
+DARK = "#1F2937F0"
+THROTTLE_FACE, BRAKE_FACE = "#15803DF5", "#B91C1CF5"
+LIT = "#FFB020"
+
+
+def icon(sprite, size, name="Icon", color="#FFFFFF", active=None, pos=(0, 0)):
+    """A pictogram centred on its parent; it lets touches through to the button under it."""
+    return obj(name, active=active, comps=[rect([0.5, 0.5], [0.5, 0.5], pos, size),
+                                           {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": False}])
+
+
+def key_twin(key, on_down, on_up):
+    """A second key on the same pedal (WASD beside the arrows)."""
+    return obj(f"Key_{key}", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": key, "onDown": on_down, "onUp": on_up}])
+
+
+def speedometer():
+    """The dial at the bottom centre, between the thumbs: needle and whole km/h, turned by the bike kit."""
+    d = 176
+    return obj("Speedo", comps=[
+        rect([0.5, 1], [0.5, 1], [0, -14], [d, d]),
+        {"type": "Image", "sprite": "IconSpeedoDial", "raycastTarget": False},
+        {"type": "Speedometer", "bikeTag": "Player", "needle": "/Canvas/GamePlayUI/Speedo/Needle",
+         "readout": "/Canvas/GamePlayUI/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        children=[
+            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 40], [120, 40]), text("0", 34)]),
+            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 68], [80, 20]), text("km/h", 15, "#94A3B8")]),
+            obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
+                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}])])
 
 
 def make_canvas():
     pedal = lambda op: call("#canvas", "BikePedals", op)  # noqa: E731
     pedals = lambda op: call("#gm", "HandleCurrentRigidBody", op)  # noqa: E731
-    # ---- riding controls ----
+    # ---- riding controls: steering and its row in the bottom-left corner, the pedals and theirs
+    # in the bottom-right, where the thumbs rest at every screen shape; the dial between them ----
     hud = []
-    hud.append(button("Left", "<", rect([0, 1], [0, 1], [36, -36], [130, 130]), DARK, key="left",
-                      on_down=[pedal("LeftDown")], on_up=[pedal("LeftUp")], size=44,
-                      children=[obj("Key_a", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "a", "onDown": [pedal("LeftDown")], "onUp": [pedal("LeftUp")]}])]))
-    hud.append(button("Right", ">", rect([0, 1], [0, 1], [186, -36], [130, 130]), DARK, key="right",
-                      on_down=[pedal("RightDown")], on_up=[pedal("RightUp")], size=44,
-                      children=[obj("Key_d", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "d", "onDown": [pedal("RightDown")], "onUp": [pedal("RightUp")]}])]))
-    pointer = obj("TutorialPointer", active=False, comps=[rect([0.5, 0], [0.5, 1], [0, -12], [220, 56]), {"type": "Image", "color": "#F2C230EE"}],
+    steer = lambda x: rect([0, 1], [0, 1], [x, -36], [130, 130])  # noqa: E731
+    hud.append(button("Left", None, steer(36), DARK, key="left", on_down=[pedal("LeftDown")], on_up=[pedal("LeftUp")],
+                      children=[icon("IconSteerLeft", [84, 84]), key_twin("a", [pedal("LeftDown")], [pedal("LeftUp")])]))
+    hud.append(button("Right", None, steer(182), DARK, key="right", on_down=[pedal("RightDown")], on_up=[pedal("RightUp")],
+                      children=[icon("IconSteerRight", [84, 84]), key_twin("d", [pedal("RightDown")], [pedal("RightUp")])]))
+    # The tutorial hides the brake, so the pointer takes its place beside the throttle.
+    pointer = obj("TutorialPointer", active=False, comps=[rect([0, 0.5], [1, 0.5], [-12, 0], [220, 56]),
+                                                          {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                   children=[label("Label", "HOLD TO RIDE", 24, "#1C1C1E")])
-    hud.append(button("Throttle", "GO", rect([1, 1], [1, 1], [-36, -36], [140, 160]), "#1E7A3AB0", key="up",
-                      on_down=[pedal("ThrottleDown"), pedals("RaceClicked")], on_up=[pedal("ThrottleUp"), pedals("RaceReleased")],
-                      size=36, children=[pointer, obj("Key_w", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "w", "onDown": [pedal("ThrottleDown"), pedals("RaceClicked")], "onUp": [pedal("ThrottleUp"), pedals("RaceReleased")]}])]))
+    throttle_down = [pedal("ThrottleDown"), pedals("RaceClicked")]
+    throttle_up = [pedal("ThrottleUp"), pedals("RaceReleased")]
     # The tutorial pointer must be the throttle's first child.
-    th = hud[-1]
-    th["children"] = [pointer] + [c for c in th["children"] if c is not pointer]
-    hud.append(button("Brake", "BRAKE", rect([1, 1], [1, 1], [-196, -36], [140, 130]), "#7A1E1EB0", key="down",
-                      on_down=[pedal("BrakeDown"), pedals("BrakeClick")], on_up=[pedal("BrakeUp"), pedals("BrakeReleased")],
-                      children=[obj("Key_s", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": "s", "onDown": [pedal("BrakeDown"), pedals("BrakeClick")], "onUp": [pedal("BrakeUp"), pedals("BrakeReleased")]}])]))
-    hud.append(button("HandBrake", "HAND", rect([1, 1], [1, 1], [-196, -186], [140, 80]), DARK, key="space",
-                      on_down=[pedal("HandBrakeDown")], on_up=[pedal("HandBrakeUp")]))
-    lit = lambda n: obj(n, active=False, comps=[rect([0.5, 0], [0.5, 0], [0, 8], [90, 8]), {"type": "Image", "color": "#FF8A00"}])  # noqa: E731
-    hud.append(button("IndicatorLeft", "< IND", rect([0.5, 1], [0.5, 1], [-170, -36], [120, 80]), DARK, key="q",
-                      on_click=[gm("EnableLeftBlinker")], size=26, children=[lit("Lit")]))
-    hud.append(button("Horn", "HORN", rect([0.5, 1], [0.5, 1], [0, -36], [150, 80]), DARK, key="h",
-                      on_down=[gm("Hornn")], on_up=[gm("HornnStop")], size=26))
-    hud.append(button("IndicatorRight", "IND >", rect([0.5, 1], [0.5, 1], [170, -36], [120, 80]), DARK, key="e",
-                      on_click=[gm("EnableRightBlinker")], size=26, children=[lit("Lit")]))
-    hud.append(button("Pause", "II", rect([1, 0], [1, 0], [-24, 24], [80, 64]), DARK, key="escape",
-                      on_click=[gm("PauseButton")], size=32))
-    hud.append(button("ResetBike", "RESET", rect([1, 0], [1, 0], [-120, 24], [120, 64]), DARK, key="r",
-                      on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], size=24))
-    hud.append(obj("Speedo", comps=[rect([0, 0], [0, 0], [24, 244], [120, 16]), {"type": "Image", "color": "#00000000"}],
-                   children=[obj("Needle", comps=[rect([0, 0.5], [0, 0.5], [4, 0], [8, 12]), {"type": "Image", "color": "#00000000"}])]))
+    hud.append(button("Throttle", None, rect([1, 1], [1, 1], [-36, -36], [140, 160]), THROTTLE_FACE, key="up",
+                      on_down=throttle_down, on_up=throttle_up,
+                      children=[pointer, icon("IconThrottle", [96, 96]), key_twin("w", throttle_down, throttle_up)]))
+    brake_down = [pedal("BrakeDown"), pedals("BrakeClick")]
+    brake_up = [pedal("BrakeUp"), pedals("BrakeReleased")]
+    hud.append(button("Brake", None, rect([1, 1], [1, 1], [-192, -36], [140, 130]), BRAKE_FACE, key="down",
+                      on_down=brake_down, on_up=brake_up,
+                      children=[icon("IconBrake", [84, 84]), key_twin("s", brake_down, brake_up)]))
+    hud.append(button("HandBrake", None, rect([1, 1], [1, 1], [-192, -182], [140, 76]), DARK, key="space",
+                      on_down=[pedal("HandBrakeDown")], on_up=[pedal("HandBrakeUp")], children=[icon("IconHandBrake", [64, 64])]))
+    # An indicator's arrow turns amber while it blinks: "Lit" is its amber copy laid over it.
+    hud.append(button("IndicatorLeft", None, rect([0, 1], [0, 1], [36, -182], [130, 76]), DARK, key="q",
+                      on_click=[gm("EnableLeftBlinker")],
+                      children=[icon("IconIndicatorLeft", [64, 64]), icon("IconIndicatorLeft", [64, 64], "Lit", LIT, False)]))
+    hud.append(button("Horn", None, rect([0, 1], [0, 1], [182, -182], [130, 76]), DARK, key="h",
+                      on_down=[gm("Hornn")], on_up=[gm("HornnStop")], children=[icon("IconHorn", [62, 62])]))
+    hud.append(button("IndicatorRight", None, rect([1, 1], [1, 1], [-36, -212], [140, 76]), DARK, key="e",
+                      on_click=[gm("EnableRightBlinker")],
+                      children=[icon("IconIndicatorRight", [64, 64]), icon("IconIndicatorRight", [64, 64], "Lit", LIT, False)]))
+    hud.append(button("Pause", None, rect([1, 0], [1, 0], [-24, 24], [80, 64]), DARK, key="escape",
+                      on_click=[gm("PauseButton")], children=[icon("IconPause", [46, 46])]))
+    hud.append(button("ResetBike", None, rect([1, 0], [1, 0], [-116, 24], [80, 64]), DARK, key="r",
+                      on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
+    hud.append(speedometer())
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
     # these rules find; it follows the ridden bike (the active "Player") in every mode ----
     minimap = obj("Minimap", oid="minimap", comps=[rect([0, 0], [0, 0], [24, 24], [220, 220]), {
@@ -810,7 +831,10 @@ def make_canvas():
 
     GREEN, BLUE, GREY, GOLD, RED = "#1E7A3A", "#1D4ED8", "#4B5563", "#B7791F", "#B91C1C"
     objective = panel("Objective", "objective", [720, 420], "OBJECTIVE", "#1D4ED8", [
-        obj("Icon", oid="levelIcon", comps=[rect([0, 0], [0, 0], [32, 96], [200, 200]), {"type": "Image", "color": "#FFFFFF"}]),
+        # Stunt levels hide the level's own picture, so the frame under it shows the stunt picture.
+        obj("IconFrame", comps=[rect([0, 0], [0, 0], [32, 96], [200, 200]), {"type": "Image", "sprite": "GameplayIconStunt"}],
+            # a little larger than the frame, so no sliver of the frame shows round its edge
+            children=[obj("Icon", oid="levelIcon", comps=[dict(FILL, size=[4, 4]), {"type": "Image", "color": "#FFFFFF"}])]),
         obj("ObjectiveText", oid="objectiveText", comps=[rect([0, 0], [0, 0], [256, 96], [432, 200]),
                                                          text("", 28, "#FFFFFF", "middleLeft")]),
         button("Helmet", "WEAR HELMET & RIDE", rect([0.5, 1], [0.5, 1], [0, -28], [420, 76]), GREEN, key="return",
@@ -829,12 +853,14 @@ def make_canvas():
                   ("Next", "NEXT", GREEN, [gm("Next"), hide("/TimerCanvas/TimeBar"), show("/TimerCanvas/TimeBar")])]))
     failed = panel("LevelFailed", "failed", [720, 360], "LEVEL FAILED", "#B91C1C", [
         label("Message", "You crashed or ran out of time.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+        label("Reason", "", 26, "#FCA5A5", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 150], [640, 44]), oid="failReason"),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
                   # back on the course, frozen: the objective panel's helmet button rides on
                   ("Respawn", "RESPAWN", GREEN, [hide("#failed"), gm("OpenModeElements"), gm("ReSpawnAtCheckPoint")])]))
     rules = panel("RulesNotFollowed", "rules", [720, 360], "RULE BROKEN!", "#C2410C", [
         label("Message", "You did not follow the traffic rule.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+        label("Reason", "", 26, "#FDBA74", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 150], [640, 44]), oid="ruleReason"),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
                   # the broken rule left the bike braked: back to the start, then on through the helmet
@@ -864,17 +890,17 @@ def make_canvas():
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),
                     button("Close", "NOT NOW", rect([0, 1], [0, 1], [12, -12], [170, 56]), GREY, on_click=[hide("#modeSelection")])])])
+    # The free-bike countdown: a small tag under the top-right buttons, clear of the thumbs, and
+    # under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
-                  comps=[rect([1, 0], [1, 0], [-24, 104], [240, 120]), {"type": "Image", "color": "#141A26D0"}],
-                  children=[label("Caption", "FREE BIKE IN", 22, "#C8CDD6", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 6], [220, 30])),
-                            obj("TimmerButton", oid="timmerButton", comps=[rect([0.5, 0], [0.5, 0], [0, 40], [200, 64]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
-                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 36), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
-                            button("UnlockBike", "NEW BIKE!", rect([0.5, 0], [0.5, 0], [0, 40], [200, 64]), GREEN,
-                                   on_click=[hide("#newBikeTimer")], size=22, active=False, oid="unlockBike")])
+                  comps=[rect([1, 0], [1, 0], [-24, 100], [176, 44]), {"type": "Image", "color": "#0B1220B8"}],
+                  children=[label("Caption", "FREE BIKE", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [90, 0], [0, 1])),
+                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [-6, 0], [72, 32]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
+                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
+                            button("UnlockBike", "NEW BIKE!", rect([1, 0.5], [1, 0.5], [-6, 0], [120, 32]), GREEN,
+                                   on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
-               # The countdown corner sits above the panels' dimmed backdrops, clear of their windows, so
-               # the unlock button stays reachable whatever panel is up.
-               children=[hud_obj, modes, objective, complete, failed, rules, pause, double, newbike])
+               children=[hud_obj, newbike, modes, objective, complete, failed, rules, pause, double])
 
 
 # ---- the controller ------------------------------------------------------------------------
@@ -938,7 +964,7 @@ def make_scene():
         "levelCompleted": "#levelNumber", "coinButton": "#coinButton", "double_Coins_Panel": "#double",
         "Sound": "#soundSlider", "Music": "#musicSlider", "HornClip": "Horn",
         "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
-        "UnlockBikeButton": "#unlockBike",
+        "UnlockBikeButton": "#unlockBike", "rulesNotFollowedReason": "#ruleReason", "levelFailReason": "#failReason",
     }
     sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
                                         "mainMenu": "MenuMusic", "gamePlay": "RideMusic", "levelComplete": "LevelComplete",

@@ -13,6 +13,7 @@ from scene_kit import CONTENT, FILL, call, hide, label, obj, r1, rect  # noqa: E
 from scene_kit import button as kit_button  # noqa: E402
 from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
+from make_gameplay import BIKES, bike_model  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
@@ -70,6 +71,10 @@ RIDER_PRICES = [0, 300, 600, 900, 1200]
 # ---- small builders (the ones both scenes use are in scene_kit.py) --------------------------
 
 
+# A backdrop or fade: the whole screen, past the safe area's insets.
+BLEED = dict(FILL, ignoreSafeArea=True)
+
+
 def centre(x, y, w, h):
     """A rect placed by its centre, in pixels from the middle of its parent."""
     return rect([0.5, 0.5], [0.5, 0.5], [x, y], [w, h])
@@ -96,8 +101,13 @@ def button(name, caption, r, color, on_click=None, size=28, children=None, activ
 def panel(name, oid, size, title, title_color, children, active=False, color="#141A26F0"):
     kids = [image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), title_color,
                   children=[label("Title", title, 34)])] + children
-    return obj(name, oid=oid, active=active, comps=[FILL, {"type": "Image", "color": "#000000AA"}],
+    return obj(name, oid=oid, active=active, comps=[BLEED, {"type": "Image", "color": "#000000AA"}],
                children=[image("Window", centre(0, 0, *size), color, children=kids)])
+
+
+def lock_mark(r, name="Lock"):
+    """The padlock pictogram (make_icons.py) on a locked item; it lets touches through to the item."""
+    return obj(name, active=False, comps=[r, {"type": "Image", "sprite": "IconLock", "raycastTarget": False}])
 
 
 # ---- assets ----------------------------------------------------------------------------------
@@ -130,7 +140,30 @@ def make_assets():
     for i in range(15):
         mats.append({"kind": "material", "name": f"MenuBike{i:02d}Worn", "color": "#FFFFFF"})
         mats.append({"kind": "material", "name": f"MenuBike{i:02d}WheelWorn", "color": "#FFFFFF"})
-    return {"menu_materials.json": mats}
+    return {"menu_materials.json": mats, "menu_models.json": showroom_models()}
+
+
+# The seated rider's parts of a riding bike model: the showroom bikes go without them, since the
+# showroom's one rider stands beside the bike wearing the outfit being tried on.
+SEATED_RIDER = {"LegLeft", "LegRight", "ShinLeft", "ShinRight", "ShinGuardLeft", "ShinGuardRight", "KneeLeft",
+                "KneeRight", "Torso", "Collar", "ArmLeft", "ArmRight", "ElbowLeft", "ElbowRight", "HandLeft",
+                "HandRight", "Neck", "Helmet", "Visor"}
+
+
+def showroom_models():
+    models = []
+    for i, b in enumerate(BIKES):
+        m = bike_model(i, *b)
+        names = {p["name"] for p in m["parts"]}
+        assert SEATED_RIDER <= names, "the riding bike's rider parts were renamed"
+        parts = [p for p in m["parts"] if p["name"] not in SEATED_RIDER]
+        # The riding bikes' wheels are objects of their own (they spin); the showroom's are parts.
+        tyre = [1.15, 1.3, 1.15] if b[3] == "stunt" else [1, 1, 1]
+        for wname, z in (("FrontWheel", 0.72), ("RearWheel", -0.7)):
+            parts.append({"name": wname, "mesh": "BikeWheel", "material": "BikeTyre", "position": [0, 0.33, z],
+                          "rotation": [0, 0, 90], "scale": tyre})
+        models.append({"kind": "model", "name": f"MenuBike{i:02d}", "parts": parts})
+    return models
 
 
 # ---- the splash --------------------------------------------------------------------------------
@@ -185,7 +218,7 @@ def make_cutscene():
     ops = ["OpenSecondImage", "OpenThirdImage", "OpenFourthImage", "LoadMainMenu"]
     for k, (title, line, colour) in enumerate(STORY):
         caption = "NEXT" if k < 3 else "PLAY"
-        pages.append(obj(f"Image{k + 1}", active=k == 0, comps=[FILL, {"type": "Image", "color": colour}], children=[
+        pages.append(obj(f"Image{k + 1}", active=k == 0, comps=[BLEED, {"type": "Image", "color": colour}], children=[
             image("Sky", rect([0, 0], [0, 0], [0, 0], [0, 360], [1, 0]), "#FFFFFF22"),
             label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
             label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
@@ -206,10 +239,10 @@ def make_cutscene():
 
 
 def stat_bar(name, caption, y, oid):
-    return obj(name, comps=[rect([0, 0], [0, 0], [24, y], [392, 40])], children=[
-        label("Caption", caption, 22, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [120, 40])),
-        image("Back", rect([0, 0], [0, 0], [130, 10], [250, 20]), "#374151"),
-        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [130, 10], [250, 20]),
+    return obj(name, comps=[rect([0, 0], [0, 0], [20, y], [300, 40])], children=[
+        label("Caption", caption, 20, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [110, 40])),
+        image("Back", rect([0, 0], [0, 0], [116, 10], [184, 20]), "#374151"),
+        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [116, 10], [184, 20]),
                                     {"type": "Image", "color": GOLD, "fillMethod": 1, "fillAmount": 0}]),
     ])
 
@@ -221,31 +254,31 @@ def bike_screen():
         for j in range(5):
             i = g * 5 + j
             items.append(obj(f"Bike{i:02d}", comps=[
-                rect([0, 0], [0, 0], [24 + j * 150, 0], [140, 90]), {"type": "Image", "color": "#1F2937"},
+                rect([0, 0], [0, 0], [24 + j * 128, 0], [120, 84]), {"type": "Image", "color": "#1F2937"},
                 {"type": "Button", "onClick": [call(f"/Canvas/BikeSelection/Groups/{gname}/Bike{i:02d}", "CarInfoScript", "ShowCar")]},
                 {"type": "CarInfoScript", "vehicleType": g, "carIndx": i, "price": PRICES[i],
                  "control": r1(0.45 + 0.1 * j), "brake": r1(0.5 + 0.08 * j), "speed": r1(0.35 + 0.12 * j + 0.05 * g),
                  "Acc": r1(0.4 + 0.1 * j), "MaxPower": r1(0.3 + 0.13 * j + 0.04 * g)}],
-                children=[label("Name", BIKE_NAMES[i], 22),
-                          image("Outline", rect([0, 0], [0, 0], [0, 84], [140, 6]), GOLD, active=False),
-                          obj("Lock", active=False, comps=[rect([1, 0], [1, 0], [-4, 4], [30, 30]),
-                                                            {"type": "Image", "color": RED}],
-                              children=[label("Icon", "L", 18)])]))
-        groups.append(obj(gname, active=False, comps=[rect([0, 1], [0, 1], [0, -120], [780, 90])], children=items))
-    titles = [label(f"Title{k}", t, 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -220], [600, 50]))
+                children=[label("Name", BIKE_NAMES[i], 20),
+                          image("Outline", rect([0, 0], [0, 0], [0, 78], [120, 6]), GOLD, active=False),
+                          lock_mark(rect([1, 0], [1, 0], [-4, 4], [34, 34]))]))
+        groups.append(obj(gname, active=False, comps=[rect([0, 1], [0, 1], [0, -120], [680, 84])], children=items))
+    titles = [label(f"Title{k}", t, 28, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -220], [440, 50]))
               for k, t in enumerate(["TRAFFIC RULES BIKES", "STUNT BIKES", "FREE RIDE BIKES"])]
     for t in titles:
         t["active"] = False
-    specs = obj("Specs", comps=[rect([1, 0], [1, 0], [-24, 90], [440, 300]), {"type": "Image", "color": DARK}], children=[
-        label("Heading", "SPECS", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [24, 10], [300, 40])),
+    # The screen keeps to the left column and the right edge; the bike stands in the middle, clear.
+    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 24], [340, 262]), {"type": "Image", "color": DARK}], children=[
+        label("Heading", "SPECS", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 10], [300, 40])),
         stat_bar("Control", "CONTROL", 60, "controlBar"),
         stat_bar("Brake", "BRAKE", 110, "brakeBar"),
         stat_bar("Speed", "SPEED", 160, "speedBar"),
         stat_bar("Power", "POWER", 210, "powerBar"),
     ])
-    price = obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -200], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
-        label("Caption", "PRICE", 24, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [20, 0], [120, 60])),
-        label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="price")])
+    price = obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -196], [260, 60]), {"type": "Image", "color": "#000000AA"}], children=[
+        label("Caption", "PRICE", 22, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [16, 0], [90, 60])),
+        obj("Coin", comps=[rect([0, 0], [0, 0], [104, 14], [32, 32]), {"type": "Image", "sprite": "IconCoin"}]),
+        label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [104, 60]), oid="price")])
     owned = obj("Owned", comps=[rect([1, 0], [1, 0], [-24, 90], [440, 60])], children=[
         label("Text", "OWNED", 30, "#86EFAC", "middleLeft", rect([0, 0], [0, 0], [0, 0], [300, 60])),
         button("Paint", "PAINT", rect([1, 0], [1, 0], [0, 0], [130, 60]), "#0E7490", PAINT_OPEN, 24)])
@@ -257,13 +290,13 @@ def bike_screen():
                                                                {"type": "Image", "color": "#F2C230DD"}],
               children=[label("Text", "Coin packs come soon", 24, "#111827")])
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [820, 360]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [700, 250]), "#0B1220CC"),
         obj("Groups", children=groups), obj("Titles", children=titles),
         specs, owned, price,
-        button("Prev", "<", rect([0.5, 0.5], [0.5, 0.5], [-230, -60], [72, 96]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 44),
-        button("Next", ">", rect([0.5, 0.5], [0.5, 0.5], [200, -60], [72, 96]), GREY, [call("#carSel", "CarSelectionScript", "Next")], 44),
-        button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -110], [260, 76]), GREEN, [call("#carSel", "CarSelectionScript", "PurchaseCar")], oid="buy"),
-        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
+        button("Prev", "<", rect([0, 1], [0, 1], [480, -220], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 36),
+        button("Next", ">", rect([0, 1], [0, 1], [572, -220], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Next")], 36),
+        button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -112], [260, 72]), GREEN, [call("#carSel", "CarSelectionScript", "PurchaseCar")], oid="buy"),
+        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
         iap, not_enough,
@@ -300,10 +333,8 @@ def level_panel(name, oid, kind, count, title, colour):
             {"type": "Button", "onClick": [call(path, kind, "CheckLevel", i)]}], children=[
             label("Number", f"{i + 1:02d}", 44),
             image("Highlight", rect([0, 0], [0, 0], [0, 122], [130, 8]), GOLD, active=False),
-            obj("Lock", active=False, comps=[rect([0, 0], [0, 0], [0, 96], [130, 34]), {"type": "Image", "color": "#7F1D1DE0"}],
-                children=[label("Icon", "LOCKED", 20, "#FFFFFF")]),
-            obj("Lock2", active=False, comps=[rect([0, 0], [0, 0], [0, 96], [130, 34]), {"type": "Image", "color": "#7F1D1DE0"}],
-                children=[label("Icon", "LOCKED", 20, "#FFFFFF")]),
+            lock_mark(rect([1, 0], [1, 0], [-6, 6], [40, 40])),
+            lock_mark(rect([1, 0], [1, 0], [-6, 6], [40, 40]), "Lock2"),
         ]))
     locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, 250, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
                  children=[label("Text", "LEVEL LOCKED - finish the levels before it first", 26)])
@@ -312,7 +343,7 @@ def level_panel(name, oid, kind, count, title, colour):
             label("Text", txt, 26, "#FFFFFF", r=centre(0, -10, 700, 160)),
             button("Go", "LET'S GO", centre(0, 120, 240, 64), GREEN, [hide("#" + soid)])])
     kids = [
-        image("Shade", FILL, "#0B1220F0"),
+        image("Shade", BLEED, "#0B1220F0"),
         label("Title", title, 42, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 100], [1000, 60])),
         obj("Levels", comps=[centre(0, 40, 940, 400)], children=levels),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackOfLevelSelection")]),
@@ -328,24 +359,29 @@ def level_panel(name, oid, kind, count, title, colour):
 
 
 def main_panel():
-    def big(name, caption, sub, x, colour, on_click):
-        return button(name, None, centre(x, 20, 270, 300), colour, on_click, first=name == "Rules", children=[
-            label("Caption", caption, 36, "#FFFFFF", r=centre(0, -40, 260, 60)),
-            label("Sub", sub, 20, "#E5E7EB", r=centre(0, 30, 250, 60))])
+    # The four ways to ride stand in a column on the left and the title above them, so the showroom
+    # bike stays in view to their right at every screen shape from 4:3 on.
+    def big(name, caption, sub, k, colour, on_click):
+        return button(name, None, rect([0, 0.5], [0, 0.5], [40, -150 + k * 100], [300, 88]), colour, on_click,
+                      first=name == "Rules", children=[
+                          label("Caption", caption, 30, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [20, 8], [-30, 40], [1, 0])),
+                          label("Sub", sub, 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 46], [-30, 34], [1, 0]))])
+    foot = [("Story", "STORY", GREY, [call("#fader", "Fader", "LoadLevel", "CutScene")]),
+            ("Rider", "RIDER", "#0E7490", [menu("OpenCharacterSelection")]),
+            ("Outfit", "OUTFIT", "#0E7490", [menu("OpenCharacterCustomization")] + OUTFIT_LOCKS),
+            ("Paint", "PAINT", "#0E7490", PAINT_OPEN),
+            ("DailyReward", "DAILY REWARD", "#B45309", [menu("OpenDailyReward")]),
+            ("Settings", "SETTINGS", GREY, [menu("SettingPanel")])]
+    width, step = 146, 154  # six fit across a 4:3 screen
     return obj("MainPanel", oid="main", comps=[FILL], children=[
-        label("Title", "MOTO CITY", 80, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 70], [900, 100])),
-        label("Tagline", "choose how you ride", 28, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 160], [900, 40])),
-        big("Rules", "RULES", "traffic school\n11 levels", -435, BLUE, [menu("SelectMode", 0)]),
-        big("Stunt", "STUNT", "ramps and jumps\n10 levels", -145, ORANGE, [menu("SelectMode", 1)]),
-        big("FreeRide", "FREE RIDE", "the open city", 145, PURPLE, [menu("OpenFreeMode")]),
-        big("QuickRide", "QUICK RIDE", "pick a bike and go", 435, GREEN, [menu("SelectMode", 2), menu("OpenBikeSelection")]),
-    ] + [button(n, c, rect([0.5, 1], [0.5, 1], [-525 + k * 210, -24], [196, 64]), col, oc, 24) for k, (n, c, col, oc) in enumerate([
-        ("Story", "STORY", GREY, [call("#fader", "Fader", "LoadLevel", "CutScene")]),
-        ("Rider", "RIDER", "#0E7490", [menu("OpenCharacterSelection")]),
-        ("Outfit", "OUTFIT", "#0E7490", [menu("OpenCharacterCustomization")] + OUTFIT_LOCKS),
-        ("Paint", "PAINT", "#0E7490", PAINT_OPEN),
-        ("DailyReward", "DAILY REWARD", "#B45309", [menu("OpenDailyReward")]),
-        ("Settings", "SETTINGS", GREY, [menu("SettingPanel")])])])
+        label("Title", "MOTO CITY", 64, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [40, 28], [600, 80])),
+        label("Tagline", "choose how you ride", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [44, 104], [600, 36])),
+        big("Rules", "RULES", "traffic school - 11 levels", 0, BLUE, [menu("SelectMode", 0)]),
+        big("Stunt", "STUNT", "ramps and jumps - 10 levels", 1, ORANGE, [menu("SelectMode", 1)]),
+        big("FreeRide", "FREE RIDE", "the open city", 2, PURPLE, [menu("OpenFreeMode")]),
+        big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN, [menu("SelectMode", 2), menu("OpenBikeSelection")]),
+    ] + [button(n, c, rect([0.5, 1], [0.5, 1], [(k - 2.5) * step, -20], [width, 58]), col, oc, 20)
+         for k, (n, c, col, oc) in enumerate(foot)])
 
 
 def settings_panel():
@@ -362,7 +398,7 @@ def settings_panel():
         slider("Music", "MUSIC", 200, "musicSlider"),
         button("Back", "BACK", rect([0.5, 1], [0.5, 1], [0, -24], [220, 64]), GREY, [menu("BackToMainMenu")]),
     ])
-    return obj("Settings", oid="settings", active=False, comps=[FILL, {"type": "Image", "color": "#000000AA"}], children=[window])
+    return obj("Settings", oid="settings", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}], children=[window])
 
 
 def daily_reward():
@@ -384,7 +420,7 @@ def daily_reward():
         label("Next", "", 24, "#FFFFFF", r=rect([0, 1], [0, 1], [30, -70], [500, 40]), oid="timer"),
         button("Close", "CLOSE", rect([1, 1], [1, 1], [-30, -24], [200, 60]), GREY, [menu("CloseDailyReward")]),
     ])
-    return obj("DailyReward", oid="daily", active=False, comps=[FILL, {"type": "Image", "color": "#000000AA"}, comp],
+    return obj("DailyReward", oid="daily", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}, comp],
                children=[window])
 
 
@@ -402,8 +438,7 @@ def swatch_row(name, caption, y, colours, on_click, buy_button, width=84):
     for k, c in enumerate(colours):
         items.append(button(f"Item{k + 1}", None, rect([0, 0], [0, 0], [170 + k * (width + 10), 0], [width, 52]), c, on_click(k),
                             children=[image("Selected", rect([0, 0], [0, 0], [0, 46], [width, 6]), GOLD, active=False),
-                                      obj("Lock", active=False, comps=[rect([1, 0], [1, 0], [-2, 2], [24, 24]), {"type": "Image", "color": RED}],
-                                          children=[label("Icon", "L", 16)])]))
+                                      lock_mark(rect([1, 0], [1, 0], [-2, 2], [26, 26]))]))
     row = obj(name, comps=[rect([0, 0], [0, 0], [24, y], [760, 52])], children=[
         label("Caption", caption, 24, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [160, 52])),
         obj("Items", children=items), buy_button])
@@ -511,8 +546,7 @@ def rider_screen():
             children=[label("Name", f"RIDER {i + 1}", 22, r=rect([0, 0], [0, 0], [0, 10], [140, 40])),
                       label("Cost", f"{RIDER_PRICES[i]}" if RIDER_PRICES[i] else "FREE", 20, GOLD, r=rect([0, 0], [0, 0], [0, 48], [140, 30])),
                       image("Outline", rect([0, 0], [0, 0], [0, 84], [140, 6]), GOLD, active=False),
-                      obj("Lock", active=False, comps=[rect([1, 0], [1, 0], [-4, 4], [30, 30]), {"type": "Image", "color": RED}],
-                          children=[label("Icon", "L", 18)])]))
+                      lock_mark(rect([1, 0], [1, 0], [-4, 4], [34, 34]))]))
     plates = [label(f"Plate{i}", f"RIDER {i + 1}", 40, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 110], [600, 60])) for i in range(5)]
     for pl in plates:
         pl["active"] = False
@@ -527,15 +561,15 @@ def rider_screen():
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [820, 250]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [700, 250]), "#0B1220CC"),
         label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
         obj("Riders", comps=[rect([0, 1], [0, 1], [0, -100], [780, 90])], children=items),
         obj("Plates", children=plates),
         obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -200], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
             label("Caption", "PRICE", 24, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [20, 0], [120, 60])),
             label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="riderPrice")]),
-        button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -110], [260, 76]), GREEN, [call("#charSel", "CharacterSelection", "PurchaseCar")], oid="riderBuy"),
-        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -110], [260, 76]), ORANGE,
+        button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -112], [260, 72]), GREEN, [call("#charSel", "CharacterSelection", "PurchaseCar")], oid="riderBuy"),
+        button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE,
                [call("#charSel", "CharacterSelection", "SelectChar"), menu("BackToMainMenu")], oid="riderSelect",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
@@ -577,7 +611,9 @@ def showroom_rider():
     dresser = {"type": "CharTextures", "jacketMat": RIDER_SUIT["jacket"], "pantMat": RIDER_SUIT["trousers"],
                "kneepadMat": RIDER_SUIT["kneepads"], "jackets": [f"GameplayJacket{i}" for i in range(5)],
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
-    return obj("Rider", [1.4, 0.06, -1.2], [0, -117, 0], comps=[dresser], children=kids)
+    # Beside the turntable, behind and to the right of the bike as the camera sees it, so it never
+    # covers the bike.
+    return obj("Rider", [2.6, 0.06, 0.1], [0, -119, 0], comps=[dresser], children=kids)
 
 
 def make_menu():
@@ -585,12 +621,12 @@ def make_menu():
     claimed = panel("RewardClaimed", "claimed", [520, 260], "REWARD CLAIMED", GREEN, [
         label("Text", "The coins are in your wallet.", 26, "#FFFFFF", r=centre(0, -10, 480, 60)),
         button("Ok", "OK", centre(0, 70, 200, 64), GREY, [menu("UpdateCoins")])])
-    loading = obj("Loading", oid="loading", active=False, comps=[FILL, {"type": "Image", "color": "#0F172A"}], children=[
+    loading = obj("Loading", oid="loading", active=False, comps=[BLEED, {"type": "Image", "color": "#0F172A"}], children=[
         label("Text", "LOADING", 48, "#FFFFFF", r=centre(0, -40, 600, 70)),
         image("Track", centre(0, 60, 800, 28), "#374151"),
         obj("Bar", oid="fillbar", comps=[centre(0, 60, 800, 28), {"type": "Image", "color": ORANGE, "fillMethod": 1, "fillAmount": 0}])])
     top = obj("TopBar", comps=[rect([1, 0], [1, 0], [-24, 24], [240, 56]), {"type": "Image", "color": "#000000AA"}], children=[
-        image("Coin", rect([0, 0], [0, 0], [12, 10], [36, 36]), GOLD),
+        obj("Coin", comps=[rect([0, 0], [0, 0], [12, 10], [36, 36]), {"type": "Image", "sprite": "IconCoin"}]),
         label("Coins", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [56, 0], [170, 56]), oid="coins")])
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=[
         main_panel(),
@@ -613,9 +649,9 @@ def make_menu():
                 children=[label("Text", "Progress cannot be saved: the save folder is read-only.", 24, "#FFFFFF")])]),
         loading,
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
-            obj("Image", oid="fadeImage", comps=[FILL, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),
+            obj("Image", oid="fadeImage", comps=[BLEED, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),
     ])
-    models = [obj(f"Model{i:02d}", active=False, comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}])
+    models = [obj(f"Model{i:02d}", active=False, comps=[{"type": "MeshRenderer", "model": f"MenuBike{i:02d}"}])
               for i in range(15)]
     showroom = obj("Showroom", children=[
         obj("Floor", [0, -0.05, 0], scale=[40, 0.1, 40], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomFloor"}]),
@@ -637,7 +673,9 @@ def make_menu():
     objects = [
         obj("Sun", rot=[45, -30, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
         showroom,
-        obj("Main Camera", tag="MainCamera", pos=[-3.6, 2.4, -3.8], rot=[18, 40, 0], comps=[
+        # Close on the bike, which sits a little right of the middle: the menus' panels keep to the
+        # left column and the right edge.
+        obj("Main Camera", tag="MainCamera", pos=[-2.7, 1.9, -2.9], rot=[22, 37, 0], comps=[
             {"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 100, "clearColor": "#0B1220"},
             {"type": "AudioListener"}]),
         canvas,

@@ -168,7 +168,9 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     Input::get().setWindowSize(platform->windowSize());
 
     world.addSystem(std::make_unique<InputToUi>());
-    world.addSystem(std::make_unique<UiSystem>(world));
+    UiSystem* uiSystem = world.addSystem(std::make_unique<UiSystem>(world));
+    uiSystem->setWindowSize(platform->windowSize());
+    uiSystem->setSafeArea({cl->safeArea[0], cl->safeArea[1], cl->safeArea[2], cl->safeArea[3]});
     world.addSystem(std::make_unique<PhysicsWorld>());
     AudioOptions audio;
     audio.headless = cl->headless;

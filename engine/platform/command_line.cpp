@@ -12,6 +12,20 @@ bool number(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// "L,T,R,B": four whole or decimal numbers of window pixels.
+bool safeAreaInsets(const std::string& s, std::array<float, 4>& out) {
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t end = k < 3 ? s.find(',', start) : s.size();
+        if (end == std::string::npos) return false;
+        float v = 0;
+        if (!number(s.substr(start, end - start), v) || !(v >= 0 && v <= 4096)) return false;
+        out[k] = v;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -94,6 +108,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 error = "--frames needs a whole number >= 0, not \"" + *v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--safe-area") {
+            if (!(v = value("four insets L,T,R,B"))) return std::nullopt;
+            if (!safeAreaInsets(*v, c.safeArea)) {
+                error =
+                    "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" +
+                    *v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--window") {
             if (!(v = value("a size WxH"))) return std::nullopt;
             auto x = v->find('x');
@@ -131,6 +153,7 @@ std::string usageText(const std::string& program) {
            "  --audio-out FILE     headless: write the mixed sound to a .wav file\n"
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         full screen\n"
+           "  --safe-area L,T,R,B  keep the controls this many window pixels in from each edge (a notch)\n"
            "  --dump-prefs         print every saved key, type and value as JSON, then exit\n"
            "  --export-save FILE   write every saved key, type and value to FILE as JSON, then exit\n"
            "  --import-save FILE   check FILE (as --export-save writes it) and replace the save with it, "

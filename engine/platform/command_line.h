@@ -1,6 +1,7 @@
 // The motocity command line: flags, their checks and the help text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct CommandLine {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    /// Window pixels kept clear at the left, top, right and bottom edges (a simulated notch).
+    std::array<float, 4> safeArea{};
     bool dumpPrefs = false;
     std::string exportSave; ///< write the save as JSON to this file, then exit
     std::string importSave; ///< replace the save with this JSON file, then exit

@@ -4,6 +4,7 @@
 #include "engine/core/field_source.h"
 #include "engine/render/asset_fields.h"
 #include "engine/render/font.h"
+#include "engine/render/vector_icon.h"
 
 #include <atomic>
 #include <cmath>
@@ -161,16 +162,18 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     using namespace render_detail;
     checkMembers(def, "texture",
                  {"pattern", "width", "height", "color", "color2", "cells", "count", "vertical", "text",
-                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps"});
+                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps", "shapes"});
     std::string pattern;
     auto patternField = def.member("pattern");
-    if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient or label");
+    if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient, label or shapes");
     readField(pattern, *patternField);
 
     int width = 64, height = 64, cells = 8, count = 8, fontSize = 32, padding = 4;
     Color a = Color::white(), b = Color::black(), background = Color::clear();
     bool vertical = false, bold = false, mipmaps = true;
-    std::string text, filter = "trilinear", wrap = "repeat";
+    // Pictures of one thing (labels, icons) clamp so their edges never pick up the far side.
+    std::string text, filter = "trilinear",
+                      wrap = pattern == "label" || pattern == "shapes" ? "clamp" : "repeat";
     readMember(def, "width", width);
     readMember(def, "height", height);
     readMember(def, "color", a);
@@ -200,8 +203,8 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     check(padding >= 0 && padding <= kMaxLabelPadding, "padding",
           "a padding from 0 to " + std::to_string(kMaxLabelPadding) + " pixels");
     if (pattern != "label" && pattern != "solid" && pattern != "checker" && pattern != "stripes" &&
-        pattern != "gradient")
-        patternField->fail("a texture pattern: solid, checker, stripes, gradient or label");
+        pattern != "gradient" && pattern != "shapes")
+        patternField->fail("a texture pattern: solid, checker, stripes, gradient, label or shapes");
 
     std::shared_ptr<Texture> t;
     if (pattern == "solid")
@@ -212,7 +215,15 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
         t = stripes(width, height, a, b, count, vertical);
     else if (pattern == "gradient")
         t = gradient(width, height, a, b, vertical);
-    else {
+    else if (pattern == "shapes") {
+        auto shapes = def.member("shapes");
+        if (!shapes) def.fail("a \"shapes\" list for a shapes texture");
+        Bitmap img;
+        std::string error;
+        if (!drawIcon(readIconShapes(*shapes), width, height, img, error)) def.fail("an icon, but " + error);
+        t = fromImage(std::move(img));
+        t->wrap = Wrap::Clamp;
+    } else {
         if (fontSize < 4 || fontSize > 512) def.member("fontSize")->fail("a font size from 4 to 512 pixels");
         check(text.size() <= kMaxLabelText, "text",
               "a label text of at most " + std::to_string(kMaxLabelText) + " bytes");

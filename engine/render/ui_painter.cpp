@@ -71,6 +71,40 @@ void upload(GLuint texture, const Bitmap& img) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
+// A turn of a UI object's picture about its pivot, in canvas pixels.
+struct Turn {
+    Vec2 pivot;
+    float cosine, sine;
+};
+
+// The z rotations of the object and of its ancestors below the canvas, the object's own first:
+// an object's z rotation turns it and its children counter-clockwise on screen about its pivot.
+// Only the picture turns; touches keep to the unturned rect (needles and spinners take none).
+std::vector<Turn> turnsOf(const SceneObject& object) {
+    std::vector<Turn> turns;
+    for (const SceneObject* o = &object; o && !o->getComponent<Canvas>(); o = o->parent()) {
+        const Quat q = o->localRotation();
+        if (q.z == 0) continue;
+        const float degrees = o->localEulerAngles().z;
+        const ScreenRect r = screenRectOf(*o);
+        const Rect* rect = o->getComponent<Rect>();
+        const Vec2 pivot = rect ? rect->pivot : Vec2{0.5f, 0.5f};
+        turns.push_back({{r.x + pivot.x * r.width, r.y + pivot.y * r.height},
+                         std::cos(degrees * kDeg2Rad),
+                         std::sin(degrees * kDeg2Rad)});
+    }
+    return turns;
+}
+
+Vec2 turned(const std::vector<Turn>& turns, Vec2 p) {
+    for (const Turn& t :
+         turns) { // y grows downwards, so counter-clockwise is (x, y) -> (x c + y s, y c - x s)
+        Vec2 d = p - t.pivot;
+        p = t.pivot + Vec2{d.x * t.cosine + d.y * t.sine, d.y * t.cosine - d.x * t.sine};
+    }
+    return p;
+}
+
 void collectWorldCanvas(SceneObject& object, const LayoutFrame& frame, std::vector<UiElement>& out,
                         Canvas* canvas) {
     out.push_back({&object, canvas, frame.screenRect()});
@@ -297,7 +331,16 @@ void UiPainter::drawScreen(World& world, int width, int height) {
     UiSystem fallback(world);
     std::vector<UiElement> list = (ui ? ui : &fallback)->drawList();
     if (list.empty()) return;
-    CanvasFit fit = CanvasFit::forWindow({static_cast<float>(width), static_cast<float>(height)});
+    // Drawn at the output's own size (a high-density screen has more pixels than window points);
+    // the canvas keeps its shape, so the safe area scales with it.
+    const Vec2 output{static_cast<float>(width), static_cast<float>(height)};
+    Insets safe;
+    if (ui && ui->windowSize().x > 0) {
+        const float k = output.x / ui->windowSize().x;
+        const Insets s = ui->safeArea();
+        safe = {s.left * k, s.top * k, s.right * k, s.bottom * k};
+    }
+    CanvasFit fit = CanvasFit::forWindow(output, safe);
     m_viewProjection = Mat4::orthographic(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1);
     m_fog = {};
     m_vertices.clear();
@@ -310,8 +353,15 @@ void UiPainter::drawScreen(World& world, int width, int height) {
         Vec2 w = fit.toWindow(p);
         return Vec3{w.x, w.y, 0};
     };
-    for (const UiElement& e : list)
-        drawElement(world, *e.object, e.rect, place, fit.scale, true);
+    for (const UiElement& e : list) {
+        std::vector<Turn> turns = turnsOf(*e.object);
+        if (turns.empty()) {
+            drawElement(world, *e.object, e.rect, place, fit.scale, true);
+            continue;
+        }
+        Place turnedPlace = [&](Vec2 p) { return place(turned(turns, p)); };
+        drawElement(world, *e.object, e.rect, turnedPlace, fit.scale, false);
+    }
     if (ui && ui->focusShown(list)) drawFocus(list, ui->focused(list)->object(), place);
     flush(0);
     glDisable(GL_BLEND);

@@ -1,27 +1,34 @@
-// Canvas fitting and rect layout. Layout is computed on demand from the authored fields: UI
+// Canvas fitting, the safe area and rect layout. Layout is computed on demand from the authored fields: UI
 // trees are small and pointer events rare, so nothing is cached that could go stale.
 #include "engine/ui/canvas.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/ui_system.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
-CanvasFit CanvasFit::forWindow(Vec2 windowSize) {
+CanvasFit CanvasFit::forWindow(Vec2 windowSize, Insets safeAreaPixels) {
     CanvasFit fit;
     if (!(windowSize.x > 0 && windowSize.y > 0)) return fit;
-    fit.scale = std::min(windowSize.x / kReferenceCanvasSize.x, windowSize.y / kReferenceCanvasSize.y);
-    fit.offset = {(windowSize.x - kReferenceCanvasSize.x * fit.scale) * 0.5f,
-                  (windowSize.y - kReferenceCanvasSize.y * fit.scale) * 0.5f};
+    fit.scale = std::min(windowSize.y / kReferenceCanvasSize.y, windowSize.x / kMinimumCanvasWidth);
+    fit.size = {windowSize.x / fit.scale, windowSize.y / fit.scale};
+    auto side = [&](float pixels, float span) { return std::clamp(pixels, 0.0f, span * 0.375f) / fit.scale; };
+    fit.safeArea = {side(safeAreaPixels.left, windowSize.x), side(safeAreaPixels.top, windowSize.y),
+                    side(safeAreaPixels.right, windowSize.x), side(safeAreaPixels.bottom, windowSize.y)};
     return fit;
 }
 
 ScreenRect Canvas::rootRect() const {
-    if (worldSpace)
+    if (worldSpace) {
         if (const Rect* r = object().getComponent<Rect>()) return {0, 0, r->size.x, r->size.y};
-    return {0, 0, kReferenceCanvasSize.x, kReferenceCanvasSize.y};
+        return {0, 0, kReferenceCanvasSize.x, kReferenceCanvasSize.y};
+    }
+    return screenFitOf(world()).safeRect();
 }
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
@@ -41,26 +48,37 @@ void Rect::describe(TypeBuilder<Rect>& t) {
         .field("anchorMax", &Rect::anchorMax)
         .field("pivot", &Rect::pivot)
         .field("position", &Rect::position)
-        .field("size", &Rect::size);
+        .field("size", &Rect::size)
+        .field("ignoreSafeArea", &Rect::ignoreSafeArea);
 }
 
 LayoutFrame LayoutFrame::root(const Canvas& canvas) {
     LayoutFrame f;
     f.rect = canvas.rootRect();
+    if (!canvas.worldSpace) f.bleed = screenFitOf(canvas.world()).safeArea;
     return f;
 }
 
 LayoutFrame LayoutFrame::child(const SceneObject& child) const {
     Vec2 anchorMin{0, 0}, anchorMax{1, 1}, pivot{0.5f, 0.5f}, position, size;
+    bool bleeds = false;
     if (const Rect* r = child.getComponent<Rect>()) {
         anchorMin = r->anchorMin;
         anchorMax = r->anchorMax;
         pivot = r->pivot;
         position = r->position;
         size = r->size;
+        bleeds = r->ignoreSafeArea;
     }
-    float ax0 = rect.x + anchorMin.x * rect.width, ax1 = rect.x + anchorMax.x * rect.width;
-    float ay0 = rect.y + anchorMin.y * rect.height, ay1 = rect.y + anchorMax.y * rect.height;
+    ScreenRect parent = rect;
+    Insets parentBleed = bleed;
+    if (bleeds) {
+        parent = {rect.x - bleed.left, rect.y - bleed.top, rect.width + bleed.left + bleed.right,
+                  rect.height + bleed.top + bleed.bottom};
+        parentBleed = {};
+    }
+    float ax0 = parent.x + anchorMin.x * parent.width, ax1 = parent.x + anchorMax.x * parent.width;
+    float ay0 = parent.y + anchorMin.y * parent.height, ay1 = parent.y + anchorMax.y * parent.height;
     float w = ax1 - ax0 + size.x, h = ay1 - ay0 + size.y;
     Vec2 pivotPoint{lerp(ax0, ax1, pivot.x) + position.x, lerp(ay0, ay1, pivot.y) + position.y};
 
@@ -71,6 +89,15 @@ LayoutFrame LayoutFrame::child(const SceneObject& child) const {
     f.scale = {scale.x * k.x, scale.y * k.y};
     f.offset = {offset.x + scale.x * (pivotPoint.x - k.x * pivotPoint.x),
                 offset.y + scale.y * (pivotPoint.y - k.y * pivotPoint.y)};
+    // The bleed follows an edge laid along the parent's; a scaled object keeps none (its own
+    // layout space no longer meets the window's edges in reference pixels).
+    if (k.x == 1 && k.y == 1) {
+        auto along = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+        const ScreenRect& r = f.rect;
+        f.bleed = {along(r.x, parent.x) ? parentBleed.left : 0, along(r.y, parent.y) ? parentBleed.top : 0,
+                   along(r.x + r.width, parent.x + parent.width) ? parentBleed.right : 0,
+                   along(r.y + r.height, parent.y + parent.height) ? parentBleed.bottom : 0};
+    }
     return f;
 }
 

@@ -1,5 +1,6 @@
-// Canvases and rect layout. Every screen-space UI is authored on one 1280×720 reference canvas
-// with its origin at the top-left and y growing downwards, so scenes never depend on the window.
+// Canvases and rect layout. Screen-space UI is authored in reference pixels of a canvas 720 high
+// (1280 wide at 16:9) with its origin at the top-left and y growing downwards; the canvas takes
+// the window's width, so widgets pinned to edges and corners follow the window's shape.
 #pragma once
 
 #include "engine/core/component.h"
@@ -9,9 +10,20 @@
 namespace engine {
 
 class SceneObject;
+class World;
 
-/// Size of the reference canvas in reference pixels.
+/// Size of the reference canvas in reference pixels: a 16:9 window's canvas, and the layout space
+/// of everything under no canvas.
 inline constexpr Vec2 kReferenceCanvasSize{1280, 720};
+/// The narrowest canvas (4:3): a window narrower than that keeps this width and gains height, so
+/// the widgets of a 4:3 screen still fit side by side.
+inline constexpr float kMinimumCanvasWidth = 960;
+
+/// Distances in from the four edges of a rectangle.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Insets&) const = default;
+};
 
 /// An axis-aligned rectangle in reference pixels: origin top-left, y down.
 struct ScreenRect {
@@ -28,22 +40,31 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
-/// How the reference canvas sits in a window: scaled uniformly by min(w/1280, h/720) and centred,
-/// so the whole canvas is always visible and the spare width or height is left as side bars.
-/// We chose the letterbox over matching the height so a scenario taps the same layout whatever
-/// window it runs in.
+/// How the UI sits in a window: the canvas is 720 reference pixels high and as wide as the
+/// window's shape makes it (a wide phone gains width rather than side bars), scaled by
+/// window height / 720; below 4:3 it keeps 960 wide and grows in height instead. The safe area is
+/// the part of the canvas clear of notches and rounded corners: screen-space canvases lay their
+/// widgets out in it, while full-screen backgrounds may reach past it to the window's edges.
 struct CanvasFit {
     float scale = 1;
-    Vec2 offset; ///< window pixels of the canvas's top-left corner
+    Vec2 size = kReferenceCanvasSize; ///< the whole window in reference pixels
+    Insets safeArea;                  ///< in reference pixels
 
-    static CanvasFit forWindow(Vec2 windowSize);
-    Vec2 toCanvas(Vec2 windowPos) const {
-        return {(windowPos.x - offset.x) / scale, (windowPos.y - offset.y) / scale};
+    /// `safeAreaPixels` is measured in window pixels; insets that leave less than a quarter of
+    /// the window are cut back to that, so a bad flag cannot make the UI vanish.
+    static CanvasFit forWindow(Vec2 windowSize, Insets safeAreaPixels = {});
+    ScreenRect screen() const { return {0, 0, size.x, size.y}; }
+    ScreenRect safeRect() const {
+        return {safeArea.left, safeArea.top, size.x - safeArea.left - safeArea.right,
+                size.y - safeArea.top - safeArea.bottom};
     }
-    Vec2 toWindow(Vec2 canvasPos) const {
-        return {offset.x + canvasPos.x * scale, offset.y + canvasPos.y * scale};
-    }
+    Vec2 toCanvas(Vec2 windowPos) const { return {windowPos.x / scale, windowPos.y / scale}; }
+    Vec2 toWindow(Vec2 canvasPos) const { return {canvasPos.x * scale, canvasPos.y * scale}; }
 };
+
+/// The fit of the window a world's UI is shown in (the UI system's; the 1280×720 reference
+/// canvas when the world has no UI system).
+CanvasFit screenFitOf(const World& world);
 
 /// Root of a UI tree. Screen-space canvases are drawn over the 3-D view, lower sortOrder first;
 /// a world-space canvas is placed in the 3-D world by its object's transform (floating labels)
@@ -57,7 +78,7 @@ public:
     /// A world-space canvas turns to face the camera each frame (labels above racers).
     bool faceCamera = true;
 
-    /// The canvas's own rectangle: the whole reference canvas for a screen-space canvas; for a
+    /// The canvas's own rectangle: the window's safe area for a screen-space canvas; for a
     /// world-space one, (0, 0) and the size of its Rect (the reference size when it has none).
     ScreenRect rootRect() const;
 
@@ -77,6 +98,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position;
     Vec2 size{100, 100};
+    /// Lays the object out as if its parent reached past the safe area to the window's edges,
+    /// on each side where the parent lies along the safe area's edge: dimming backdrops and fades
+    /// cover the whole window while the widgets beside them keep clear of the notch.
+    bool ignoreSafeArea = false;
 
     /// Where the object is on its canvas, in reference pixels.
     ScreenRect screenRect() const;
@@ -90,6 +115,9 @@ struct LayoutFrame {
     ScreenRect rect;
     Vec2 scale{1, 1};
     Vec2 offset;
+    /// How far each edge of `rect` is from the window's edge, on the sides where the rect lies
+    /// along the safe area's edge (0 elsewhere): what an ignoreSafeArea child may grow by.
+    Insets bleed;
 
     static LayoutFrame root(const Canvas& canvas);
     /// The frame of `child` (one of this frame's object's children).

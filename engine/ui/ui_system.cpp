@@ -51,6 +51,11 @@ bool takesTouches(const SceneObject& o) {
 
 } // namespace
 
+CanvasFit screenFitOf(const World& world) {
+    if (const UiSystem* ui = world.system<UiSystem>()) return ui->fit();
+    return {};
+}
+
 std::vector<UiElement> UiSystem::drawList() const {
     std::vector<Canvas*> canvases;
     m_world->forEachObject(
@@ -184,7 +189,7 @@ bool UiSystem::checkTarget(SceneObject& object, Selectable* widget, const char* 
             return false;
         }
         centre = el->rect.center();
-        ScreenRect screen{0, 0, kReferenceCanvasSize.x, kReferenceCanvasSize.y};
+        ScreenRect screen = fit().screen();
         if (el->rect.empty()) {
             error = path + " has an empty rect";
         } else if (!screen.contains(centre)) {

@@ -40,7 +40,10 @@ public:
     /// The window size in pixels that pointer positions are measured in (1280×720 until told).
     void setWindowSize(Vec2 size) { m_windowSize = size; }
     Vec2 windowSize() const { return m_windowSize; }
-    CanvasFit fit() const { return CanvasFit::forWindow(m_windowSize); }
+    /// Insets in window pixels that widgets keep clear of (a notch, rounded corners).
+    void setSafeArea(Insets pixels) { m_safeArea = pixels; }
+    Insets safeArea() const { return m_safeArea; }
+    CanvasFit fit() const { return CanvasFit::forWindow(m_windowSize, m_safeArea); }
 
     // ---- routing: positions in window pixels; id 0 is the mouse, fingers have their own ids ----
     void pointerDown(int id, Vec2 windowPos) { canvasDown(id, fit().toCanvas(windowPos)); }
@@ -107,6 +110,7 @@ private:
 
     World* m_world;
     Vec2 m_windowSize = kReferenceCanvasSize;
+    Insets m_safeArea;
     std::unordered_map<int, Ref<Selectable>> m_pointers;
     std::vector<KeyHold> m_keyHolds;
     std::vector<std::pair<Ref<Button>, int>> m_scriptHolds;

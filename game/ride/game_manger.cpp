@@ -376,7 +376,9 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .field("TimmerButton", &GameManger::TimmerButton)
         .field("UnlockBikeButton", &GameManger::UnlockBikeButton)
         .field("modeSelectedPanel", &GameManger::modeSelectedPanel)
-        .field("len", &GameManger::len);
+        .field("len", &GameManger::len)
+        .field("rulesNotFollowedReason", &GameManger::rulesNotFollowedReason)
+        .field("levelFailReason", &GameManger::levelFailReason);
     t.op("CheckModeLevel", &GameManger::CheckModeLevel)
         .op("OpenModeElements", &GameManger::OpenModeElements)
         .op("OpenModesInEnv", &GameManger::OpenModesInEnv)

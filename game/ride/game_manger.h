@@ -15,6 +15,7 @@
 #include "kits/bike/bike_controller.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -92,6 +93,11 @@ public:
     engine::Ref<engine::SceneObject> UnlockBikeButton;
     int modeSelectedPanel = 0;
     int len = 0;
+    // ---- what happened: second lines of the outcome panels, under their own fixed texts ----
+    /// The rule broken and what was measured ("72 km/h in a 60 km/h zone").
+    engine::Ref<engine::Text> rulesNotFollowedReason;
+    /// How the level was lost: a crash, the clock, too slow at a speed trap.
+    engine::Ref<engine::Text> levelFailReason;
 
     // ---- set-up (game_manger.cpp) ----
     void CheckModeLevel();
@@ -126,6 +132,10 @@ public:
 
     // ---- the traffic-rule and speed-check verdict (rule_verdict.cpp) ----
     void CheckIfClearedObj();
+    /// Shows the rules-not-followed panel with `why` on its second line.
+    void ShowBrokenRule(const std::string& why);
+    /// Says how the next LevelFailed came about, for the failed panel's second line.
+    void NoteFailure(std::string why) { m_failure = std::move(why); }
 
     // ---- rider controls: defined and registered with the rider's buttons, in their own file ----
     void EnableLeftBlinker();
@@ -154,6 +164,8 @@ public:
     static void describe(engine::TypeBuilder<GameManger>& t);
 
 private:
+    std::string m_failure;
+
     void applySetUp();
     void modeBranch();
     void dressRider();

@@ -135,6 +135,9 @@ void GameManger::LevelFailed() {
     showInterstitialWhenReady();
     isGameStarted = false;
     ClosePreviousLevelElements();
+    // A failure nobody explained (a binding by name) leaves the line empty rather than stale.
+    if (levelFailReason) levelFailReason->text = m_failure;
+    m_failure.clear();
     show(levelFailPanel, true);
     show(bike, false);
 }

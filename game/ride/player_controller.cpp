@@ -59,7 +59,10 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->useGravity = false;
     }
     if (tag == "Ground") {
-        if (GameConstants::freemode == 0 && manager) manager->LevelFailed();
+        if (GameConstants::freemode == 0 && manager) {
+            manager->NoteFailure("Crashed: the bike fell off the course");
+            manager->LevelFailed();
+        }
     }
     if (tag == "objective") {
         if (manager) manager->CheckIfClearedObj();

@@ -28,8 +28,10 @@ void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
-        if (GameManger* manager = GameManger::instance.get(); manager && manager->rulesNotFollowedPanel)
-            manager->rulesNotFollowedPanel->setActive(true);
+        if (GameManger* manager = GameManger::instance.get())
+            manager->ShowBrokenRule(red && red->activeInHierarchy()
+                                        ? "Crossed on a red light"
+                                        : "Crossed before the light turned green");
     } else {
         notFollowed = false;
     }

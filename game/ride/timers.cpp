@@ -10,7 +10,9 @@
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
 #include "game/ride/game_manger.h"
+#include "game/ride/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,11 +47,26 @@ void Timer::update() {
     if (!gm->isGameCompleted && gm->isGameStarted && currentMode == Mode::CheckPoint) countingStep();
 }
 
+namespace {
+
+// "Time out: 2 of 4 checkpoints": how far the clock let the rider get.
+std::string timeOutReason(const GameManger& gm) {
+    const LevelElements* level = gm.currentLevelElements();
+    const auto* player = gm.bike ? gm.bike->getComponent<PlayerController>() : nullptr;
+    if (!level || !player || level->checkPoints.empty()) return "Time out";
+    const int total = static_cast<int>(level->checkPoints.size());
+    return "Time out: " + std::to_string(std::min(player->count, total)) + " of " + std::to_string(total) +
+           " checkpoints";
+}
+
+} // namespace
+
 void Timer::countingStep() {
     GameManger* gm = GameManger::instance.get();
     time -= engine::time().deltaTime;
     if (time <= 0 && !gm->isGameCompleted) {
         gm->isGameCompleted = true;
+        gm->NoteFailure(timeOutReason(*gm));
         gm->LevelFailed();
         time = 0;
     }

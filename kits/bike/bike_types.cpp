@@ -3,20 +3,24 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
 #include "kits/bike/bike_camera.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_engine_sound.h"
 #include "kits/bike/bike_pedals.h"
+#include "kits/bike/speedometer.h"
 
 namespace kits {
 
 void registerBikeTypes() {
     engine::registerPhysicsTypes();
     engine::registerAudioTypes();
+    engine::registerUiTypes();
     engine::registerComponent<bike::BikeController>("BikeController");
     engine::registerComponent<bike::BikeCamera>("BikeCamera");
     engine::registerComponent<bike::BikePedals>("BikePedals");
     engine::registerComponent<bike::BikeEngineSound>("BikeEngineSound");
+    engine::registerComponent<bike::Speedometer>("Speedometer");
 }
 
 } // namespace kits

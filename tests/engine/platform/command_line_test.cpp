@@ -9,7 +9,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
     auto c = parseCommandLine({"--headless", "--scene", "MainMenu", "--prefs-dir", "/tmp/p", "--seed", "42",
                                "--fps", "30", "--scenario", "s.txt", "--frames", "10", "--log-file", "l.txt",
-                               "--window", "800x600", "--dump-prefs"},
+                               "--window", "800x600", "--dump-prefs", "--safe-area", "80,0,44.5,24"},
                               error);
     ASSERT_TRUE(c) << error;
     EXPECT_TRUE(c->headless);
@@ -21,7 +21,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(c->windowWidth, 800);
     EXPECT_EQ(c->windowHeight, 600);
     EXPECT_TRUE(c->dumpPrefs);
+    EXPECT_EQ(c->safeArea, (std::array<float, 4>{80, 0, 44.5f, 24}));
 }
+
+#define SAFE_AREA_ERROR(v) "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" v "\""
 
 TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
@@ -46,6 +49,11 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--frames", "-1"}, "--frames needs a whole number >= 0, not \"-1\""},
         {{"--frames", "9223372036854775808"},
          "--frames needs a whole number >= 0, not \"9223372036854775808\""},
+        {{"--safe-area", "80,0,80"}, SAFE_AREA_ERROR("80,0,80")},
+        {{"--safe-area", "1,2,3,4,5"}, SAFE_AREA_ERROR("1,2,3,4,5")},
+        {{"--safe-area", "-1,0,0,0"}, SAFE_AREA_ERROR("-1,0,0,0")},
+        {{"--safe-area", "a,b,c,d"}, SAFE_AREA_ERROR("a,b,c,d")},
+        {{"--safe-area"}, "--safe-area needs four insets L,T,R,B"},
     };
     for (const auto& [args, message] : cases) {
         std::string error;

@@ -73,6 +73,26 @@ TEST_F(RenderAssets, DefinitionsBuildSharedAssetsThatNameEachOther) {
     EXPECT_EQ(bike->parts[1].mesh->triangleCount(), 12u);
 }
 
+TEST_F(RenderAssets, ShapesTexturesDrawTheirPictogramAtLoad) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"assets": [
+        {"kind": "texture", "name": "Stop", "pattern": "shapes", "width": 64, "height": 64, "shapes": [
+            {"circle": [50, 50], "radius": 40, "color": "#ff0000"},
+            {"box": [50, 50], "size": [60, 14], "color": "#ffffff"}]}
+    ]})",
+                     error))
+        << error;
+    auto t = world.assets().find<Texture>("Stop");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 64);
+    EXPECT_TRUE(t->hasMipmaps());
+    EXPECT_EQ(t->wrap, Texture::Wrap::Clamp) << "a picture of one thing never repeats at its edges";
+    const Bitmap& top = t->mips()[0];
+    EXPECT_EQ(top.get(32, 32), (Color{1, 1, 1, 1})) << "the bar across the middle";
+    EXPECT_EQ(top.get(32, 12), (Color{1, 0, 0, 1})) << "the disc above it";
+    EXPECT_EQ(top.get(1, 1).a, 0) << "clear outside the disc";
+}
+
 TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
     struct Case {
         const char* definition;
@@ -86,6 +106,15 @@ TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
         {R"({"kind": "texture", "name": "T", "pattern": "solid", "filter": "fuzzy"})", "a filter"},
         {R"({"kind": "material", "name": "X", "mainTexture": "Nowhere"})", "texture asset"},
         {R"({"kind": "model", "name": "X", "parts": [{"material": "Y"}]})", "a part with a \"mesh\""},
+        {R"({"kind": "texture", "name": "T", "pattern": "shapes"})", "a \"shapes\" list"},
+        {R"({"kind": "texture", "name": "T", "pattern": "shapes", "shapes": [{"circle": [50, 50], "box": [1, 1]}]})",
+         "exactly one of circle, box, polygon, line, arc or text"},
+        {R"({"kind": "texture", "name": "T", "pattern": "shapes", "shapes": [{"line": [[0, 0], [9, 9]]}]})",
+         "a \"width\" above 0"},
+        {R"({"kind": "texture", "name": "T", "pattern": "shapes", "shapes": [{"polygon": [[0, 0], [9, 9]]}]})",
+         "at least 3 points"},
+        {R"({"kind": "texture", "name": "T", "pattern": "shapes", "shapes": [{"circle": [5, 5], "radus": 3}]})",
+         "no field named \"radus\""},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -231,3 +231,38 @@ TEST_F(UiDrawTest, WorldSpaceCanvasFacesTheCameraAndHidesBehindWalls) {
     EXPECT_LT(img.get(320, 180).g, 0.1f);
     EXPECT_GT(img.get(320, 180).b, 0.9f);
 }
+
+TEST_F(UiDrawTest, TurnedObjectsDrawTurnedAboutTheirPivot) {
+    // A tall white bar turned a quarter counter-clockwise lies flat; its child turns with it.
+    Image* bar = image("Bar", {0, 0}, {40, 400}, Color::white());
+    bar->object().setLocalEulerAngles({0, 0, 90});
+    SceneObject* tip = element("Tip", {0, -150}, {40, 40}, &bar->object());
+    tip->addComponent<Image>()->color = {1, 0, 0, 1};
+    Bitmap img = frame();
+    EXPECT_TRUE(near(at(img, {640 + 120, 360}), Color::white())) << "the bar now runs across";
+    EXPECT_TRUE(near(at(img, {640, 360 - 120}), {0, 0, 0, 1})) << "and no longer up";
+    EXPECT_TRUE(isRed(at(img, {640 - 150, 360}))) << "the top end went to the left, counter-clockwise";
+}
+
+TEST(UiDrawWide, WideOutputsPinCornerWidgetsToTheCorners) {
+    registerRenderTypes();
+    registerUiTypes();
+    auto renderer = Renderer::createOffscreen(960, 270); // 32:9: the canvas is 2560 × 720, scale 0.375
+    std::string error;
+    if (!renderer->init(error)) GTEST_SKIP() << "no GL context for offscreen rendering: " << error;
+    World world;
+    world.addSystem(std::make_unique<UiSystem>(world))->setWindowSize({960, 270});
+    SceneObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    SceneObject* corner = world.createObject("Corner", canvas);
+    auto* r = corner->addComponent<Rect>();
+    r->anchorMin = r->anchorMax = r->pivot = {1, 1};
+    r->size = {160, 160}; // 60 output pixels
+    corner->addComponent<Image>()->color = {1, 0, 0, 1};
+    renderer->onRender(world);
+    Bitmap img;
+    ASSERT_TRUE(renderer->readPixels(img, error)) << error;
+    EXPECT_TRUE(isRed(img.get(955, 265))) << "in the output's very corner";
+    EXPECT_TRUE(isRed(img.get(905, 215)));
+    EXPECT_FALSE(isRed(img.get(890, 200))) << "and no larger";
+}

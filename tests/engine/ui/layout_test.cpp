@@ -1,5 +1,5 @@
 // Rect layout on the reference canvas (anchors, pivots, stretching, scaled parents, objects
-// without a rect) and how the reference canvas fits windows of other sizes.
+// without a rect), how the canvas fits windows of other shapes, and the safe area.
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -65,24 +65,98 @@ TEST_F(RectLayout, ChildrenFollowScaledParentsAndRectlessObjectsFillTheirParent)
     expectRect(screenRectOf(*c), {0, 0, 1280, 720}, "the canvas itself");
 }
 
-TEST(CanvasFitting, ScalesUniformlyAndCentresTheReferenceCanvas) {
+TEST(CanvasFitting, MatchesTheReferenceHeightAndTakesTheWindowsWidth) {
     struct Case {
         Vec2 window;
         float scale;
-        Vec2 offset;
+        Vec2 size;
     } cases[] = {
-        {{1280, 720}, 1, {0, 0}},   {{2560, 1440}, 2, {0, 0}},   {{1920, 1080}, 1.5f, {0, 0}},
-        {{2000, 720}, 1, {360, 0}}, {{1280, 1440}, 1, {0, 360}}, {{640, 720}, 0.5f, {0, 180}},
+        {{1280, 720}, 1, {1280, 720}},
+        {{2560, 1440}, 2, {1280, 720}},
+        {{2340, 1080}, 1.5f, {1560, 720}},
+        {{1600, 720}, 1, {1600, 720}},
+        {{960, 720}, 1, {960, 720}},
+        {{3440, 1440}, 2, {1720, 720}},
+        {{1024, 768}, 1.0667f, {960, 720}},
+        {{720, 720}, 0.75f, {960, 960}}, // narrower than 4:3: gains height
     };
     for (const Case& k : cases) {
         CanvasFit f = CanvasFit::forWindow(k.window);
-        EXPECT_FLOAT_EQ(f.scale, k.scale) << k.window.x << "x" << k.window.y;
-        EXPECT_EQ(f.offset, k.offset) << k.window.x << "x" << k.window.y;
+        const std::string what = std::to_string(int(k.window.x)) + "x" + std::to_string(int(k.window.y));
+        EXPECT_NEAR(f.scale, k.scale, 1e-3f) << what;
+        EXPECT_NEAR(f.size.x, k.size.x, 0.1f) << what;
+        EXPECT_NEAR(f.size.y, k.size.y, 0.1f) << what;
+        EXPECT_EQ(f.safeRect(), f.screen()) << what;
         Vec2 p = f.toCanvas(f.toWindow({100, 200}));
         EXPECT_NEAR(p.x, 100, 1e-3f);
         EXPECT_NEAR(p.y, 200, 1e-3f);
+        Vec2 corner = f.toWindow(f.size); // the canvas reaches the window's far corner: no side bars
+        EXPECT_NEAR(corner.x, k.window.x, 0.01f) << what;
+        EXPECT_NEAR(corner.y, k.window.y, 0.01f) << what;
     }
     EXPECT_FLOAT_EQ(CanvasFit::forWindow({0, 0}).scale, 1); // a minimised window must not divide by zero
+}
+
+TEST(CanvasFitting, SafeAreaInsetsAreWindowPixelsAndCannotSwallowTheScreen) {
+    CanvasFit f = CanvasFit::forWindow({2340, 1080}, {90, 0, 135, 30});
+    EXPECT_EQ(f.safeArea, (Insets{60, 0, 90, 20}));
+    expectRect(f.safeRect(), {60, 0, 1410, 700}, "safe rect");
+    // A flag far bigger than the window is cut back to 3/8 of it per side.
+    CanvasFit huge = CanvasFit::forWindow({1280, 720}, {4000, 4000, 0, 0});
+    EXPECT_FLOAT_EQ(huge.safeArea.left, 480);
+    EXPECT_FLOAT_EQ(huge.safeArea.top, 270);
+    EXPECT_GT(huge.safeRect().width, 0);
+}
+
+// At 2340×1080 with a 90-pixel notch on the left and a 45-pixel strip on the right: corner
+// widgets hug the safe area's corners, the backdrops and fades that ask for it cover the whole
+// window, and a touch at a window pixel reaches the widget drawn there.
+TEST_F(RectLayout, WideWindowsPinWidgetsToTheSafeAreaAndBackdropsToTheWindow) {
+    ui->setWindowSize({2340, 1080});
+    ui->setSafeArea({90, 0, 45, 0}); // 60 and 30 reference pixels
+    SceneObject* c = canvas("Canvas");
+    expectRect(screenRectOf(*c), {60, 0, 1470, 720}, "the canvas is its safe area");
+
+    auto pinned = [&](SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
+                      bool bleed = false, Vec2 anchorMax = {-1, -1}) {
+        auto* o = world.createObject(name, parent);
+        auto* r = o->addComponent<Rect>();
+        r->anchorMin = anchor;
+        r->anchorMax = anchorMax.x < 0 ? anchor : anchorMax;
+        r->pivot = anchorMax.x < 0 ? anchor : Vec2{0.5f, 0.5f};
+        r->position = pos;
+        r->size = size;
+        r->ignoreSafeArea = bleed;
+        return o;
+    };
+    SceneObject* pedal = pinned(c, "Pedal", {1, 1}, {-36, -36}, {140, 160});
+    SceneObject* steer = pinned(c, "Steer", {0, 1}, {36, -36}, {130, 130});
+    expectRect(screenRectOf(*pedal), {1530 - 36 - 140, 720 - 36 - 160, 140, 160}, "bottom-right pedal");
+    expectRect(screenRectOf(*steer), {60 + 36, 720 - 36 - 130, 130, 130}, "bottom-left steer");
+
+    SceneObject* fade = pinned(c, "Fade", {0, 0}, {0, 0}, {0, 0}, true, {1, 1});
+    expectRect(screenRectOf(*fade), {0, 0, 1560, 720}, "a fade covers the window");
+    // A panel filling the safe area; its backdrop reaches the window, its window stays centred.
+    SceneObject* panel = pinned(c, "Panel", {0, 0}, {0, 0}, {0, 0}, false, {1, 1});
+    SceneObject* backdrop = pinned(panel, "Backdrop", {0, 0}, {0, 0}, {0, 0}, true, {1, 1});
+    SceneObject* window = pinned(panel, "Window", {0.5f, 0.5f}, {0, 0}, {600, 400}, true);
+    SceneObject* cornerBleed = pinned(pedal, "Glow", {0, 0}, {0, 0}, {0, 0}, true, {1, 1});
+    expectRect(screenRectOf(*panel), {60, 0, 1470, 720}, "panel");
+    expectRect(screenRectOf(*backdrop), {0, 0, 1560, 720}, "backdrop of a stretched panel");
+    expectRect(screenRectOf(*window), {480, 160, 600, 400},
+               "centred in the grown parent: the window's centre");
+    expectRect(screenRectOf(*cornerBleed), screenRectOf(*pedal),
+               "a small parent has no edge on the safe area's");
+
+    fade->setActive(false);
+    panel->setActive(false);
+    auto* b = pedal->addComponent<Button>();
+    b->onClick = {note("pedal click")};
+    tapAt({2340 - 45 - 1.5f * 36 - 10, 1080 - 1.5f * 36 - 10}); // just inside the pedal's bottom-right
+    EXPECT_EQ(take(), std::vector<std::string>{"pedal click"});
+    std::string error;
+    EXPECT_TRUE(ui->tap(*pedal, error)) << error;
+    EXPECT_EQ(take(), std::vector<std::string>{"pedal click"});
 }
 
 } // namespace

@@ -60,14 +60,15 @@ TEST_F(Routing, TouchReachesTheTopMostInteractableWidget) {
         EXPECT_EQ(take(), k.want) << "tap at " << k.at.x << ", " << k.at.y;
     }
 
-    // Window pixels map onto the reference canvas: doubled, and letterboxed with side bars.
+    // Window pixels map onto the canvas by the window's height: doubled, and on a wider window
+    // the same pixels from the top-left corner (the extra width is canvas, not side bars).
     ui->setWindowSize({2560, 1440});
     tapAt({300, 240});
     EXPECT_EQ(take(), clickOf("F"));
     ui->setWindowSize({2000, 720});
-    tapAt({360 + 450, 120});
+    tapAt({450, 120});
     EXPECT_EQ(take(), clickOf("Over"));
-    tapAt({450, 120}); // same pixel without the bar's offset lands elsewhere
+    tapAt({1900, 650}); // the canvas goes on past 1280: nothing there
     EXPECT_EQ(take(), Log{});
 }
 

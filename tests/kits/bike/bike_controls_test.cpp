@@ -1,10 +1,12 @@
-// The pedals, the camera's hand brake and follow, and the engine note, each on the test yard's bike.
+// The pedals, the camera's hand brake and follow, the engine note and the speedometer, each on the
+// test yard's bike.
 #include "bike_fixture.h"
 
 #include "engine/audio/audio_source.h"
 #include "kits/bike/bike_camera.h"
 #include "kits/bike/bike_engine_sound.h"
 #include "kits/bike/bike_pedals.h"
+#include "kits/bike/speedometer.h"
 
 namespace biketest {
 namespace {
@@ -203,6 +205,30 @@ TEST_F(BikeTest, EngineNoteRisesWithSpeedAndTheThrottle) {
     EXPECT_TRUE(droppedAtAChange) << "the note falls back as it changes up";
     EXPECT_GT(highest, sound->topPitch - 0.15f);
     EXPECT_LE(highest, sound->topPitch + 1e-4f);
+}
+
+TEST_F(BikeTest, SpeedometerTurnsItsNeedleAndShowsWholeKilometresPerHour) {
+    SceneObject* dial = world.createObject("Speedo");
+    auto* speedo = dial->addComponent<kits::bike::Speedometer>();
+    speedo->needle = world.createObject("Needle", dial);
+    speedo->readout = world.createObject("Speed", dial)->addComponent<engine::Text>();
+    const struct {
+        float speed;
+        float angle; // counter-clockwise from straight up, as the UI turns it
+        const char* text;
+    } cases[] = {{0, 120, "0"}, {80, 0, "80"}, {35.6f, 120 - 240 * 35.6f / 160, "36"}, {200, -120, "200"}};
+    for (const auto& k : cases) {
+        bike->speed = k.speed;
+        speedo->update();
+        float z = speedo->needle->localEulerAngles().z;
+        if (z > 180) z -= 360;
+        EXPECT_NEAR(z, k.angle, 0.01f) << k.speed << " km/h";
+        EXPECT_EQ(speedo->readout->text, k.text) << "past full scale the needle stops, the number does not";
+    }
+    // Found by its tag: with no active bike it reads 0.
+    bikeObject().setActive(false);
+    speedo->update();
+    EXPECT_EQ(speedo->readout->text, "0");
 }
 
 } // namespace
