@@ -7,13 +7,15 @@
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_engine_sound.h"
 #include "kits/bike/bike_pedals.h"
+#include "kits/vehicle/vehicle_types.h"
 
 namespace kits {
 
 void registerBikeTypes() {
     engine::registerPhysicsTypes();
     engine::registerAudioTypes();
-    engine::registerComponent<bike::BikeController>("BikeController");
+    registerVehicleTypes();
+    engine::registerComponent<bike::BikeController, vehicle::VehicleController>("BikeController");
     engine::registerComponent<bike::BikeCamera>("BikeCamera");
     engine::registerComponent<bike::BikePedals>("BikePedals");
     engine::registerComponent<bike::BikeEngineSound>("BikeEngineSound");
