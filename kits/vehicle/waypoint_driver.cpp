@@ -49,6 +49,15 @@ float approach(float value, float target, float maxDelta) {
     if (value < target) return std::min(value + maxDelta, target);
     return std::max(value - maxDelta, target);
 }
+/// Reverse at full throttle, steering so the nose swings towards the aim `angle` degrees away.
+DriveControls backingOff(float angle) {
+    DriveControls c;
+    c.reverse = true;
+    c.throttle = 1;
+    c.steering = angle > 0 ? -1.0f : 1.0f;
+    return c;
+}
+
 float segmentDistance(Vec3 p, Vec3 a, Vec3 b) {
     const Vec3 ab = b - a;
     const float len2 = engine::dot(ab, ab);
@@ -72,7 +81,10 @@ void WaypointDriver::pickOffset(int i) {
     // Drawn always, even by a perfect rider, so a field's draws do not depend on its skills.
     const float draw = engine::random::range(-1.0f, 1.0f);
     const float stray = (1 - engine::clamp01(lineAccuracy)) * std::max(lineWidth, 0.0f);
-    if (!m_offsets.empty()) m_offsets[static_cast<std::size_t>(route->wrap(i))] = draw * stray;
+    // A route that grew after the start gets lines for its new waypoints as they come up.
+    const std::size_t k = static_cast<std::size_t>(route->wrap(i));
+    if (k >= m_offsets.size()) m_offsets.resize(k + 1, 0.0f);
+    m_offsets[k] = draw * stray;
 }
 
 Vec3 WaypointDriver::linePoint(int i) const {
@@ -255,19 +267,14 @@ void WaypointDriver::fixedUpdate() {
     const Vec3 toAim = flatDirection(aim - position);
     const float angle = signedAngle(facing, toAim);
 
-    DriveControls c;
     if (m_reverseLeft > 0) {
-        // Backing off turns the nose towards the line: the steering works the other way round.
         m_reverseLeft -= step;
-        c.reverse = true;
-        c.throttle = 1;
-        c.steering = angle > 0 ? -1.0f : 1.0f;
         targetSpeed = 0;
         if (m_reverseLeft <= 0) {
             stuck = false;
             m_sinceReverse = 0;
         }
-        v->applyControls(c);
+        v->applyControls(backingOff(angle));
         return;
     }
     m_sinceReverse += step;
@@ -277,6 +284,7 @@ void WaypointDriver::fixedUpdate() {
     const float want = std::min(roadSpeed, trafficSpeed(position, toAim, speed));
     targetSpeed = want;
 
+    DriveControls c;
     // Pure pursuit: the arc through the aim point asks for this yaw rate.
     const float reach = std::max(engine::distance(flat(aim), flat(position)), 0.5f);
     const float curvature = 2 * std::sin(angle * engine::kDeg2Rad) / reach;
@@ -312,10 +320,7 @@ void WaypointDriver::fixedUpdate() {
         m_reverseLeft = reverseTime;
         stuck = true;
         ++reverses;
-        c = {};
-        c.reverse = true;
-        c.throttle = 1;
-        c.steering = angle > 0 ? -1.0f : 1.0f;
+        c = backingOff(angle);
     }
     v->applyControls(c);
 }
