@@ -20,6 +20,8 @@ namespace {
 
 // The drive pulls fully up to this share of the top speed, then fades to nothing at the top.
 constexpr float kFullPullShare = 0.75f;
+// Below this speed (m/s) a tyre cannot slide: a bike held on its brakes at rest is not skidding.
+constexpr float kSlideMinSpeed = 1.5f;
 // Seconds for the body to right itself: quick on the ground, gentle in the air so jumps fly.
 constexpr float kGroundSettle = 0.08f;
 constexpr float kAirSettle = 0.5f;
@@ -70,9 +72,27 @@ float BikeController::turnRate(float metresPerSecond) const {
     return handling * rolling * calm;
 }
 
+bool BikeController::drivable() const {
+    const engine::Rigidbody* rb = rigidbody();
+    return activeControl && rb && !rb->isKinematic && rb->isActiveAndEnabled();
+}
+
+float BikeController::maxBraking() const {
+    const engine::Rigidbody* rb = rigidbody();
+    return brakingForce / std::max(rb ? rb->mass : 1.0f, 1e-3f);
+}
+
+void BikeController::applyControls(const vehicle::DriveControls& c) {
+    steering = c.steering;
+    acceleration = c.throttle;
+    gearShift = c.reverse;
+    brake = c.handBrake;
+}
+
 void BikeController::onCreate() {
     if (!body) body = getComponent<engine::Rigidbody>();
     if (!leanBody) leanBody = object().findChild("Body");
+    wheels().resize(2);
 }
 
 void BikeController::onStart() {
@@ -81,6 +101,8 @@ void BikeController::onStart() {
     if (engine::SceneObject* o = leanBody.get()) m_leanBase = o->localRotation();
     if (engine::SceneObject* o = frontWheel.get()) m_frontBase = o->localRotation();
     if (engine::SceneObject* o = rearWheel.get()) m_rearBase = o->localRotation();
+    if (engine::SceneObject* o = frontWheel.get()) m_frontBasePosition = o->localPosition();
+    if (engine::SceneObject* o = rearWheel.get()) m_rearBasePosition = o->localPosition();
 }
 
 BikeController::Ground BikeController::probeGround() const {
@@ -98,17 +120,19 @@ BikeController::Ground BikeController::probeGround() const {
     float total = 0;
     int hits = 0;
     Vec3 normals;
-    auto probe = [&](float along, bool& hit, Vec3& point) {
+    auto probe = [&](float along, bool& hit, Vec3& point, Vec3& normal, float& distance) {
         auto h = physics->raycast(base + forward * along, -up, reach, filter);
         if (!h) return;
         hit = true;
         point = h->point;
+        normal = h->normal;
+        distance = h->distance;
         normals += h->normal;
         total += h->distance;
         ++hits;
     };
-    probe(wheelBase * 0.5f, g.hitFront, g.pointFront);
-    probe(-wheelBase * 0.5f, g.hitRear, g.pointRear);
+    probe(wheelBase * 0.5f, g.hitFront, g.pointFront, g.normalFront, g.distanceFront);
+    probe(-wheelBase * 0.5f, g.hitRear, g.pointRear, g.normalRear, g.distanceRear);
     if (hits > 0) {
         g.distance = total / static_cast<float>(hits);
         g.normal = engine::normalize(normals);
@@ -125,6 +149,9 @@ void BikeController::fixedUpdate() {
         forwardSpeed = 0;
         grounded = false;
         m_yawRate = 0;
+        m_driveAccel = m_brakeDecel = m_sideDecel = m_impactSpeed = 0;
+        measure(Ground{}, world().time().fixedDeltaTime);
+        reportWheels();
         return;
     }
     const float step = world().time().fixedDeltaTime;
@@ -132,6 +159,77 @@ void BikeController::fixedUpdate() {
     grounded = ground.hitFront || ground.hitRear;
     drive(*rb, ground, step);
     hold(*rb);
+    measure(ground, step);
+    reportWheels();
+}
+
+void BikeController::measure(const Ground& ground, float step) {
+    const bool control = activeControl;
+    const float throttle = control ? std::clamp(acceleration, -1.0f, 1.0f) : 0.0f;
+    const bool moving = std::fabs(forwardSpeed) > kSlideMinSpeed;
+    accelInput = (brake || throttle <= 0) ? 0.0f : (gearShift ? -throttle : throttle);
+    if (brake)
+        brakeInput = 1;
+    else if (!control)
+        brakeInput = moving ? 1.0f : 0.0f; // hands off, it brakes itself to a stop
+    else
+        brakeInput = std::max(-throttle, 0.0f);
+    steerAngle = control ? std::clamp(steering, -1.0f, 1.0f) * maxSteerAngle : 0.0f;
+
+    // Tyre demand as a share of the grip: braking on both wheels (the hand brake on the rear
+    // alone, so twice as hard), the drive on the rear, and on both what holds the bike in its
+    // turn (the grip taking out the sideways speed the turn builds). The engine is geared never
+    // to spin the rear: its share stays under the limit.
+    const float budget = std::max(tyreGrip, 0.1f);
+    const float braking = moving ? m_brakeDecel / budget : 0.0f;
+    const float driving = std::min(m_driveAccel / budget, 0.9f * slipLimit);
+    const float lateral = moving ? m_sideDecel / budget : 0.0f;
+    const engine::SceneObject& o = object();
+    const Vec3 hub = o.position();
+    auto& ws = wheels();
+    ws.resize(2);
+    ws[0].object = frontWheel;
+    ws[1].object = rearWheel;
+    for (int k = 0; k < 2; ++k) {
+        vehicle::WheelState& w = ws[static_cast<std::size_t>(k)];
+        const bool front = k == 0;
+        const bool hit = front ? ground.hitFront : ground.hitRear;
+        const bool landed = hit && !w.grounded;
+        w.grounded = hit;
+        if (hit) {
+            w.contactPoint = front ? ground.pointFront : ground.pointRear;
+            w.contactNormal = front ? ground.normalFront : ground.normalRear;
+            w.travel = rayHeight + suspensionTravel - (front ? ground.distanceFront : ground.distanceRear);
+        } else {
+            w.contactPoint = hub + o.forward() * (wheelBase * (front ? 0.5f : -0.5f));
+            w.contactNormal = o.up();
+            w.travel = 0;
+        }
+        float along = m_handBraking ? (front ? 0.0f : -2 * braking) : -braking;
+        if (!front) along += driving;
+        float& scrub = m_landingLeft[k];
+        if (landed && m_impactSpeed > landingSpeed) scrub = landingSlide;
+        if (scrub > 0) {
+            scrub -= step;
+            if (moving) along = -std::max(std::fabs(along), slipLimit);
+        }
+        w.forwardSlip = hit ? along : 0.0f;
+        w.sidewaysSlip = hit ? lateral : 0.0f;
+    }
+}
+
+void BikeController::followSuspension() {
+    // The wheels sit where they were authored with the bike at rest: the spring carries the bike's
+    // weight at the rays' rest length, the middle of the travel.
+    const float rest = suspensionTravel;
+    auto& ws = wheels();
+    for (std::size_t i = 0; i < ws.size() && i < 2; ++i) {
+        engine::SceneObject* wheelObject = (i == 0 ? frontWheel : rearWheel).get();
+        if (!wheelObject) continue;
+        const float offset = std::clamp(ws[i].travel - rest, -suspensionTravel, suspensionTravel);
+        const Vec3 base = i == 0 ? m_frontBasePosition : m_rearBasePosition;
+        wheelObject->setLocalPosition(base + Vec3{0, offset, 0});
+    }
 }
 
 void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float step) {
@@ -140,6 +238,8 @@ void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float st
     const Vec3 v = rb.velocity();
     forwardSpeed = engine::dot(v, o.forward());
     speed = engine::length(v) * 3.6f;
+    m_driveAccel = m_brakeDecel = m_sideDecel = m_impactSpeed = 0;
+    m_handBraking = false;
     if (!grounded) return; // in the air only gravity acts
 
     // The frame of the road under the wheels: forward up or down the slope, upright across it.
@@ -157,6 +257,8 @@ void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float st
     float vf = engine::dot(v, f);
     float vr = engine::dot(v, r);
     float vu = engine::dot(v, u);
+    m_impactSpeed = std::max(-vu, 0.0f);
+    const float vf0 = vf;
 
     const float throttle = activeControl ? std::clamp(acceleration, -1.0f, 1.0f) : 0.0f;
     const float mass = std::max(rb.mass, 1e-3f);
@@ -167,6 +269,8 @@ void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float st
 
     if (brake || !activeControl) {
         vf = approach(vf, 0, stop * step);
+        m_handBraking = brake;
+        m_brakeDecel = std::fabs(vf - vf0) / step;
     } else if (throttle > 0) {
         const float dir = gearShift ? -1.0f : 1.0f;
         const float limit = gearShift ? back : top;
@@ -174,8 +278,10 @@ void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float st
         float taper = 1;
         if (share > kFullPullShare) taper = std::max(0.0f, (1 - share) / (1 - kFullPullShare));
         vf += dir * pull * throttle * taper * step;
+        m_driveAccel = pull * throttle * taper;
     } else if (throttle < 0) {
         vf = approach(vf, 0, stop * -throttle * step);
+        m_brakeDecel = std::fabs(vf - vf0) / step;
     } else {
         vf = approach(vf, 0, coastDeceleration * step);
     }
@@ -183,7 +289,9 @@ void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float st
     if (vf > top) vf = std::max(top, vf - stop * step);
     if (vf < -back) vf = std::min(-back, vf + stop * step);
 
+    const float vr0 = vr;
     vr *= std::exp(-grip * step);
+    m_sideDecel = (vr0 - vr) / step;
 
     // Suspension: holds the rays at their rest length; it only ever pushes.
     const float rest = rayHeight;
@@ -236,6 +344,8 @@ void BikeController::update() {
         speed = engine::length(v) * 3.6f;
         forwardSpeed = engine::dot(v, object().forward());
     }
+    updateRevs(std::fabs(forwardSpeed) / std::max(topSpeed / 3.6f, 0.1f), std::fabs(accelInput), dt);
+    if (wheelsFollowSuspension) followSuspension();
 
     // The look: the rider leans into the turn, more as the speed builds.
     const float top = std::max(topSpeed / 3.6f, 0.1f);
@@ -281,7 +391,12 @@ void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
         .field("rayHeight", &BikeController::rayHeight)
         .field("suspensionTravel", &BikeController::suspensionTravel)
         .field("suspensionStiffness", &BikeController::suspensionStiffness)
-        .field("suspensionDamping", &BikeController::suspensionDamping);
+        .field("suspensionDamping", &BikeController::suspensionDamping)
+        .field("maxSteerAngle", &BikeController::maxSteerAngle)
+        .field("tyreGrip", &BikeController::tyreGrip)
+        .field("landingSpeed", &BikeController::landingSpeed)
+        .field("landingSlide", &BikeController::landingSlide)
+        .field("wheelsFollowSuspension", &BikeController::wheelsFollowSuspension);
 }
 
 } // namespace kits::bike

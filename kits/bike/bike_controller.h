@@ -1,6 +1,7 @@
 // The bike controller: an arcade two-wheeler on one rigid body. Two rays under the bike stand in
 // for the wheels (suspension, ground slope, grip); the controller owns the body's rotation so the
-// bike never falls over, and only a child "Body" leans into turns for the look of it.
+// bike never falls over, and only a child "Body" leans into turns for the look of it. It is a
+// vehicle of the vehicle kit: revs, pedals, steering and the two wheels' grip for everyone to read.
 #pragma once
 
 #include "engine/core/component.h"
@@ -8,6 +9,9 @@
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
+#include "kits/vehicle/vehicle_controller.h"
+
+#include <algorithm>
 
 namespace kits::bike {
 
@@ -19,7 +23,12 @@ namespace kits::bike {
 /// While `activeControl` is off the pedals and steering read as 0 and the bike brakes itself to a
 /// stop; while its body is kinematic the controller leaves it alone and `speed` reads 0.
 /// In the air there is no drive or steering, gravity acts and the bike levels out softly.
-class BikeController : public engine::Component {
+///
+/// As a vehicle it has two wheels, the front (0) and the rear (1). A tyre slides when what it is
+/// asked for passes `tyreGrip`: hard braking (the hand brake locks the rear alone), a sharp turn at
+/// speed, or a hard landing (for `landingSlide` seconds after touching down faster than
+/// `landingSpeed`).
+class BikeController : public vehicle::VehicleController {
 public:
     // ---- inputs ----
     float acceleration = 0;
@@ -67,9 +76,27 @@ public:
     /// Damping ratio of the suspension (1: critically damped).
     float suspensionDamping = 0.9f;
 
-    engine::Rigidbody* rigidbody() const;
+    // ---- as a vehicle ----
+    /// Degrees the front wheel turns at full steering (what mudguards and bars follow).
+    float maxSteerAngle = 25;
+    /// The acceleration a tyre takes before it slides, m/s², along and across it alike.
+    float tyreGrip = 12;
+    /// Touching down faster than this (m/s, into the road) makes the tyres scrub.
+    float landingSpeed = 4;
+    float landingSlide = 0.25f;
+    /// Moves the wheel objects up and down with their suspension (off: they stay as authored).
+    bool wheelsFollowSuspension = false;
+
+    engine::Rigidbody* rigidbody() const override;
     /// Yaw rate in degrees per second the steering gives at `metresPerSecond`.
     float turnRate(float metresPerSecond) const;
+
+    void applyControls(const vehicle::DriveControls& controls) override;
+    float drivingSpeed() const override { return forwardSpeed; }
+    float maxDrivingSpeed() const override { return std::max(topSpeed / 3.6f, 0.0f); }
+    float steeringRate(float metresPerSecond) const override { return turnRate(metresPerSecond); }
+    float maxBraking() const override;
+    bool drivable() const override;
 
     void onCreate() override;
     void onStart() override;
@@ -82,6 +109,8 @@ private:
     struct Ground {
         bool hitFront = false, hitRear = false;
         engine::Vec3 pointFront, pointRear;
+        engine::Vec3 normalFront, normalRear;
+        float distanceFront = 0, distanceRear = 0;
         engine::Vec3 normal;
         float distance = 0; ///< mean ray length of the wheels that touch
     };
@@ -89,6 +118,9 @@ private:
     Ground probeGround() const;
     void drive(engine::Rigidbody& rb, const Ground& ground, float step);
     void hold(engine::Rigidbody& rb);
+    /// The vehicle's view of the step: pedals, steering angle, and each wheel's contact and slip.
+    void measure(const Ground& ground, float step);
+    void followSuspension();
 
     engine::Vec3 m_groundForward{0, 0, 1}; // along the road under the wheels, last grounded step
     float m_yawRate = 0;                   // degrees per second, what the last step asked for
@@ -96,6 +128,11 @@ private:
     float m_wheelSpin = 0;                 // degrees
     // Authored poses of the leaning and spinning children, which the look is added onto.
     engine::Quat m_leanBase, m_frontBase, m_rearBase;
+    engine::Vec3 m_frontBasePosition, m_rearBasePosition;
+    // What the last step asked of the tyres (m/s², sizes) and how hard the wheels met the road.
+    float m_driveAccel = 0, m_brakeDecel = 0, m_sideDecel = 0, m_impactSpeed = 0;
+    bool m_handBraking = false;
+    float m_landingLeft[2] = {0, 0}; // seconds each wheel still scrubs after a hard landing
 };
 
 } // namespace kits::bike

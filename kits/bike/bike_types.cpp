@@ -9,6 +9,7 @@
 #include "kits/bike/bike_engine_sound.h"
 #include "kits/bike/bike_pedals.h"
 #include "kits/bike/speedometer.h"
+#include "kits/vehicle/vehicle_types.h"
 
 namespace kits {
 
@@ -16,7 +17,8 @@ void registerBikeTypes() {
     engine::registerPhysicsTypes();
     engine::registerAudioTypes();
     engine::registerUiTypes();
-    engine::registerComponent<bike::BikeController>("BikeController");
+    registerVehicleTypes();
+    engine::registerComponent<bike::BikeController, vehicle::VehicleController>("BikeController");
     engine::registerComponent<bike::BikeCamera>("BikeCamera");
     engine::registerComponent<bike::BikePedals>("BikePedals");
     engine::registerComponent<bike::BikeEngineSound>("BikeEngineSound");

@@ -3,8 +3,8 @@
 
 namespace kits {
 
-/// Registers BikeController, BikeCamera, BikePedals and BikeEngineSound (and the engine's physics
-/// and audio types they point at); safe to call more than once.
+/// Registers BikeController, BikeCamera, BikePedals and BikeEngineSound (and the vehicle kit's types
+/// and the engine's physics and audio types they point at); safe to call more than once.
 void registerBikeTypes();
 
 } // namespace kits

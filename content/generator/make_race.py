@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+# Writes the race scene content/scenes/Race.json and its own assets content/assets/race_*.json:
+# a closed circuit round the riding scene's city, a start grid and a finish line, the player's bike
+# on the riding controls and five computer riders of their own bikes, names and skills. Run it by
+# hand from anywhere and commit what it writes:
+#     python3 content/generator/make_race.py
+# The city, the bikes' shapes and their handling come from the riding scene's generator (named, not
+# copied, so the race streets are the riding streets); everything of the race's own is named Race*.
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_kit import CONTENT, FILL, RIDER_SUIT, button, call, label, obj, rect, vec  # noqa: E402
+from scene_kit import outfit_worn, write_assets, write_scene  # noqa: E402
+import make_gameplay as city  # noqa: E402
+
+# ---- the circuit ---------------------------------------------------------------------------
+# Round the outer streets of the city with an S through its middle, ridden clockwise seen from
+# above: east along the south edge, a jog up the south-east, west to the centre and back east a
+# block further north, then round the north, west and south edges. 1600 m a lap, so in the first
+# minute no rider comes round to the waypoints it started on.
+SOUTH, NORTH = -160, 160
+WAYPOINTS = [
+    (0, SOUTH), (80, SOUTH), (80, -80), (160, -80), (160, 0), (0, 0), (0, 80), (160, 80), (160, NORTH),
+    (40, NORTH), (-80, NORTH), (-160, NORTH), (-160, 40), (-160, -80), (-160, SOUTH), (-100, SOUTH),
+]
+FINISH_X = -40  # the line across the south street, the grid behind it
+EAST = 90
+
+# ---- the field -----------------------------------------------------------------------------
+# (name, bike number of the riding scene, share of its top speed, line accuracy, bend grip m/s²,
+#  jacket, second jacket colour, trousers, helmet). The shares bring every bike to about the same
+# pace, the other skills split them.
+RIVALS = [
+    ("Marco", 11, 0.74, 0.90, 7.5, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("Ines", 13, 0.70, 0.80, 7.0, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
+    ("Kenji", 14, 0.66, 0.95, 6.5, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("Amara", 8, 0.90, 0.70, 8.0, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
+    ("Lukas", 3, 0.97, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
+]
+PLAYER_BIKE = 10
+# Grid slots: two abreast, 7 m between rows; the player starts at the back.
+GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
+
+
+def handling(i):
+    """The riding scene's handling of bike i (its group's, a little keener up the group)."""
+    style = city.BIKES[i][3]
+    h = dict(city.HANDLING[style])
+    step = i % 5
+    h["topSpeed"] += step * 5
+    h["accelerationForce"] += step * 120
+    h["handling"] += step * 2
+    return h
+
+
+# ---- assets --------------------------------------------------------------------------------
+
+
+def rival_materials(k):
+    return {part: f"RaceRival{k}{part}" for part in ("Jacket", "Pants", "Helmet", "Skin", "Gloves")}
+
+
+def race_model(name, i, suit=None):
+    """Bike i of the riding scene with its rider; a rival's rider wears its own colours instead of
+    the player's suit and outfit. Shoes are parts of the model (the player's shoe choice is the
+    riding scene's business)."""
+    model = city.bike_model(i, *city.BIKES[i])
+    model["name"] = name
+    parts = model["parts"]
+    if suit:
+        swap = {RIDER_SUIT["jacket"]: suit["Jacket"], RIDER_SUIT["trousers"]: suit["Pants"],
+                RIDER_SUIT["kneepads"]: "BikeBlack", outfit_worn("Jacket"): suit["Jacket"],
+                outfit_worn("Trousers"): suit["Pants"], outfit_worn("Knees"): "BikeBlack",
+                outfit_worn("Elbows"): "BikeBlack", outfit_worn("Gloves"): suit["Gloves"],
+                outfit_worn("Skin"): suit["Skin"], outfit_worn("Helmet"): suit["Helmet"]}
+        for p in parts:
+            p["material"] = swap.get(p["material"], p["material"])
+    seat = next(p["position"][1] for p in parts if p["name"] == "Seat")
+    for side, x in (("Left", -0.22), ("Right", 0.22)):
+        parts.append({"name": "Shoe" + side, "mesh": "UnitBox", "material": "BikeBlack",
+                      "position": vec([x, seat - 0.45, 0.22]), "scale": vec([0.12, 0.1, 0.26])})
+    return model
+
+
+def make_assets():
+    mats = [{"kind": "material", "name": "RaceGridPaint", "color": "#F4F4F0"},
+            {"kind": "material", "name": "RaceBannerBlue", "color": "#1D4ED8", "emission": "#0B2A7A"}]
+    models = [race_model("RacePlayerBike", PLAYER_BIKE)]
+    for k, (name, bike, _share, _acc, _grip, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
+        m = rival_materials(k)
+        mats += [
+            {"kind": "texture", "name": f"RaceRival{k}JacketStripes", "pattern": "stripes", "width": 32, "height": 32,
+             "color": jacket, "color2": jacket2, "count": 2},
+            {"kind": "material", "name": m["Jacket"], "color": "#FFFFFF", "mainTexture": f"RaceRival{k}JacketStripes"},
+            {"kind": "material", "name": m["Pants"], "color": pants},
+            {"kind": "material", "name": m["Helmet"], "color": helmet},
+            {"kind": "material", "name": m["Skin"], "color": ["#E0AC69", "#8D5524", "#F1C27D", "#5C3A1E", "#FFDBAC"][k]},
+            {"kind": "material", "name": m["Gloves"], "color": "#1C1C1E"},
+        ]
+        models.append(race_model(f"RaceRival{k}Bike", bike, m))
+    return {"race_materials.json": mats, "race_models.json": models}
+
+
+# ---- the scene -----------------------------------------------------------------------------
+
+
+def waypoint_name(k):
+    return f"Waypoint{k:02d}"
+
+
+def make_circuit():
+    points = [obj(waypoint_name(k), [x, 0, z]) for k, (x, z) in enumerate(WAYPOINTS)]
+    w = city.STREET
+    finish = obj("FinishLine", [FINISH_X, 0, SOUTH], [0, EAST, 0], comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 3], "center": [0, 2, 0]}], children=[
+        city.decal("PostLeft", [-w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
+        city.decal("PostRight", [w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
+        city.decal("Banner", [0, 5.2, 0], [w + 0.4, 0.9, 0.3], "GameplayFinish"),
+        city.decal("Line", [0, 0.03, 0], [w, 0.01, 1.2], "GameplayFinish")])
+    # Each slot a painted bracket on the road, open towards the line.
+    slots = []
+    for k, (x, z) in enumerate(GRID):
+        slots.append(obj(f"Slot{k}", [x, 0, z], [0, EAST, 0], children=[
+            city.decal("Front", [0, 0.03, 1.2], [1.6, 0.01, 0.15], "RaceGridPaint"),
+            city.decal("Left", [-0.8, 0.03, 0.6], [0.15, 0.01, 1.2], "RaceGridPaint"),
+            city.decal("Right", [0.8, 0.03, 0.6], [0.15, 0.01, 1.2], "RaceGridPaint")]))
+    return obj("Circuit", comps=[{"type": "WaypointRoute", "waypoints": [f"/Circuit/Waypoints/{waypoint_name(k)}" for k in range(len(WAYPOINTS))]}],
+               children=[obj("Waypoints", children=points), finish, obj("Grid", children=slots)])
+
+
+def bike_object(name, oid, model, i, slot, comps, tag=None):
+    """A bike as the riding scene builds one: the body, its capsule, the controller and the engine
+    note, its model leaning on a "Body" child with two wheels that spin and ride their springs."""
+    h = handling(i)
+    x, z = GRID[slot]
+    wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
+    stunt = city.BIKES[i][3] == "stunt"
+    body_kids = [
+        obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Front"),
+        obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Rear"),
+    ]
+    return obj(name, [x, 0, z], [0, EAST, 0], None, [
+        {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
+        {"type": "BikeController", "body": "#" + oid, "leanBody": "#" + oid + "Body", "frontWheel": "#" + oid + "Front",
+         "rearWheel": "#" + oid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **h},
+        {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.5,
+         "spatialBlend": 1 if tag is None else 0, "minDistance": 4, "maxDistance": 120},
+        {"type": "BikeEngineSound", "bike": "#" + oid, "source": "#" + oid},
+    ] + comps, [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids, oid=oid + "Body")],
+        tag=tag, oid=oid)
+
+
+def make_riders():
+    riders = []
+    for k, (name, bike, share, accuracy, grip, *_look) in enumerate(RIVALS):
+        driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
+                  "cornerGrip": grip, "currentWaypoint": 0}
+        riders.append(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))
+    return obj("Riders", children=riders)
+
+
+DARK = "#20202099"
+
+
+def make_canvas():
+    """The riding controls: steering bottom left, throttle, brake and hand brake bottom right,
+    each with its keys, all pressing the on-screen pedals of the player's bike."""
+    pedal = lambda op: call("#canvas", "BikePedals", op)  # noqa: E731
+
+    def held(name, caption, r, color, op, key, alt=None, size=36):
+        kids = []
+        if alt:
+            kids.append(obj("Key_" + alt, comps=[{"type": "Rect", "size": [0, 0]}, {
+                "type": "Button", "key": alt, "onDown": [pedal(op + "Down")], "onUp": [pedal(op + "Up")]}]))
+        return button(name, caption, r, color, key=key, on_down=[pedal(op + "Down")], on_up=[pedal(op + "Up")],
+                      size=size, children=kids)
+
+    hud = [
+        held("Left", "<", rect([0, 1], [0, 1], [36, -36], [130, 130]), DARK, "Left", "left", "a", 44),
+        held("Right", ">", rect([0, 1], [0, 1], [186, -36], [130, 130]), DARK, "Right", "right", "d", 44),
+        held("Throttle", "GO", rect([1, 1], [1, 1], [-36, -36], [140, 160]), "#1E7A3AB0", "Throttle", "up", "w"),
+        held("Brake", "BRAKE", rect([1, 1], [1, 1], [-196, -36], [140, 130]), "#7A1E1EB0", "Brake", "down", "s", 28),
+        held("HandBrake", "HAND", rect([1, 1], [1, 1], [-196, -186], [140, 80]), DARK, "HandBrake", "space", None, 28),
+        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [420, 56]), {"type": "Image", "color": "#141A26B0"}],
+            children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 28)]),
+    ]
+    return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
+               children=[obj("RidingControls", comps=[FILL], children=hud)])
+
+
+def make_scene():
+    player = bike_object("PlayerBike", "player", "RacePlayerBike", PLAYER_BIKE, len(GRID) - 1, [], tag="Player")
+    cx, cz = GRID[-1]
+    objects = [
+        obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
+        city.make_city(),
+        make_circuit(),
+        make_riders(),
+        player,
+        obj("Main Camera", tag="MainCamera", pos=[cx - 6, 2.4, cz], comps=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#87CEEB"},
+            {"type": "AudioListener"},
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
+        make_canvas(),
+    ]
+    return {"objects": objects}
+
+
+def main():
+    for name, assets in make_assets().items():
+        write_assets(name, assets)
+    write_scene(make_scene(), os.path.join(CONTENT, "scenes", "Race.json"),
+                "// The race scene, written by content/generator/make_race.py: edit the generator, not this file.")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,356 @@
+// The computer rider's step: advance along the loop, steer at a point ahead on its line (pure
+// pursuit), choose the speed the bends ahead and the traffic allow, work the pedals towards it,
+// and watch for being stuck. All geometry is flat: the loop runs over the ground.
+#include "kits/vehicle/waypoint_driver.h"
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace kits::vehicle {
+
+using engine::Vec3;
+
+namespace {
+
+// Below this (m/s) a rider that wants to go counts as standing still.
+constexpr float kStillSpeed = 0.8f;
+// A rider that wants less than this (m/s) is waiting on purpose, not stuck.
+constexpr float kWantsToMove = 2;
+// The eye the traffic rays look from, above the vehicle's origin, and their spread either side.
+constexpr float kEyeHeight = 0.7f;
+constexpr float kRaySpread = 0.6f;
+// How fast the rider moves across to pass and back onto its line, m/s.
+constexpr float kPassRate = 1.5f;
+constexpr float kReturnRate = 0.8f;
+
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+Vec3 flatDirection(Vec3 v) {
+    return engine::normalize(flat(v));
+}
+/// To the right of a flat direction (x of z).
+Vec3 rightOf(Vec3 d) {
+    return {d.z, 0, -d.x};
+}
+/// Degrees from `from` to `to` about the vertical, positive to the right.
+float signedAngle(Vec3 from, Vec3 to) {
+    return std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z) * engine::kRad2Deg;
+}
+float approach(float value, float target, float maxDelta) {
+    if (value < target) return std::min(value + maxDelta, target);
+    return std::max(value - maxDelta, target);
+}
+/// Reverse at full throttle, steering so the nose swings towards the aim `angle` degrees away.
+DriveControls backingOff(float angle) {
+    DriveControls c;
+    c.reverse = true;
+    c.throttle = 1;
+    c.steering = angle > 0 ? -1.0f : 1.0f;
+    return c;
+}
+
+float segmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float len2 = engine::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(engine::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return engine::distance(p, a + ab * t);
+}
+
+} // namespace
+
+void WaypointDriver::onStart() {
+    if (!vehicle) vehicle = getComponent<VehicleController>();
+    WaypointRoute* r = route.get();
+    if (!r || m_started) return;
+    m_started = true;
+    m_offsets.assign(static_cast<std::size_t>(std::max(r->count(), 0)), 0.0f);
+    currentWaypoint = r->wrap(currentWaypoint);
+    if (r->count() > 0) pickOffset(currentWaypoint);
+}
+
+void WaypointDriver::pickOffset(int i) {
+    // Drawn always, even by a perfect rider, so a field's draws do not depend on its skills.
+    const float draw = engine::random::range(-1.0f, 1.0f);
+    const float stray = (1 - engine::clamp01(lineAccuracy)) * std::max(lineWidth, 0.0f);
+    // A route that grew after the start gets lines for its new waypoints as they come up.
+    const std::size_t k = static_cast<std::size_t>(route->wrap(i));
+    if (k >= m_offsets.size()) m_offsets.resize(k + 1, 0.0f);
+    m_offsets[k] = draw * stray;
+}
+
+Vec3 WaypointDriver::linePoint(int i) const {
+    const WaypointRoute& r = *route;
+    const Vec3 p = flat(r.position(i));
+    const Vec3 in = flatDirection(p - flat(r.position(i - 1)));
+    const std::size_t k = static_cast<std::size_t>(r.wrap(i));
+    return p + rightOf(in) * (k < m_offsets.size() ? m_offsets[k] : 0.0f);
+}
+
+Vec3 WaypointDriver::aimPoint(Vec3 position, float distanceAhead) const {
+    const int n = route->count();
+    Vec3 a = linePoint(currentWaypoint - 1);
+    Vec3 b = linePoint(currentWaypoint);
+    const Vec3 ab = b - a;
+    const float len2 = engine::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(engine::dot(flat(position) - a, ab) / len2, 0.0f, 1.0f) : 1.0f;
+    Vec3 from = a + ab * t;
+    float left = distanceAhead;
+    Vec3 along = flatDirection(ab);
+    for (int k = 0; k < n; ++k) {
+        const float d = engine::distance(from, b);
+        if (d >= left) {
+            along = flatDirection(b - from);
+            from = from + along * left;
+            left = 0;
+            break;
+        }
+        left -= d;
+        if (d > 1e-4f) along = flatDirection(b - from);
+        from = b;
+        b = linePoint(currentWaypoint + k + 1);
+    }
+    return from + rightOf(along) * m_pass;
+}
+
+float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleController& v) const {
+    const int n = route->count();
+    const float braking = std::max(plannedBraking, 0.5f);
+    const float grip = std::max(cornerGrip, 0.5f);
+    // The speed through the bend at waypoint i, and how far before and after it the bend runs.
+    auto bend = [&](int i, float& reach) {
+        const Vec3 a = linePoint(i - 1), p = linePoint(i), b = linePoint(i + 1);
+        const float in = engine::distance(a, p), out = engine::distance(p, b);
+        const float turn =
+            std::acos(std::clamp(engine::dot(flatDirection(p - a), flatDirection(b - p)), -1.0f, 1.0f));
+        reach = 0;
+        if (turn < 0.1f) return std::numeric_limits<float>::infinity();
+        const float half = std::tan(std::min(turn, 3.0f) / 2);
+        // The line rounds the corner within half of each leg, tighter for sharper turns.
+        const float radius = std::max(std::min(cornerRadius / half, 0.5f * std::min(in, out) / half), 2.0f);
+        reach = radius * half;
+        float corner = std::sqrt(grip * radius);
+        // Never faster than the steering can turn it through that radius.
+        for (int guard = 0; guard < 8 && corner > 1; ++guard) {
+            if (corner / radius <= 0.85f * v.steeringRate(corner) * engine::kDeg2Rad) break;
+            corner *= 0.85f;
+        }
+        return corner;
+    };
+    float best = std::numeric_limits<float>::infinity();
+    float reach = 0;
+    // Still in the bend it has just turned into: hold its speed until out of it.
+    const float behind = bend(currentWaypoint - 1, reach);
+    if (engine::distance(flat(position), linePoint(currentWaypoint - 1)) < reach) best = behind;
+    const float horizon = speed * speed / (2 * braking) + 40;
+    float ahead = engine::distance(flat(position), linePoint(currentWaypoint));
+    for (int k = 0; k < n && ahead < horizon; ++k) {
+        const int i = currentWaypoint + k;
+        const float corner = bend(i, reach);
+        if (std::isfinite(corner)) {
+            const float room = std::max(ahead - reach, 0.0f);
+            best = std::min(best, std::sqrt(corner * corner + 2 * braking * room));
+        }
+        ahead += engine::distance(linePoint(i), linePoint(i + 1));
+    }
+    return best;
+}
+
+float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
+    auto* physics = world().system<engine::PhysicsWorld>();
+    const float step = world().time().fixedDeltaTime;
+    if (!physics) return std::numeric_limits<float>::infinity();
+    const float range = followGap + std::fabs(speed) * followTime + 6;
+    engine::RaycastFilter filter;
+    filter.ignore = &object();
+    const Vec3 eye = position + Vec3::up() * kEyeHeight;
+    const Vec3 side = rightOf(direction);
+    std::optional<engine::RaycastHit> nearest;
+    for (float s : {0.0f, -kRaySpread, kRaySpread}) {
+        auto hit = physics->raycast(eye + side * s, direction, range, filter);
+        if (hit && hit->rigidbody && (!nearest || hit->distance < nearest->distance)) nearest = hit;
+    }
+    if (!nearest) {
+        m_pass = approach(m_pass, 0, kReturnRate * step);
+        return std::numeric_limits<float>::infinity();
+    }
+    const float theirs = engine::dot(nearest->rigidbody->velocity(), direction);
+    const float keep = followGap + std::max(theirs, 0.0f) * followTime;
+    const float allowed = std::max(theirs + (nearest->distance - keep) / std::max(followTime, 0.1f), 0.0f);
+    // Held up: pull out to the side away from them.
+    const float where = engine::dot(nearest->point - position, side);
+    m_pass = approach(m_pass, where >= 0 ? -passWidth : passWidth, kPassRate * step);
+    return allowed;
+}
+
+float WaypointDriver::routeDistance(Vec3 position) const {
+    const int n = route->count();
+    float best = std::numeric_limits<float>::infinity();
+    const Vec3 p = flat(position);
+    for (int i = 0; i < n; ++i)
+        best = std::min(best, segmentDistance(p, flat(route->position(i - 1)), flat(route->position(i))));
+    return best;
+}
+
+void WaypointDriver::advance(Vec3 position) {
+    const Vec3 p = flat(position);
+    const Vec3 target = linePoint(currentWaypoint);
+    const Vec3 leg = target - linePoint(currentWaypoint - 1);
+    const float d = engine::distance(p, target);
+    // Past it along the leg counts too (a wide line misses the radius), but only nearby: a rider
+    // far off on the wrong side of the loop has not passed anything.
+    const bool beyond = engine::dot(p - target, leg) > 0 && d < std::max(3 * reachRadius, 20.0f);
+    if (d >= reachRadius && !beyond) return;
+    currentWaypoint = route->wrap(currentWaypoint + 1);
+    ++waypointsPassed;
+    pickOffset(currentWaypoint);
+}
+
+void WaypointDriver::ResetToRoute() {
+    WaypointRoute* r = route.get();
+    if (!r || r->count() < 2) return;
+    const Vec3 at = r->position(currentWaypoint - 1);
+    const Vec3 facing = flatDirection(r->position(currentWaypoint) - at);
+    const engine::Quat rotation = engine::Quat::lookRotation(facing, Vec3::up());
+    engine::SceneObject& o = object();
+    o.setPosition(at);
+    o.setRotation(rotation);
+    if (VehicleController* v = vehicle.get()) {
+        if (engine::Rigidbody* rb = v->rigidbody()) {
+            rb->setVelocity({});
+            rb->setAngularVelocity({});
+            rb->movePosition(at);
+            rb->moveRotation(rotation);
+        }
+        v->applyControls({});
+    }
+    m_stillTime = 0;
+    m_reverseLeft = 0;
+    m_sinceReverse = 1e9f;
+    m_pass = 0;
+    stuck = false;
+    ++resets;
+}
+
+void WaypointDriver::fixedUpdate() {
+    VehicleController* v = vehicle.get();
+    WaypointRoute* r = route.get();
+    if (!v || !r || r->count() < 2) return;
+    if (!m_started) onStart();
+    const float step = world().time().fixedDeltaTime;
+    engine::SceneObject& o = object();
+    const Vec3 position = o.position();
+    if (!v->drivable()) {
+        // Held at the start or frozen: nothing to do and nothing to be stuck about.
+        m_stillTime = 0;
+        targetSpeed = 0;
+        return;
+    }
+    if (position.y < fallHeight || routeDistance(position) > maxOffRoute) {
+        ResetToRoute();
+        return;
+    }
+    advance(position);
+
+    const float speed = v->drivingSpeed();
+    const Vec3 aim = aimPoint(position, std::max(minLookAhead, std::fabs(speed) * lookAheadTime));
+    Vec3 facing = flatDirection(o.forward());
+    if (engine::length(facing) == 0) facing = flatDirection(-o.up());
+    const Vec3 toAim = flatDirection(aim - position);
+    const float angle = signedAngle(facing, toAim);
+
+    if (m_reverseLeft > 0) {
+        m_reverseLeft -= step;
+        targetSpeed = 0;
+        if (m_reverseLeft <= 0) {
+            stuck = false;
+            m_sinceReverse = 0;
+        }
+        v->applyControls(backingOff(angle));
+        return;
+    }
+    m_sinceReverse += step;
+
+    const float roadSpeed =
+        std::min(engine::clamp01(topSpeedShare) * v->maxDrivingSpeed(), bendSpeed(position, speed, *v));
+    const float want = std::min(roadSpeed, trafficSpeed(position, toAim, speed));
+    targetSpeed = want;
+
+    DriveControls c;
+    // Pure pursuit: the arc through the aim point asks for this yaw rate.
+    const float reach = std::max(engine::distance(flat(aim), flat(position)), 0.5f);
+    const float curvature = 2 * std::sin(angle * engine::kDeg2Rad) / reach;
+    const float yawRate = std::fabs(speed) * curvature * engine::kRad2Deg;
+    const float rate = v->steeringRate(std::max(std::fabs(speed), 0.5f));
+    float steer = rate > 1e-3f ? yawRate / rate : (angle > 0 ? 1.0f : -1.0f);
+    if (std::fabs(angle) > 45) steer = angle > 0 ? 1.0f : -1.0f;
+    c.steering = std::clamp(steer, -1.0f, 1.0f);
+
+    // Braking for a bend is planned and stays within the planned rate (the tyres keep their
+    // grip); braking for the vehicle in front may take the whole brake.
+    const float error = want - speed;
+    if (error > -0.5f) {
+        c.throttle = std::clamp(0.15f + error * 0.6f, 0.0f, 1.0f);
+    } else if (error < -1.5f) {
+        const bool traffic = want < roadSpeed;
+        const float limit = traffic ? 1e9f : 1.5f * plannedBraking;
+        const float decel = std::min(-error * 2, limit);
+        c.throttle = -std::clamp(decel / std::max(v->maxBraking(), 0.1f), 0.0f, 1.0f);
+    }
+
+    // Stuck: it wants to go (bends allowing; traffic is no excuse for ever) and does not move.
+    if (roadSpeed > kWantsToMove && std::fabs(speed) < kStillSpeed)
+        m_stillTime += step;
+    else
+        m_stillTime = 0;
+    if (m_stillTime >= stuckTime) {
+        m_stillTime = 0;
+        if (m_sinceReverse < 2 * stuckTime) {
+            ResetToRoute(); // backing off did not free it
+            return;
+        }
+        m_reverseLeft = reverseTime;
+        stuck = true;
+        ++reverses;
+        c = backingOff(angle);
+    }
+    v->applyControls(c);
+}
+
+void WaypointDriver::describe(engine::TypeBuilder<WaypointDriver>& t) {
+    t.field("route", &WaypointDriver::route)
+        .field("vehicle", &WaypointDriver::vehicle)
+        .field("topSpeedShare", &WaypointDriver::topSpeedShare)
+        .field("lineAccuracy", &WaypointDriver::lineAccuracy)
+        .field("lineWidth", &WaypointDriver::lineWidth)
+        .field("cornerGrip", &WaypointDriver::cornerGrip)
+        .field("plannedBraking", &WaypointDriver::plannedBraking)
+        .field("cornerRadius", &WaypointDriver::cornerRadius)
+        .field("lookAheadTime", &WaypointDriver::lookAheadTime)
+        .field("minLookAhead", &WaypointDriver::minLookAhead)
+        .field("reachRadius", &WaypointDriver::reachRadius)
+        .field("followGap", &WaypointDriver::followGap)
+        .field("followTime", &WaypointDriver::followTime)
+        .field("passWidth", &WaypointDriver::passWidth)
+        .field("stuckTime", &WaypointDriver::stuckTime)
+        .field("reverseTime", &WaypointDriver::reverseTime)
+        .field("maxOffRoute", &WaypointDriver::maxOffRoute)
+        .field("fallHeight", &WaypointDriver::fallHeight)
+        .field("currentWaypoint", &WaypointDriver::currentWaypoint)
+        .field("waypointsPassed", &WaypointDriver::waypointsPassed)
+        .field("targetSpeed", &WaypointDriver::targetSpeed)
+        .field("stuck", &WaypointDriver::stuck)
+        .field("reverses", &WaypointDriver::reverses)
+        .field("resets", &WaypointDriver::resets)
+        .op("ResetToRoute", &WaypointDriver::ResetToRoute);
+}
+
+} // namespace kits::vehicle

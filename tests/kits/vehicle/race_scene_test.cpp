@@ -1,0 +1,99 @@
+// The "Race" scene from the real content folder: a loop of waypoints round the city, the player's
+// bike on the riding controls and five computer riders of distinct bikes, names and skills, who
+// get away from the grid and ride on without getting stuck.
+#include "engine/audio/audio_system.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/components.h"
+#include "engine/scene/content_catalogue.h"
+#include "engine/ui/ui_system.h"
+#include "kits/bike/bike_controller.h"
+#include "kits/bike/bike_types.h"
+#include "kits/vehicle/waypoint_driver.h"
+#include "kits/vehicle/waypoint_route.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace engine;
+using kits::bike::BikeController;
+using kits::vehicle::WaypointDriver;
+using kits::vehicle::WaypointRoute;
+
+class RaceSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerUiTypes();
+        registerRenderTypes();
+        kits::registerBikeTypes();
+        world.setSceneProvider(&catalogue);
+        world.addSystem(std::make_unique<UiSystem>(world));
+        world.addSystem(std::make_unique<PhysicsWorld>());
+        std::string error;
+        ASSERT_TRUE(catalogue.loadAssets(world, error)) << error;
+        ASSERT_TRUE(world.loadSceneNow("Race", error)) << error;
+        SceneObject* field = world.find("/Riders");
+        ASSERT_NE(field, nullptr);
+        for (const auto& o : field->children())
+            if (auto* d = o->getComponent<WaypointDriver>()) riders.push_back(d);
+        SceneObject* player = world.findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        bike = player->getComponent<BikeController>();
+        ASSERT_NE(bike, nullptr);
+    }
+    void seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i)
+            world.runFrame(1.0 / 60);
+    }
+
+    ContentCatalogue catalogue{MOTOCITY_CONTENT_DIR};
+    World world;
+    std::vector<WaypointDriver*> riders;
+    BikeController* bike = nullptr;
+};
+
+TEST_F(RaceSceneTest, OnePlayerAndFiveDistinctRidersOnALoop) {
+    EXPECT_EQ(bike->getComponent<WaypointDriver>(), nullptr) << "the player rides on the pedals";
+    ASSERT_EQ(riders.size(), 5u);
+    std::set<std::string> names, models;
+    std::set<float> shares;
+    const WaypointRoute* route = riders[0]->route.get();
+    ASSERT_NE(route, nullptr);
+    EXPECT_GE(route->count(), 10);
+    EXPECT_LE(route->count(), 16);
+    for (WaypointDriver* d : riders) {
+        EXPECT_EQ(d->route.get(), route) << "one circuit for the field";
+        EXPECT_NE(d->object().tag, "Player");
+        names.insert(d->object().name);
+        shares.insert(d->topSpeedShare);
+        auto* model = d->object().findChild("Body")->getComponent<MeshRenderer>();
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(model->model, nullptr);
+        models.insert(model->model->name);
+    }
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(shares.size(), 5u) << "five skills";
+    EXPECT_EQ(models.size(), 5u) << "five bikes";
+    EXPECT_NE(world.find("/Circuit/FinishLine"), nullptr);
+}
+
+TEST_F(RaceSceneTest, RidersGetAwayFromTheGridAndRideOn) {
+    std::vector<Vec3> start;
+    for (WaypointDriver* d : riders)
+        start.push_back(d->object().position());
+    seconds(20);
+    EXPECT_LT(bike->speed, 1) << "the player's bike waits for its rider";
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+        const WaypointDriver* d = riders[i];
+        EXPECT_GE(d->waypointsPassed, 2) << d->object().name;
+        EXPECT_GT(distance(d->object().position(), start[i]), 150) << d->object().name;
+        EXPECT_FALSE(d->stuck) << d->object().name;
+        EXPECT_EQ(d->resets, 0) << d->object().name;
+    }
+}
+
+} // namespace
