@@ -161,28 +161,26 @@ def make_riders():
     return obj("Riders", children=riders)
 
 
-DARK = "#20202099"
-
 
 def make_canvas():
     """The riding controls: steering bottom left, throttle, brake and hand brake bottom right,
     each with its keys, all pressing the on-screen pedals of the player's bike."""
     pedal = lambda op: call("#canvas", "BikePedals", op)  # noqa: E731
 
-    def held(name, caption, r, color, op, key, alt=None, size=36):
-        kids = []
-        if alt:
-            kids.append(obj("Key_" + alt, comps=[{"type": "Rect", "size": [0, 0]}, {
-                "type": "Button", "key": alt, "onDown": [pedal(op + "Down")], "onUp": [pedal(op + "Up")]}]))
-        return button(name, caption, r, color, key=key, on_down=[pedal(op + "Down")], on_up=[pedal(op + "Up")],
-                      size=size, children=kids)
+    def held(name, sprite, icon_size, r, color, op, key, alt=None):
+        down, up = [pedal(op + "Down")], [pedal(op + "Up")]
+        kids = [city.icon(sprite, [icon_size, icon_size])] + ([city.key_twin(alt, down, up)] if alt else [])
+        return button(name, None, r, color, key=key, on_down=down, on_up=up, children=kids)
 
+    # The riding scene's pictograms and places: steering bottom left, the pedals bottom right.
     hud = [
-        held("Left", "<", rect([0, 1], [0, 1], [36, -36], [130, 130]), DARK, "Left", "left", "a", 44),
-        held("Right", ">", rect([0, 1], [0, 1], [186, -36], [130, 130]), DARK, "Right", "right", "d", 44),
-        held("Throttle", "GO", rect([1, 1], [1, 1], [-36, -36], [140, 160]), "#1E7A3AB0", "Throttle", "up", "w"),
-        held("Brake", "BRAKE", rect([1, 1], [1, 1], [-196, -36], [140, 130]), "#7A1E1EB0", "Brake", "down", "s", 28),
-        held("HandBrake", "HAND", rect([1, 1], [1, 1], [-196, -186], [140, 80]), DARK, "HandBrake", "space", None, 28),
+        held("Left", "IconSteerLeft", 84, rect([0, 1], [0, 1], [36, -36], [130, 130]), city.DARK, "Left", "left", "a"),
+        held("Right", "IconSteerRight", 84, rect([0, 1], [0, 1], [182, -36], [130, 130]), city.DARK, "Right", "right", "d"),
+        held("Throttle", "IconThrottle", 96, rect([1, 1], [1, 1], [-36, -36], [140, 160]), city.THROTTLE_FACE, "Throttle",
+             "up", "w"),
+        held("Brake", "IconBrake", 84, rect([1, 1], [1, 1], [-192, -36], [140, 130]), city.BRAKE_FACE, "Brake", "down", "s"),
+        held("HandBrake", "IconHandBrake", 64, rect([1, 1], [1, 1], [-192, -182], [140, 76]), city.DARK, "HandBrake",
+             "space"),
         obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [420, 56]), {"type": "Image", "color": "#141A26B0"}],
             children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 28)]),
     ]
