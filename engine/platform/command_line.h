@@ -15,6 +15,10 @@ struct CommandLine {
     std::string contentDir; ///< empty: the content shipped with the game
     std::uint64_t seed = 1;
     int fps = 60; ///< headless frame clock, frames per second of real time
+    /// A window's frame rate: -1 when --fps was not given (the display's pace), 0 no limiter.
+    int windowFps = -1;
+    /// Renderer quality level 0-2 chosen on the command line; -1 leaves the default.
+    int quality = -1;
     std::string scenario;
     long frames = -1; ///< -1: until the window closes (or 1 frame headless without a scenario)
     std::string logFile;
@@ -25,7 +29,7 @@ struct CommandLine {
     bool dumpPrefs = false;
     std::string exportSave; ///< write the save as JSON to this file, then exit
     std::string importSave; ///< replace the save with this JSON file, then exit
-    bool timings = false; ///< print frame-time figures and peak memory at exit
+    bool timings = false;   ///< print frame-time figures and peak memory at exit
     bool help = false;
     bool version = false;
 };
