@@ -22,6 +22,7 @@ HALF = STREET / 2
 EDGE = LINES[-1] + HALF  # outer kerb line of the city
 GROUND = 250  # half size of the grass under everything
 
+BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
 WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
          "GameplayWallTeal", "GameplayWallRose"]
 
@@ -178,7 +179,7 @@ def bike_model(i, name, body, accent, style):
 def make_assets():
     mats = [
         ("GameplayGrass", "#4F9A2E"), ("GameplayRoad", "#51555B"), ("GameplayLaneMark", "#F4F4F0"),
-        ("GameplayLaneYellow", "#F2C230"), ("GameplayPavement", "#B3AEA3"), ("GameplayKerb", "#8C8880"),
+        ("GameplayLaneYellow", "#F2C230"), ("GameplayPavement", "#B3AEA3"), ("GameplayKerb", "#DCD8CE"),
         ("GameplayWallSand", "#D9C7A3"), ("GameplayWallSlate", "#7D8594"), ("GameplayWallBrick", "#9C6B4E"),
         ("GameplayWallCream", "#EEE6D2"), ("GameplayWallTeal", "#5E9C9A"), ("GameplayWallRose", "#C98F8A"),
         ("GameplayRoof", "#4A4744"), ("GameplayGlass", "#35506B"), ("GameplayPole", "#2F3338"),
@@ -192,9 +193,21 @@ def make_assets():
          "color": "#F4F4F0", "color2": "#D81E1E", "count": 6},
         {"kind": "texture", "name": "GameplayParkingStripes", "pattern": "stripes", "width": 64, "height": 64,
          "color": "#2E5FD8", "color2": "#F4F4F0", "count": 4, "vertical": True},
+        # Stripes across the slope, in shade at the foot and bright at the lip: from the chase
+        # camera the ramp reads as a rise, not as paint on the road.
+        {"kind": "texture", "name": "GameplayRampStripes", "pattern": "stripes", "width": 64, "height": 64,
+         "color": "#F2C230", "color2": "#2B2B2B", "count": 6, "vertical": True, "shade": 0.45},
     ]
     for n, c in mats:
         assets.append({"kind": "material", "name": n, "color": c})
+    assets.append({"kind": "material", "name": "GameplayRamp", "color": "#FFFFFF", "mainTexture": "GameplayRampStripes"})
+    # Building fronts: one window bay (3 m wide, a 4 m floor) per wall colour, laid by the wall's size.
+    for n in WALLS:
+        c = dict(mats)[n]
+        assets.append({"kind": "texture", "name": n + "Bay", "pattern": "windows", "width": 32, "height": 32,
+                       "color": c, "color2": "#35506B", "filter": "bilinear"})
+        assets.append({"kind": "material", "name": n + "Front", "color": "#FFFFFF", "mainTexture": n + "Bay",
+                       "tiling": [r1(1 / BAY), r1(1 / FLOOR)], "tileBySize": True})
     glow = [
         ("GameplayLightRed", "#FF2A1A", "#E01800"), ("GameplayLightYellow", "#FFC21A", "#C08000"),
         ("GameplayLightGreen", "#2AFF5A", "#00B030"), ("GameplayCheckPoint", "#22D3EE", "#0E7490"),
@@ -290,19 +303,25 @@ def make_city():
                         {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}]))
             else:
                 for q, (qx, qz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
-                    h = 8 + ((bi * 7 + q * 5) % 6) * 4
-                    w = 22 + ((bi + q) % 3) * 2
-                    d = 22 + ((bi + 2 * q) % 3) * 2
-                    mat = WALLS[(bi * 3 + q) % len(WALLS)]
+                    # Whole floors and whole window bays, so every front ends on a full window.
+                    h = 8 + ((bi * 7 + q * 5) % 6) * FLOOR
+                    w = 21 + ((bi + q) % 3) * BAY
+                    d = 21 + ((bi + 2 * q) % 3) * BAY
+                    mat = WALLS[(bi * 3 + q) % len(WALLS)] + "Front"
                     pos = [qx * 15, h / 2 + 0.12, qz * 15]
-                    floors = [decal("Windows" + str(f), [0, (f * 4 + 2.5) / h - 0.5, 0], [1.01, 1.4 / h, 1.01],
-                                    "GameplayGlass") for f in range(int(h // 4))]
                     roof = decal("Roof", [0, 0.5 + 0.2 / h, 0], [1.03, 0.4 / h, 1.03], "GameplayRoof")
-                    kids.append(box(f"Building{q}", pos, [w, h, d], mat, children=floors + [roof]))
+                    kids.append(box(f"Building{q}", pos, [w, h, d], mat, children=[roof]))
                     bi += 1
             # The pavement is a sibling of the buildings: children would inherit its flat scale.
             pavement = box("Pavement", [0, 0.06, 0], [size, 0.12, size], "GameplayPavement")
-            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kids))
+            # Kerbs: a pale edge standing 6 cm proud of the pavement, so the street's edge reads at
+            # speed. Drawn only; the pavement's own box is what the wheels meet.
+            k, e = 0.35, size / 2 - 0.175
+            kerbs = [decal("KerbS", [0, 0.09, -e], [size, 0.18, k], "GameplayKerb"),
+                     decal("KerbN", [0, 0.09, e], [size, 0.18, k], "GameplayKerb"),
+                     decal("KerbW", [-e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb"),
+                     decal("KerbE", [e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb")]
+            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids))
     return obj("City", children=[obj("Ground", children=ground), obj("Streets", children=streets),
                                  obj("Markings", children=marks), obj("Blocks", children=blocks)])
 
@@ -567,22 +586,22 @@ def stunt_levels():
         ramps = 1 + n % 3
         for r in range(ramps):
             L.add(obj(f"Ramp{r}", [x, 0.6 + 0.2 * r, STUNT_Z], [0, 90, 0], [6, 1.2 + 0.4 * r, 8],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
             x += 40
         for g in range(gaps):
             # Take-off ramp, a pit with a "Ground" floor, and a landing deck.
             L.add(obj(f"GapRamp{g}", [x, 1.0, STUNT_Z], [0, 90, 0], [6, 2.0, 10],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
             gap = 8 + 2 * (n == 7)
             L.add(trigger(f"Pit{g}", "Ground", [x + 5 + gap / 2, -0.3, STUNT_Z], 90, [14, 1.2, gap + 0.5],
                           children=[decal("Floor", [0, 0.05, 0], [14, 0.05, gap], "GameplayGroundZone")]))
             L.add(box(f"Landing{g}", [x + 5 + gap + 6, 1.0, STUNT_Z], [12, 2.0, 10], "GameplayPlatform"))
             L.add(obj(f"LandingDown{g}", [x + 5 + gap + 16, 1.0, STUNT_Z], [0, -90, 0], [6, 2.0, 8],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
             x += 60
         if n in (4, 8, 9):
             L.add(obj("TowerUp", [x, 1.5, STUNT_Z], [0, 90, 0], [6, 3, 12],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "SandboxRamp"}, {"type": "RampCollider"}]))
+                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
             L.add(box("TowerDeck", [x + 16, 1.5, STUNT_Z], [20, 3, 10], "GameplayPlatform"))
             x += 40
         if n in (5, 6, 9):
@@ -983,7 +1002,8 @@ def make_scene():
         make_city(), make_signals(), levels_root, obj("SpawnPoints", children=spawns),
         obj("ModeZones", children=[check_zones, speed_zones]), bikes, rider, sound,
         obj("Main Camera", tag="MainCamera", pos=[3, 2.4, -156], comps=[
-            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#87CEEB"},
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2",
+             "skyColor": "#3E7FC8"},
             {"type": "AudioListener"},
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),

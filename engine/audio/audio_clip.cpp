@@ -14,6 +14,7 @@
 // a voice and 8 in a chord; frequencies up to 24 kHz, levels 0..1, gains up to 16.
 #include "engine/audio/audio_clip.h"
 
+#include "engine/audio/clip_cache.h"
 #include "engine/core/field_source.h"
 #include "engine/core/format.h"
 #include "engine/core/registry.h"
@@ -242,8 +243,12 @@ bool AudioClip::render(const std::stop_token& stop) const {
     if (!m_patch || m_ready.load(std::memory_order_acquire)) return true;
     std::lock_guard lock(m_renderMutex); // a render in progress on the other thread finishes first
     if (m_ready.load(std::memory_order_relaxed)) return true;
-    auto rendered = renderSynth(*m_patch, stop);
-    if (stop.stop_requested()) return false; // cut short: the next caller renders it whole
+    std::vector<std::int16_t> rendered;
+    if (!clip_cache::load(*m_patch, rendered)) {
+        rendered = renderSynth(*m_patch, stop);
+        if (stop.stop_requested()) return false; // cut short: the next caller renders it whole
+        clip_cache::store(*m_patch, rendered);
+    }
     m_samples = std::move(rendered);
     m_ready.store(true, std::memory_order_release);
     return true;

@@ -3,6 +3,7 @@
 // its parameters: the samples are rendered on one background thread in the order clips were made,
 // and whoever asks for a clip's samples first (a source about to play it) renders it at once or
 // waits for the render in progress. Start-up never waits for music the first scene does not play.
+// With a cache directory set (clip_cache.h), a clip rendered once is read back from disk.
 #pragma once
 
 #include "engine/audio/synth.h"

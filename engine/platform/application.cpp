@@ -3,6 +3,7 @@
 #include "engine/platform/application.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clip_cache.h"
 #include "engine/core/binding.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -62,6 +64,12 @@ public:
 class FrameTimings {
 public:
     void add(std::chrono::steady_clock::duration d) {
+        // The wall clock of the first frame on screen: a benchmark that noted when it started the
+        // process subtracts it to get the time from exec to the first picture.
+        if (m_ms.empty())
+            m_firstShown =
+                std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+                    .count();
         m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
     }
     void print() const {
@@ -71,6 +79,7 @@ public:
         std::printf("frames: %zu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
                     "%ld MB\n",
                     v.size(), at(0.5), at(0.95), peakResidentMB());
+        if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
     }
 
 private:
@@ -83,6 +92,7 @@ private:
         return 0;
     }
     std::vector<double> m_ms;
+    double m_firstShown = 0;
 };
 
 } // namespace
@@ -141,6 +151,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     random::seed(cl->seed);
     if (game.startServices) game.startServices(prefsDir);
 
+    // Rendered sounds are kept beside the save, so a second start synthesises none of them.
+    clip_cache::setDirectory(prefsDir / "sound-cache");
     registerEngineTypes();
     if (game.registerTypes) game.registerTypes();
 
@@ -149,10 +161,18 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     World world;
     ContentCatalogue catalogue(contentDir);
     world.setSceneProvider(&catalogue);
-    if (!catalogue.loadAssets(world, error)) {
-        log::error(error);
-        return 2;
-    }
+    // Opening a window takes most of a cold start (the display, the GL driver and its compiler);
+    // the assets (pure data: parsing, meshes, pictures, no logging) load on a second thread
+    // meanwhile. Nothing else touches the world's assets until the join below.
+    bool assetsLoaded = false;
+    std::string assetError;
+    std::thread loader([&] { assetsLoaded = catalogue.loadAssets(world, assetError); });
+    struct JoinAtExit {
+        std::thread& t;
+        ~JoinAtExit() {
+            if (t.joinable()) t.join();
+        }
+    } joinLoader{loader};
 
     // The platform: a window, or headless with a fixed clock.
     PlatformOptions options;
@@ -160,12 +180,19 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     options.height = cl->windowHeight;
     options.fullscreen = cl->fullscreen;
     options.fixedFrameTime = 1.0 / cl->fps;
+    options.frameRate = cl->windowFps;
+    if (cl->quality >= 0) Renderer::setQualityLevel(cl->quality);
     std::unique_ptr<Platform> platform = cl->headless ? makeHeadlessPlatform() : makeSdlPlatform();
     if (!platform->open(options, error)) {
         std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
         return 2;
     }
     Input::get().setWindowSize(platform->windowSize());
+    loader.join();
+    if (!assetsLoaded) {
+        log::error(assetError);
+        return 2;
+    }
 
     world.addSystem(std::make_unique<InputToUi>());
     UiSystem* uiSystem = world.addSystem(std::make_unique<UiSystem>(world));

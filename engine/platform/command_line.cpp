@@ -98,8 +98,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             }
         } else if (a == "--fps") {
             if (!(v = value("a number"))) return std::nullopt;
-            if (!number(*v, c.fps) || c.fps < 1 || c.fps > 1000) {
-                error = "--fps needs a whole number from 1 to 1000, not \"" + *v + "\"";
+            if (!number(*v, c.fps) || c.fps < 0 || c.fps > 1000) {
+                error = "--fps needs a whole number from 0 to 1000, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            c.windowFps = c.fps;
+            if (c.fps == 0) c.fps = 60; // the headless clock still needs a rate
+        } else if (a == "--quality") {
+            if (!(v = value("a level 0, 1 or 2"))) return std::nullopt;
+            if (!number(*v, c.quality) || c.quality < 0 || c.quality > 2) {
+                error = "--quality needs 0, 1 or 2, not \"" + *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--frames") {
@@ -145,7 +153,10 @@ std::string usageText(const std::string& program) {
            "  --prefs-dir DIR      where the save file prefs.db lives (default: the user's data directory)\n"
            "  --content DIR        authored content to load instead of the game's own\n"
            "  --seed N             seed of the random generator (default 1)\n"
-           "  --fps N              frames per second of the headless clock (default 60)\n"
+           "  --fps N              frames per second of the headless clock (default 60); in a window, the\n"
+           "                       frame rate to hold, 0 for no limiter (benchmarks)\n"
+           "  --quality N          renderer quality 0 (fastest), 1 (default) or 2 (sun shadows, full\n"
+           "                       resolution), instead of the device's choice\n"
            "  --scenario FILE      run a scenario script, then exit (0 passed, 1 an expectation failed, 2 "
            "bad input)\n"
            "  --frames N           stop after N frames\n"

@@ -16,6 +16,10 @@ struct CommandLine {
     std::string contentDir; ///< empty: the content shipped with the game
     std::uint64_t seed = 1;
     int fps = 60; ///< headless frame clock, frames per second of real time
+    /// A window's frame rate: -1 when --fps was not given (the display's pace), 0 no limiter.
+    int windowFps = -1;
+    /// Renderer quality level 0-2 chosen on the command line; -1 leaves the default.
+    int quality = -1;
     std::string scenario;
     long frames = -1; ///< -1: until the window closes (or 1 frame headless without a scenario)
     std::string logFile;

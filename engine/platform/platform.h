@@ -16,6 +16,9 @@ struct PlatformOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    /// Frames a second a window aims for: -1 the display's pace (or the game's target), 0 no
+    /// limiter at all (benchmarks: frames follow each other as fast as they are drawn).
+    int frameRate = -1;
     double fixedFrameTime = 1.0 / 60.0; ///< headless frame clock
     std::string title = "Moto City";
 };

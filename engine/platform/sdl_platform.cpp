@@ -71,6 +71,7 @@ struct SdlPlatform::Impl {
     Uint64 lastCounter = 0;
     Uint64 lastPresent = 0;
     int targetFps = -1;
+    bool unlimited = false;    // --fps 0: no vsync and no waiting between frames
     bool displayPaces = false; // vsync holds each swap to the display's refresh
     std::map<std::string, unsigned> holders;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -147,8 +148,9 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The renderer draws into its own framebuffers; the window only receives the finished frame.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer draws a frame straight into the window when the window has a depth buffer
+    // (no copy of the whole screen); scaled or multisampled frames still go through its own.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
@@ -168,9 +170,12 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
-    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0)
-        d.displayPaces = options.vsync;
-    else if (options.vsync)
+    d.unlimited = options.frameRate == 0;
+    if (options.frameRate > 0) d.targetFps = options.frameRate;
+    const bool vsync = options.vsync && !d.unlimited;
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0)
+        d.displayPaces = vsync;
+    else if (vsync)
         log::info(std::string("vsync is unavailable: ") + SDL_GetError() +
                      "; frames are held to 60 a second");
     Input::get().setWindowSize(d.size());
@@ -298,6 +303,10 @@ void SdlPlatform::present() {
 void SdlPlatform::waitForNextFrame() {
     Impl& d = *m_impl;
     if (!d.window) return;
+    if (d.unlimited) {
+        d.lastPresent = SDL_GetPerformanceCounter();
+        return;
+    }
     int fps = d.targetFps > 0 ? d.targetFps : engine::time().targetFrameRate;
     if (fps <= 0 && !d.displayPaces) fps = kUnpacedFrameRate;
     if (fps > 0) {

@@ -163,6 +163,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("nearClip", &Camera::nearClip);
     t.field("farClip", &Camera::farClip);
     t.field("clearColor", &Camera::clearColor);
+    t.field("skyColor", &Camera::skyColor);
     t.field("depth", &Camera::depth);
     t.field("clearFlags", &Camera::clearFlags);
 }

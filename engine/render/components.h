@@ -53,6 +53,9 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000;
     Color clearColor{0.49f, 0.66f, 0.85f, 1};
+    /// Zenith colour of a sky gradient that rises from clearColor at the horizon (where the fog
+    /// meets it); fully transparent (the default) keeps a plain clear colour.
+    Color skyColor{0, 0, 0, 0};
     /// Cameras draw in rising depth order; later ones draw over earlier ones.
     float depth = 0;
     Clear clearFlags = Clear::Color;

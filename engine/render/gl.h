@@ -9,8 +9,10 @@
 namespace engine::gl {
 
 // Compiles and links a program from a shared body; the version line is chosen for desktop GL
-// 3.3 core or OpenGL ES 3.0. Zero with `error` set on failure.
-GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
+// 3.3 core or OpenGL ES 3.0, then `defines` ("#define TEXTURED\n"...) pick a variant of the body.
+// Zero with `error` set on failure.
+GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+                    const std::string& defines = "");
 // "GL_INVALID_ENUM" etc., for error messages.
 const char* errorName(GLenum e);
 

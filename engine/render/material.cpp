@@ -11,13 +11,15 @@ namespace {
 
 void readMaterialFields(Material& m, const FieldSource& def) {
     using namespace render_detail;
-    checkMembers(def, "material", {"color", "mainTexture", "emission", "tiling", "offset", "unlit"});
+    checkMembers(def, "material",
+                 {"color", "mainTexture", "emission", "tiling", "offset", "unlit", "tileBySize"});
     readMember(def, "color", m.color);
     readMember(def, "mainTexture", m.mainTexture);
     readMember(def, "emission", m.emission);
     readMember(def, "tiling", m.tiling);
     readMember(def, "offset", m.offset);
     readMember(def, "unlit", m.unlit);
+    readMember(def, "tileBySize", m.tileBySize);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ public:
     /// Texture repeats across a face, and the shift of its origin.
     Vec2 tiling{1, 1};
     Vec2 offset;
+    /// `tiling` counts repeats per metre of the object's own size, face by face (boxes), so one
+    /// material gives walls of any size windows of the same size.
+    bool tileBySize = false;
     /// Colour and texture only, no lighting or fog (skies, markers, effects).
     bool unlit = false;
 

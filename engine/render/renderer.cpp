@@ -1,5 +1,7 @@
-// The scene passes: gather, cull, group, shadow map, lit instanced draws, effects, then the
-// resolve into the output framebuffer that the UI, the window and screenshots all use.
+// The scene passes: gather, cull, group, shadow map, lit instanced draws near to far, the sky in
+// the pixels left over, effects, then the UI. A window frame goes straight into the window's own
+// framebuffer when it can (on a software rasteriser every full-screen copy costs as much as a
+// cheap draw of the whole screen); screenshots draw the frame again into the output framebuffer.
 #include "engine/render/renderer.h"
 
 #include "engine/core/log.h"
@@ -140,6 +142,10 @@ Vec2 Renderer::outputSize() const {
     return {static_cast<float>(m_impl->width), static_cast<float>(m_impl->height)};
 }
 
+bool Renderer::softwareRasteriser() const {
+    return m_impl->softwareRasteriser;
+}
+
 const RenderStats& Renderer::stats() const {
     return m_impl->stats;
 }
@@ -170,11 +176,12 @@ static QualitySettings& levelSettings(int level) {
          .msaaSamples = 0,
          .drawDistance = 300,
          .shadowMapSize = 0},
+        // A 1024² map over the 90 m of shadows in front of the camera is still under 9 cm a texel.
         {.resolutionScale = 1.0f,
          .shadows = true,
          .msaaSamples = 4,
          .drawDistance = 600,
-         .shadowMapSize = 2048},
+         .shadowMapSize = 1024},
     };
     return levels[std::clamp(level, 0, 2)];
 }
@@ -199,15 +206,20 @@ void Renderer::onRender(World& world) {
         d.toldFailure = true;
         return;
     }
-    d.draw(world);
+    d.draw(world, d.output == Output::Offscreen);
 }
 
-void Renderer::Impl::draw(World& world) {
+void Renderer::Impl::draw(World& world, bool offscreen) {
     Impl& d = *this;
     if (!d.makeCurrent()) return;
     Vec2 size = sizeSource ? sizeSource() : Vec2{static_cast<float>(width), static_cast<float>(height)};
     QualitySettings q = qualitySettings(g_qualityLevel);
-    d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q);
+    if (d.softwareRasteriser && adaptToSoftwareRasteriser) {
+        q.msaaSamples = 0;
+        q.resolutionScale = 1;
+    }
+    d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q,
+                         !offscreen && d.windowHasDepth);
     d.stats = {};
     ++d.frame;
 
@@ -222,7 +234,7 @@ void Renderer::Impl::draw(World& world) {
     for (std::size_t i = 0; i < cams.size(); ++i)
         d.renderCamera(world, *cams[i], i == 0, q);
     d.stats.cameras = static_cast<int>(cams.size());
-    d.finishFrame(world);
+    d.finishFrame(world, offscreen);
 }
 
 bool Renderer::readPixels(Bitmap& out, std::string& error) {
@@ -235,13 +247,14 @@ bool Renderer::readPixels(Bitmap& out, std::string& error) {
         error = "no picture: nothing has been drawn yet";
         return false;
     }
-    if (!d.drawEveryFrame && d.lastWorld) {
+    // Drawn on demand, or again into the output framebuffer when frames go straight to the window.
+    if ((!d.drawEveryFrame || d.toWindow) && d.lastWorld) {
         std::string why;
         if (!init(why)) {
             error = "no picture: " + why;
             return false;
         }
-        d.draw(*d.lastWorld);
+        d.draw(*d.lastWorld, true);
     }
     if (!d.initialised) {
         error = "no picture: " + (d.error.empty() ? std::string("the renderer has no GL context") : d.error);
@@ -303,30 +316,41 @@ bool Renderer::Impl::initGl() {
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     description = std::string(v ? v : "?") + ", " + (r ? r : "?");
 
-    litProgram = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error);
-    if (litProgram)
-        shadowProgram = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
-    if (shadowProgram)
-        spriteProgram = gl::buildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
+    std::string lower = r ? r : "";
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    softwareRasteriser =
+        lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+        lower.find("swiftshader") != std::string::npos || lower.find("software") != std::string::npos;
+    if (output == Output::Window && !ownContext) {
+        GLint type = GL_NONE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
+        GLint bits = 0;
+        if (type != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        windowHasDepth = bits >= 16;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    // The lit variants are built when first drawn with: most scenes use two or three of them.
+    if (!litProgram(0)) {
+        destroyGl();
+        return false;
+    }
+    // The shadow and sky programs, like the lit variants, wait for a scene that needs them.
+    spriteProgram = gl::buildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!spriteProgram) {
         destroyGl();
         return false;
     }
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    lit = {u(litProgram, "uViewProjection"), u(litProgram, "uShadowMatrix"), u(litProgram, "uUvTransform"),
-           u(litProgram, "uColor"),          u(litProgram, "uEmission"),     u(litProgram, "uMainTexture"),
-           u(litProgram, "uUnlit"),          u(litProgram, "uSunDirection"), u(litProgram, "uSunColor"),
-           u(litProgram, "uAmbient"),        u(litProgram, "uPointCount"),   u(litProgram, "uPointPosition"),
-           u(litProgram, "uPointColor"),     u(litProgram, "uEyePosition"),  u(litProgram, "uFogColor"),
-           u(litProgram, "uFogRange"),       u(litProgram, "uShadows"),      u(litProgram, "uShadowMap"),
-           u(litProgram, "uShadowTexel")};
     sprite = {u(spriteProgram, "uViewProjection"), u(spriteProgram, "uTexture"),
               u(spriteProgram, "uEyePosition"),    u(spriteProgram, "uFogColor"),
               u(spriteProgram, "uFogRange"),       u(spriteProgram, "uAlphaOnly")};
-    shadowViewProjection = u(shadowProgram, "uViewProjection");
-    glUseProgram(litProgram);
-    glUniform1i(lit.mainTexture, 0);
-    glUniform1i(lit.shadowMap, 1);
     glUseProgram(spriteProgram);
     glUniform1i(sprite.texture, 0);
     glUseProgram(0);
@@ -394,16 +418,103 @@ void Renderer::Impl::destroyGl() {
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     instanceBuffer = spriteBuffer = spriteVao = 0;
     instanceCapacity = spriteCapacity = 0;
-    for (GLuint* p : {&litProgram, &shadowProgram, &spriteProgram}) {
+    for (LitProgram& p : lit) {
+        if (p.program) glDeleteProgram(p.program);
+        p = {};
+    }
+    litFailed = programFailed = false;
+    for (GLuint* p : {&shadowProgram, &spriteProgram, &skyProgram}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
 }
 
+Renderer::Impl::LitProgram* Renderer::Impl::litProgram(int variant) {
+    LitProgram& p = lit[variant];
+    if (p.program) return &p;
+    if (litFailed) return nullptr;
+    std::string defines;
+    if (variant & shaders::kLitTextured) defines += "#define TEXTURED\n";
+    if (variant & shaders::kLitShadows) defines += "#define SHADOWS\n";
+    if (variant & shaders::kLitPointLights) defines += "#define POINT_LIGHTS\n";
+    p.program = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error, defines);
+    if (!p.program) {
+        litFailed = true;
+        log::error("renderer: " + error);
+        return nullptr;
+    }
+    auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+    p.u = {u("uViewProjection"), u("uShadowMatrix"),  u("uUvTransform"),  u("uColor"),    u("uEmission"),
+           u("uMainTexture"),    u("uUnlit"),         u("uSunDirection"), u("uSunColor"), u("uAmbient"),
+           u("uPointCount"),     u("uPointPosition"), u("uPointColor"),   u("uFogColor"), u("uFogPlane"),
+           u("uShadowMap"),      u("uTileBySize")};
+    glUseProgram(p.program);
+    glUniform1i(p.u.mainTexture, 0);
+    glUniform1i(p.u.shadowMap, 1);
+    p.pass = -1;
+    return &p;
+}
+
+void Renderer::Impl::useLit(LitProgram& p) {
+    glUseProgram(p.program);
+    if (p.pass == pass) return;
+    // Constants of this camera pass, given to each variant the first time it draws in the pass.
+    const PassConstants& c = constants;
+    setMat4(p.u.viewProjection, c.viewProjection);
+    setMat4(p.u.shadowMatrix, c.shadowMatrix);
+    glUniform3f(p.u.sunDirection, c.toSun.x, c.toSun.y, c.toSun.z);
+    glUniform3f(p.u.sunColor, c.sunColor.x, c.sunColor.y, c.sunColor.z);
+    glUniform3f(p.u.ambient, c.ambient.x, c.ambient.y, c.ambient.z);
+    glUniform3f(p.u.fogColor, c.fogColor.x, c.fogColor.y, c.fogColor.z);
+    glUniform4fv(p.u.fogPlane, 1, c.fogPlane);
+    glUniform1i(p.u.pointCount, c.pointCount);
+    glUniform4fv(p.u.pointPosition, shaders::kMaxPointLights, c.pointPosition);
+    glUniform3fv(p.u.pointColor, shaders::kMaxPointLights, c.pointColor);
+    p.pass = pass;
+}
+
+bool Renderer::Impl::ensureProgram(GLuint& program, const char* name, const char* vertex,
+                                   const char* fragment) {
+    if (program) return true;
+    if (programFailed) return false;
+    std::string why;
+    program = gl::buildProgram(name, vertex, fragment, why);
+    if (!program) {
+        programFailed = true; // said once; the pass that needs it is skipped from then on
+        log::error("renderer: " + why);
+        return false;
+    }
+    if (&program == &shadowProgram) shadowViewProjection = glGetUniformLocation(program, "uViewProjection");
+    if (&program == &skyProgram) {
+        skyInverseViewProjection = glGetUniformLocation(program, "uInverseViewProjection");
+        skyHorizon = glGetUniformLocation(program, "uHorizon");
+        skyZenith = glGetUniformLocation(program, "uZenith");
+    }
+    return true;
+}
+
+void Renderer::Impl::drawSky(const Camera& camera, const Mat4& viewProjection) {
+    // Depth-tested at the far plane against what the opaque pass left: only open sky is shaded.
+    if (!ensureProgram(skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment)) return;
+    glUseProgram(skyProgram);
+    setMat4(skyInverseViewProjection, viewProjection.inverse());
+    glUniform3f(skyHorizon, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    glUniform3f(skyZenith, camera.skyColor.r, camera.skyColor.g, camera.skyColor.b);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(spriteVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+}
+
 void Renderer::Impl::destroyFramebuffers() {
-    deleteFramebuffer(sceneFbo);
+    if (sceneFbo != targetFbo) deleteFramebuffer(sceneFbo);
+    sceneFbo = 0;
     deleteFramebuffer(resolveFbo);
     deleteFramebuffer(outputFbo);
+    targetFbo = 0;
     deleteRenderbuffer(sceneColor);
     deleteRenderbuffer(sceneDepth);
     deleteRenderbuffer(resolveColor);
@@ -412,26 +523,32 @@ void Renderer::Impl::destroyFramebuffers() {
     outW = outH = sceneW = sceneH = 0;
 }
 
-void Renderer::Impl::ensureFramebuffers(int w, int h, const QualitySettings& q) {
+void Renderer::Impl::ensureFramebuffers(int w, int h, const QualitySettings& q, bool window) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int wantSamples = std::min(q.msaaSamples, static_cast<int>(maxSamples));
     if (wantSamples < 2) wantSamples = 0;
-    if (w == outW && h == outH && wantSamples == samples && q.resolutionScale == scale && outputFbo) return;
+    if (w == outW && h == outH && wantSamples == samples && q.resolutionScale == scale &&
+        window == toWindow && (window || outputFbo))
+        return;
     destroyFramebuffers();
     outW = w;
     outH = h;
     samples = wantSamples;
     scale = q.resolutionScale;
+    toWindow = window;
     sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
 
-    outputColor = makeRenderbuffer(GL_RGBA8, w, h, 0);
-    outputDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, w, h, 0);
-    outputFbo = makeFramebuffer(outputColor, outputDepth);
+    if (!window) {
+        outputColor = makeRenderbuffer(GL_RGBA8, w, h, 0);
+        outputDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, w, h, 0);
+        outputFbo = makeFramebuffer(outputColor, outputDepth);
+    }
+    targetFbo = window ? 0 : outputFbo;
     direct = samples == 0 && sceneW == w && sceneH == h;
     if (direct) {
-        sceneFbo = outputFbo;
+        sceneFbo = targetFbo;
     } else {
         sceneColor = makeRenderbuffer(GL_RGBA8, sceneW, sceneH, samples);
         sceneDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, sceneW, sceneH, samples);
@@ -656,7 +773,11 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // The sides turned from the sun give each closed mesh its whole outline, and the ground, which
+    // faces the sun and could only shadow itself, costs no fill at all.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
@@ -701,7 +822,8 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
 
     Mat4 shadowMatrix;
     bool shadows = false;
-    if (q.shadows && first && sun && sun->shadows) {
+    if (q.shadows && first && sun && sun->shadows &&
+        ensureProgram(shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
         ensureShadowMap(q.shadowMapSize);
         shadows = renderShadowMap(*sun, camera, far, shadowMatrix);
     }
@@ -709,9 +831,12 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, sceneW, sceneH);
     glDepthMask(GL_TRUE);
+    bool clearsColour = camera.clearFlags == Camera::Clear::Color || first;
+    // A sky covers every pixel the scene leaves, so its camera clears depth only.
+    bool sky = clearsColour && camera.skyColor.a > 0;
     GLbitfield clear = 0;
-    if (camera.clearFlags == Camera::Clear::Color || first)
-        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    if (clearsColour)
+        clear |= (sky ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT;
     else if (camera.clearFlags == Camera::Clear::DepthOnly)
         clear |= GL_DEPTH_BUFFER_BIT;
     glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
@@ -732,32 +857,37 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
         eye);
     std::vector<std::size_t> firstInstance = uploadInstances(groups);
 
-    glUseProgram(litProgram);
-    setMat4(lit.viewProjection, vp);
-    setMat4(lit.shadowMatrix, shadowMatrix);
-    Vec3 toSun = sun ? -normalize(sun->object().forward()) : Vec3::up();
+    ++pass;
+    PassConstants& c = constants;
+    c.viewProjection = vp;
+    c.shadowMatrix = shadowMatrix;
+    c.toSun = sun ? -normalize(sun->object().forward()) : Vec3::up();
     Color sunColor = sun ? sun->color : Color::black();
     float sunI = sun ? sun->intensity : 0;
-    glUniform3f(lit.sunDirection, toSun.x, toSun.y, toSun.z);
-    glUniform3f(lit.sunColor, sunColor.r * sunI, sunColor.g * sunI, sunColor.b * sunI);
-    glUniform3f(lit.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
-    float pp[shaders::kMaxPointLights * 4] = {}, pc[shaders::kMaxPointLights * 3] = {};
+    c.sunColor = {sunColor.r * sunI, sunColor.g * sunI, sunColor.b * sunI};
+    c.ambient = {ambientLight.r, ambientLight.g, ambientLight.b};
+    c.fogColor = {fog.color.r, fog.color.g, fog.color.b};
+    // The fog factor as a plane: 0 at fog.start metres along the view, 1 at fog.end.
+    Vec3 ahead = normalize(camera.object().forward());
+    if (fog.end > fog.start) {
+        float k = 1.0f / (fog.end - fog.start);
+        c.fogPlane[0] = ahead.x * k, c.fogPlane[1] = ahead.y * k, c.fogPlane[2] = ahead.z * k;
+        c.fogPlane[3] = -(dot(ahead, eye) + fog.start) * k;
+    } else {
+        c.fogPlane[0] = c.fogPlane[1] = c.fogPlane[2] = 0, c.fogPlane[3] = -1;
+    }
+    std::fill(std::begin(c.pointPosition), std::end(c.pointPosition), 0.0f);
+    std::fill(std::begin(c.pointColor), std::end(c.pointColor), 0.0f);
     for (std::size_t i = 0; i < points.size(); ++i) {
         Vec3 p = points[i]->object().position();
-        pp[i * 4] = p.x, pp[i * 4 + 1] = p.y, pp[i * 4 + 2] = p.z,
-               pp[i * 4 + 3] = std::max(points[i]->range, 0.01f);
-        Color c = points[i]->color;
+        c.pointPosition[i * 4] = p.x, c.pointPosition[i * 4 + 1] = p.y, c.pointPosition[i * 4 + 2] = p.z,
+                            c.pointPosition[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+        Color pc = points[i]->color;
         float in = points[i]->intensity;
-        pc[i * 3] = c.r * in, pc[i * 3 + 1] = c.g * in, pc[i * 3 + 2] = c.b * in;
+        c.pointColor[i * 3] = pc.r * in, c.pointColor[i * 3 + 1] = pc.g * in,
+                         c.pointColor[i * 3 + 2] = pc.b * in;
     }
-    glUniform1i(lit.pointCount, static_cast<GLint>(points.size()));
-    glUniform4fv(lit.pointPosition, shaders::kMaxPointLights, pp);
-    glUniform3fv(lit.pointColor, shaders::kMaxPointLights, pc);
-    glUniform3f(lit.eyePosition, eye.x, eye.y, eye.z);
-    glUniform3f(lit.fogColor, fog.color.r, fog.color.g, fog.color.b);
-    glUniform2f(lit.fogRange, fog.start, fog.end);
-    glUniform1i(lit.shadows, shadows ? 1 : 0);
-    glUniform1f(lit.shadowTexel, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+    c.pointCount = static_cast<int>(points.size());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -771,25 +901,41 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     bool blending = false;
+    LitProgram* current = nullptr;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const DrawGroup& g = *groups[i];
         const Material& m = *g.material;
         if (m.transparent() && !blending) {
+            if (sky) drawSky(camera, vp);
+            sky = false;
+            current = nullptr;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        glUniform4f(lit.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(lit.emission, m.emission.r, m.emission.g, m.emission.b);
-        glUniform1i(lit.unlit, m.unlit ? 1 : 0);
-        glUniform4f(lit.uvTransform, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
-        glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
+        GLuint texture = textureFor(m.mainTexture.get());
+        int variant = texture != whiteTexture ? shaders::kLitTextured : 0;
+        if (!m.unlit) {
+            if (shadows) variant |= shaders::kLitShadows;
+            if (!points.empty()) variant |= shaders::kLitPointLights;
+        }
+        LitProgram* p = litProgram(variant);
+        if (!p) continue;
+        if (p != current) useLit(*p);
+        current = p;
+        glUniform4f(p->u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(p->u.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1i(p->u.unlit, m.unlit ? 1 : 0);
+        glUniform4f(p->u.uvTransform, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+        glUniform1i(p->u.tileBySize, m.tileBySize ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
         drawGroup(g, firstInstance[i]);
         stats.instances += static_cast<int>(g.instances.size());
         stats.triangles +=
             static_cast<long long>(g.mesh->triangleCount()) * static_cast<long long>(g.instances.size());
     }
+    if (sky) drawSky(camera, vp);
     stats.groups += static_cast<int>(groups.size());
     stats.pointLights = static_cast<int>(points.size());
     glDepthMask(GL_TRUE);
@@ -898,8 +1044,8 @@ void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4&
     glDisable(GL_BLEND);
 }
 
-void Renderer::Impl::finishFrame(World& world) {
-    // Scene → output: resolve the multisampled picture and/or scale it up to the output size.
+void Renderer::Impl::finishFrame(World& world, bool offscreen) {
+    // Scene → target: resolve the multisampled picture and/or scale it up to the output size.
     if (!direct) {
         GLuint from = sceneFbo;
         if (resolveFbo) {
@@ -909,20 +1055,20 @@ void Renderer::Impl::finishFrame(World& world) {
             from = resolveFbo;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
         bool sameSize = sceneW == outW && sceneH == outH;
         glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, outW, outH, GL_COLOR_BUFFER_BIT,
                           sameSize ? GL_NEAREST : GL_LINEAR);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+    // The UI draws with no depth test, so the target's depth is left as the scene made it.
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(0, 0, outW, outH);
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (ui) {
         ui->drawScreen(world, outW, outH);
         ui->endFrame(frame);
     }
     if (overlay) overlay(world, outW, outH);
-    if (output == Output::Window) {
+    if (output == Output::Window && !offscreen && targetFbo != 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, outputFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, outW, outH, 0, 0, outW, outH, GL_COLOR_BUFFER_BIT, GL_NEAREST);

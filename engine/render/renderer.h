@@ -83,7 +83,8 @@ public:
     /// Waits until the GL has finished every command given so far (benchmarks time whole frames).
     void finish();
 
-    /// Quality level 0 (fastest), 1 or 2 (shadows, multisampling); takes effect next frame.
+    /// Quality level 0 (fastest), 1 or 2 (shadows, multisampling); takes effect next frame. The
+    /// device's settings choose one; `--quality` on the command line overrides them.
     static void setQualityLevel(int level);
     static int qualityLevel();
     static QualitySettings qualitySettings(int level);
@@ -94,6 +95,12 @@ public:
     static inline Color ambientLight{0.45f, 0.47f, 0.55f, 1};
     /// Fog towards the camera's clear colour, out to the draw distance.
     static inline bool fogEnabled = true;
+    /// On a software rasteriser (Mesa's llvmpipe, SwiftShader) draw every level without
+    /// multisampling and at full resolution: there each extra sample costs the whole fill again,
+    /// and scaling the picture up is a full-screen pass that costs more than the pixels it saves.
+    static inline bool adaptToSoftwareRasteriser = true;
+    /// True once initialised on a software rasteriser.
+    bool softwareRasteriser() const;
 
     /// Something drawn over the finished 3-D frame in output pixels (the UI). Called with the
     /// output size while the output framebuffer is bound.

@@ -42,8 +42,22 @@ struct Renderer::Impl {
     };
     struct LitUniforms {
         GLint viewProjection, shadowMatrix, uvTransform, color, emission, mainTexture, unlit, sunDirection,
-            sunColor, ambient, pointCount, pointPosition, pointColor, eyePosition, fogColor, fogRange,
-            shadows, shadowMap, shadowTexel;
+            sunColor, ambient, pointCount, pointPosition, pointColor, fogColor, fogPlane, shadowMap,
+            tileBySize;
+    };
+    // One variant of the lit program (see shaders::kLit*), built when first drawn with.
+    struct LitProgram {
+        GLuint program = 0;
+        LitUniforms u{};
+        std::int64_t pass = -1; // the camera pass whose constants it holds
+    };
+    // What every lit program of a camera pass is given once.
+    struct PassConstants {
+        Mat4 viewProjection, shadowMatrix;
+        Vec3 toSun, sunColor, ambient, fogColor;
+        float fogPlane[4] = {0, 0, 0, -1};
+        int pointCount = 0;
+        float pointPosition[4 * 8] = {}, pointColor[3 * 8] = {};
     };
     struct SpriteUniforms {
         GLint viewProjection, texture, eyePosition, fogColor, fogRange, alphaOnly;
@@ -71,8 +85,17 @@ struct Renderer::Impl {
     Overlay overlay;
     RenderStats stats;
 
-    GLuint litProgram = 0, shadowProgram = 0, spriteProgram = 0;
-    LitUniforms lit{};
+    LitProgram lit[8];
+    bool litFailed = false, programFailed = false;
+    std::int64_t pass = 0;
+    PassConstants constants;
+    GLuint shadowProgram = 0, spriteProgram = 0, skyProgram = 0;
+    GLint skyInverseViewProjection = -1, skyHorizon = -1, skyZenith = -1;
+    // Multisampling costs a software rasteriser its whole fill again per sample; it is skipped there.
+    bool softwareRasteriser = false;
+    // The window's own framebuffer has a depth buffer, so a window frame can be drawn straight
+    // into it with no copy.
+    bool windowHasDepth = false;
     SpriteUniforms sprite{};
     GLint shadowViewProjection = -1;
     GLuint whiteTexture = 0, particleTexture = 0;
@@ -88,7 +111,9 @@ struct Renderer::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     GLuint outputFbo = 0, outputColor = 0, outputDepth = 0;
-    bool direct = false; // the scene is drawn straight into the output
+    GLuint targetFbo = 0;  // where the finished frame goes: 0 is the window, else outputFbo
+    bool toWindow = false; // the framebuffers are laid out for drawing into the window
+    bool direct = false;   // the scene is drawn straight into the target
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
 
@@ -104,10 +129,17 @@ struct Renderer::Impl {
     ~Impl();
 
     bool makeCurrent();
-    void draw(World& world);
+    // Draws a frame of `world` into the window, or into outputFbo when `offscreen` (screenshots).
+    void draw(World& world, bool offscreen);
     bool initGl();
     void destroyGl();
-    void ensureFramebuffers(int w, int h, const QualitySettings& q);
+    void ensureFramebuffers(int w, int h, const QualitySettings& q, bool window);
+    // The lit program of a variant, built on first use; null when it cannot be built.
+    LitProgram* litProgram(int variant);
+    void useLit(LitProgram& p);
+    void drawSky(const Camera& camera, const Mat4& viewProjection);
+    // Builds `program` on first use; false (said once in the log) when it cannot be built.
+    bool ensureProgram(GLuint& program, const char* name, const char* vertex, const char* fragment);
     void destroyFramebuffers();
     void ensureShadowMap(int size);
     GpuMesh* meshFor(const Mesh* mesh);
@@ -123,7 +155,7 @@ struct Renderer::Impl {
     // Draws spriteVertices as triangles with one texture.
     void drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, const Mat4& viewProjection,
                      const FogParams& fog, bool alphaOnly);
-    void finishFrame(World& world);
+    void finishFrame(World& world, bool offscreen);
 };
 
 } // namespace engine

@@ -6,12 +6,16 @@ namespace engine::shaders {
 
 inline constexpr int kMaxPointLights = 8;
 
-// Instanced, lit, fogged, optionally shadowed surfaces.
+// Instanced, lit, fogged, optionally shadowed surfaces; variants by the defines below.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+inline constexpr int kLitTextured = 1, kLitShadows = 2, kLitPointLights = 4, kLitVariants = 8;
 // Instanced depth-only pass for the sun's shadow map.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+// The sky gradient behind the opaque scene (no vertex data: one screen-covering triangle).
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 // Textured, vertex-coloured triangles: particles, trails, UI.
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;

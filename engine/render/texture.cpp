@@ -128,6 +128,43 @@ std::shared_ptr<Texture> Texture::gradient(int width, int height, Color a, Color
     return fromImage(std::move(img));
 }
 
+std::shared_ptr<Texture> Texture::windows(int width, int height, Color wall, Color glass) {
+    Bitmap img(width, height);
+    auto scaled = [](Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; };
+    // The pane fills the middle of the bay and the upper part of the floor, like a real front.
+    const int x0 = width * 2 / 9, x1 = width - width * 2 / 9;
+    const int y0 = height / 4, y1 = height * 4 / 5;
+    const int sill = std::max(1, height / 16);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Color c = wall;
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) {
+                float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
+                c = scaled(glass, 1.35f - 0.5f * t); // sky reflected at the top, darker below
+                if (x == x0 || x == x1 - 1 || y == y0) c = scaled(wall, 0.7f); // the frame
+            } else if (x >= x0 - 1 && x <= x1 && y >= y1 && y < y1 + sill) {
+                c = scaled(wall, 0.6f); // the sill's shadow under the pane
+            }
+            img.set(x, y, {clamp01(c.r), clamp01(c.g), clamp01(c.b), c.a});
+        }
+    return fromImage(std::move(img));
+}
+
+void Texture::shade(float bottom) {
+    if (m_mips.empty()) return;
+    Bitmap img = m_mips[0];
+    for (int y = 0; y < img.height; ++y) {
+        float k = img.height > 1
+                      ? lerp(1.0f, bottom, static_cast<float>(y) / static_cast<float>(img.height - 1))
+                      : 1.0f;
+        for (int x = 0; x < img.width; ++x) {
+            Color c = img.get(x, y);
+            img.set(x, y, {c.r * k, c.g * k, c.b * k, c.a});
+        }
+    }
+    setImage(std::move(img), hasMipmaps());
+}
+
 std::shared_ptr<Texture> Texture::label(const std::string& text, int fontSize, Color color, Color background,
                                         bool bold, int padding, std::string& error) {
     // A label is a texture like any other: no side past kMaxTextureSize. Measured before the text
@@ -162,10 +199,10 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     using namespace render_detail;
     checkMembers(def, "texture",
                  {"pattern", "width", "height", "color", "color2", "cells", "count", "vertical", "text",
-                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps", "shapes"});
+                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps", "shapes", "shade"});
     std::string pattern;
     auto patternField = def.member("pattern");
-    if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient, label or shapes");
+    if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient, windows, label or shapes");
     readField(pattern, *patternField);
 
     int width = 64, height = 64, cells = 8, count = 8, fontSize = 32, padding = 4;
@@ -203,8 +240,8 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     check(padding >= 0 && padding <= kMaxLabelPadding, "padding",
           "a padding from 0 to " + std::to_string(kMaxLabelPadding) + " pixels");
     if (pattern != "label" && pattern != "solid" && pattern != "checker" && pattern != "stripes" &&
-        pattern != "gradient" && pattern != "shapes")
-        patternField->fail("a texture pattern: solid, checker, stripes, gradient, label or shapes");
+        pattern != "gradient" && pattern != "windows" && pattern != "shapes")
+        patternField->fail("a texture pattern: solid, checker, stripes, gradient, windows, label or shapes");
 
     std::shared_ptr<Texture> t;
     if (pattern == "solid")
@@ -215,6 +252,8 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
         t = stripes(width, height, a, b, count, vertical);
     else if (pattern == "gradient")
         t = gradient(width, height, a, b, vertical);
+    else if (pattern == "windows")
+        t = windows(width, height, a, b);
     else if (pattern == "shapes") {
         auto shapes = def.member("shapes");
         if (!shapes) def.fail("a \"shapes\" list for a shapes texture");
@@ -249,6 +288,12 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
         t->wrap = Wrap::Clamp;
     else
         def.member("wrap")->fail("a wrap mode: repeat or clamp");
+    if (auto s = def.member("shade")) {
+        float bottom = 1;
+        readField(bottom, *s);
+        if (bottom < 0 || bottom > 1) s->fail("a shade from 0 (black at the bottom) to 1 (none)");
+        t->shade(bottom);
+    }
     if (!mipmaps && t->hasMipmaps()) {
         Bitmap top = t->mips()[0];
         t->setImage(std::move(top), false);

@@ -68,12 +68,19 @@ public:
                                             bool vertical = false);
     /// From `a` to `b` left to right (top to bottom when vertical).
     static std::shared_ptr<Texture> gradient(int width, int height, Color a, Color b, bool vertical = false);
+    /// One bay of a building front: a glass pane (`glass`, lighter towards its top) with a dark
+    /// sill, set in `wall`. Tiled across a wall it gives rows of windows.
+    static std::shared_ptr<Texture> windows(int width, int height, Color wall, Color glass);
+    /// Darkens the picture from full brightness at its top row to `bottom` times it at the last
+    /// row: a ramp's foot in shade and its lip in the light, so its slope reads from afar.
+    void shade(float bottom);
     /// Text drawn with the UI font; null with `error` when the font cannot be had or the label,
     /// padding included, would be more than 4096 pixels a side.
     static std::shared_ptr<Texture> label(const std::string& text, int fontSize, Color color,
                                           Color background, bool bold, int padding, std::string& error);
 
-    /// Reads a "texture" asset definition ("pattern": solid|checker|stripes|gradient|label).
+    /// Reads a "texture" asset definition ("pattern": solid|checker|stripes|gradient|windows|label,
+    /// and "shade" for any of them).
     static std::shared_ptr<Texture> load(const FieldSource& definition);
 
 private:

@@ -26,12 +26,29 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 #define SAFE_AREA_ERROR(v) "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" v "\""
 
+TEST(CommandLine, FpsZeroUnlimitsTheWindowButKeepsAHeadlessClock) {
+    std::string error;
+    auto unlimited = parseCommandLine({"--fps", "0", "--quality", "2"}, error);
+    ASSERT_TRUE(unlimited) << error;
+    EXPECT_EQ(unlimited->windowFps, 0);
+    EXPECT_EQ(unlimited->fps, 60) << "a headless run still steps its clock";
+    EXPECT_EQ(unlimited->quality, 2);
+    auto held = parseCommandLine({"--fps", "30"}, error);
+    ASSERT_TRUE(held) << error;
+    EXPECT_EQ(held->windowFps, 30);
+    auto plain = parseCommandLine({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->windowFps, -1) << "without --fps the display sets the pace";
+    EXPECT_EQ(plain->quality, -1) << "without --quality the device's choice stands";
+}
+
 TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--scene"}, "--scene needs a scene name"},
         {{"--seed", "-3"}, "--seed needs a whole number >= 0, not \"-3\""},
-        {{"--fps", "0"}, "--fps needs a whole number from 1 to 1000, not \"0\""},
+        {{"--fps", "-1"}, "--fps needs a whole number from 0 to 1000, not \"-1\""},
+        {{"--quality", "3"}, "--quality needs 0, 1 or 2, not \"3\""},
         {{"--frames", "ten"}, "--frames needs a whole number >= 0, not \"ten\""},
         {{"--window", "big"}, "--window needs a size like 1280x720 (at least 320x240), not \"big\""},
         // An empty name or path would silently mean the default: the player's real save folder.
@@ -45,7 +62,7 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--seed", ""}, "--seed needs a whole number >= 0, not \"\""},
         {{"--seed", "18446744073709551616"},
          "--seed needs a whole number >= 0, not \"18446744073709551616\""},
-        {{"--fps", "4294967356"}, "--fps needs a whole number from 1 to 1000, not \"4294967356\""},
+        {{"--fps", "4294967356"}, "--fps needs a whole number from 0 to 1000, not \"4294967356\""},
         {{"--frames", "-1"}, "--frames needs a whole number >= 0, not \"-1\""},
         {{"--frames", "9223372036854775808"},
          "--frames needs a whole number >= 0, not \"9223372036854775808\""},

@@ -93,6 +93,25 @@ TEST_F(RenderAssets, ShapesTexturesDrawTheirPictogramAtLoad) {
     EXPECT_EQ(top.get(1, 1).a, 0) << "clear outside the disc";
 }
 
+TEST_F(RenderAssets, BuildingFrontsAndShadedRampsComeFromTheirDefinitions) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"assets": [
+        {"kind": "texture", "name": "Bay", "pattern": "windows", "width": 32, "height": 32,
+         "color": "#D9C7A3", "color2": "#35506B"},
+        {"kind": "texture", "name": "Ramp", "pattern": "stripes", "width": 8, "height": 8,
+         "color": "#FFFFFF", "color2": "#FFFFFF", "shade": 0.5},
+        {"kind": "material", "name": "Front", "mainTexture": "Bay", "tiling": [0.333, 0.25], "tileBySize": true}
+    ]})",
+                     error))
+        << error;
+    auto front = world.assets().find<Material>("Front");
+    ASSERT_TRUE(front);
+    EXPECT_TRUE(front->tileBySize);
+    const Bitmap& ramp = world.assets().find<Texture>("Ramp")->mips()[0];
+    EXPECT_NEAR(ramp.get(3, 0).r, 1.0f, 0.01f) << "the lip in full light";
+    EXPECT_NEAR(ramp.get(3, 7).r, 0.5f, 0.01f) << "the foot in shade";
+}
+
 TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
     struct Case {
         const char* definition;
@@ -104,6 +123,7 @@ TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
         {R"({"kind": "mesh", "name": "M", "shape": "box", "colour": "#fff"})", "no field named \"colour\""},
         {R"({"kind": "texture", "name": "T", "pattern": "plaid"})", "a texture pattern"},
         {R"({"kind": "texture", "name": "T", "pattern": "solid", "filter": "fuzzy"})", "a filter"},
+        {R"({"kind": "texture", "name": "T", "pattern": "stripes", "shade": 1.5})", "a shade from 0"},
         {R"({"kind": "material", "name": "X", "mainTexture": "Nowhere"})", "texture asset"},
         {R"({"kind": "model", "name": "X", "parts": [{"material": "Y"}]})", "a part with a \"mesh\""},
         {R"({"kind": "texture", "name": "T", "pattern": "shapes"})", "a \"shapes\" list"},

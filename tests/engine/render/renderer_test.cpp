@@ -163,6 +163,63 @@ TEST_F(RendererTest, ShadowsOnlyAtTheTopQualityLevel) {
     EXPECT_EQ(frame().height, 90);
 }
 
+TEST_F(RendererTest, EveryLevelReadsBackWhetherOrNotItAdaptsToASoftwareRasteriser) {
+    // Adapting skips multisampling and scaling; without it the scaled and resolved paths run too.
+    addBox({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, {2, 2, 2});
+    for (bool adapt : {true, false}) {
+        Renderer::adaptToSoftwareRasteriser = adapt;
+        for (int level = 0; level < 3; ++level) {
+            Renderer::setQualityLevel(level);
+            Bitmap img = frame();
+            EXPECT_EQ(img.width, 160) << "level " << level << " adapt " << adapt;
+            EXPECT_GT(img.get(80, 45).r, 0.4f) << "level " << level << " adapt " << adapt;
+            EXPECT_TRUE(near(img.get(2, 2), camera->clearColor)) << "level " << level << " adapt " << adapt;
+        }
+    }
+    Renderer::adaptToSoftwareRasteriser = true;
+}
+
+TEST_F(RendererTest, SkyGradientFillsOnlyWhatTheSceneLeaves) {
+    camObj->setPosition({0, 0, -6});
+    camObj->lookAt({0, 0, 0});
+    camera->skyColor = {0.1f, 0.2f, 0.9f, 1};
+    addBox({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, {1, 1, 1});
+    Bitmap img = frame();
+    Color top = img.get(80, 1), horizon = img.get(2, 45), centre = img.get(80, 45);
+    // The camera looks level: the middle row is the horizon (the clear colour), the top is bluer.
+    EXPECT_TRUE(near(horizon, camera->clearColor, 0.04f))
+        << horizon.r << " " << horizon.g << " " << horizon.b;
+    EXPECT_GT(top.b - top.r, horizon.b - horizon.r + 0.1f);
+    EXPECT_GT(centre.r, 0.4f) << "the sky never covers the scene";
+    EXPECT_LT(centre.b, 0.15f);
+}
+
+TEST_F(RendererTest, TileBySizeRepeatsTheTexturePerMetreOfTheWall) {
+    // A wall 4 m wide, face on, with two stripes to a tile: once per face, or once per 2 m.
+    camObj->setPosition({0, 0, -4});
+    camObj->lookAt({0, 0, 0});
+    auto stripes = Texture::stripes(16, 16, Color::white(), Color::black(), 2);
+    stripes->filter = Texture::Filter::Point;
+    MeshRenderer* wall = addBox({0, 0, 0}, Color::white(), {4, 1, 0.1f});
+    auto countBands = [&] {
+        Bitmap img = frame();
+        int bands = 0;
+        bool wasBright = false;
+        for (int x = 0; x < img.width; ++x) {
+            Color c = img.get(x, 45);
+            bool bright = c.r > 0.28f && c.g > 0.28f; // a white stripe in ambient light, not the sky
+            if (bright && !wasBright) ++bands;
+            wasBright = bright;
+        }
+        return bands;
+    };
+    wall->material->mainTexture = stripes;
+    EXPECT_EQ(countBands(), 1);
+    wall->material->tileBySize = true;
+    wall->material->tiling = {0.5f, 1};
+    EXPECT_EQ(countBands(), 2);
+}
+
 TEST_F(RendererTest, ParticlesAndTrailsShowUp) {
     SceneObject* fx = world.createObject("Smoke");
     auto* ps = fx->addComponent<ParticleSystem>();

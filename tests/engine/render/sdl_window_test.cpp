@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +38,7 @@ TEST(SdlPlatform, WindowContextTakesTheRenderersFrames) {
     options.width = 320;
     options.height = 180;
     options.vsync = false;
+    options.frameRate = 0; // --fps 0: frames follow each other with no wait
     std::string error;
     ASSERT_TRUE(platform->open(options, error)) << error;
     EXPECT_FALSE(platform->headless());
@@ -47,19 +49,32 @@ TEST(SdlPlatform, WindowContextTakesTheRenderersFrames) {
         World world;
         SceneObject* cam = world.createObject("Camera");
         cam->addComponent<Camera>()->clearColor = {1, 0, 0, 1};
+        cam->setPosition({0, 0, -5});
+        // A green box in the middle: the frame goes straight into the window's own framebuffer,
+        // and a screenshot draws it again offscreen to read it back.
+        SceneObject* box = world.createObject("Box");
+        auto* r = box->addComponent<MeshRenderer>();
+        r->mesh = Mesh::box();
+        r->material = Material::make({0.1f, 0.9f, 0.1f, 1});
         Renderer renderer(Renderer::Output::Window);
         renderer.setOutputSizeSource([] { return Input::get().windowSize(); });
         ASSERT_TRUE(renderer.init(error)) << error;
-        for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 12; ++i) {
             Input::get().beginFrame();
             EXPECT_TRUE(platform->pumpEvents());
             renderer.onRender(world);
             platform->present();
+            platform->waitForNextFrame();
         }
+        // Held to 60 a second the twelve frames would take 200 ms of waiting alone.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
         Bitmap img;
         ASSERT_TRUE(renderer.readPixels(img, error)) << error;
         EXPECT_EQ(img.width, 320);
         EXPECT_GT(img.get(10, 10).r, 0.95f);
+        EXPECT_GT(img.get(160, 90).g, 0.3f);
+        EXPECT_LT(img.get(160, 90).r, 0.2f);
         EXPECT_GT(platform->frameTime(), 0.0);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -45,6 +47,22 @@ TEST(Texture, MipLevelsAverageTheLevelAbove) {
     EXPECT_NEAR(mid.r, 0.5f, 0.01f);
     EXPECT_NEAR(mid.a, 1.0f, 1e-6f);
     EXPECT_NEAR(t->mips().back().get(0, 0).g, 0.5f, 0.01f);
+}
+
+TEST(Texture, WindowBayIsAPaneSetInTheWall) {
+    Color wall{0.8f, 0.7f, 0.6f, 1}, glass{0.2f, 0.3f, 0.4f, 1};
+    auto texture = Texture::windows(32, 32, wall, glass);
+    const Bitmap& bay = texture->mips()[0];
+    auto near = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) < 0.01f && std::fabs(a.g - b.g) < 0.01f && std::fabs(a.b - b.b) < 0.01f;
+    };
+    for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {16, 2}, {2, 16}})
+        EXPECT_TRUE(near(bay.get(x, y), wall)) << "wall round the pane at " << x << "," << y;
+    Color upper = bay.get(16, 10), lower = bay.get(16, 24);
+    EXPECT_LT(upper.r, wall.r);
+    EXPECT_GT(upper.b, upper.r) << "glass is bluer than the wall";
+    EXPECT_GT(upper.b, lower.b) << "the pane reflects the sky at its top";
+    EXPECT_LT(bay.get(16, 26).r, wall.r * 0.7f) << "the sill's shadow under the pane";
 }
 
 TEST(Texture, PatternsPutTheirColoursWhereExpected) {
