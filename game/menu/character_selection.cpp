@@ -77,6 +77,11 @@ void CharacterSelection::CarClicked(int charIndx) {
     show(buyButton, !owned);
     show(selectButton, owned);
     show(priceBar, !owned);
+    // The bar prices the rider on show (the price text alone would read the last locked rider's).
+    if (engine::Text* text = price.get(); text && !owned) {
+        if (const CarInfoScript* record = selection::at(charInfoScripts, charIndx))
+            text->text = engine::format::integer(record->price);
+    }
 }
 
 void CharacterSelection::SetAllCarsInfo() {

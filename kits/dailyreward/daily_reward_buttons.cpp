@@ -72,7 +72,9 @@ void DailyRewardButtons::claimNext() {
 }
 
 void DailyRewardButtons::refresh() {
-    const DailyRewardSchedule& s = schedule();
+    DailyRewardSchedule& s = m_schedule;
+    schedule(); // brings m_schedule up to date with the fields
+    s.restartIfDue();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const int index = static_cast<int>(i);
         if (engine::Text* label = buttons[i].timeText.get()) label->text = remainingTimeText(index);

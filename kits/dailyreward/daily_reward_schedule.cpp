@@ -98,7 +98,20 @@ bool DailyRewardSchedule::isClaimable(int reward) const {
     return wait && *wait == 0 && reward == nextReward();
 }
 
+bool DailyRewardSchedule::restartIfDue() {
+    if (rewardCount() == 0 || nextReward() < rewardCount()) return false;
+    const auto last = lastClaimTime();
+    // Like any cool-down: a clock set back before the last claim waits until it passes it again.
+    if (last && (now() < *last || now() - *last < std::max<std::int64_t>(coolDownSeconds, 0))) return false;
+    engine::PreferenceStore& store = engine::PreferenceStore::current();
+    auto saving = store.group();
+    for (const std::string& key : claimKeys)
+        store.setInt(key, 0);
+    return true;
+}
+
 bool DailyRewardSchedule::claim(int reward) {
+    restartIfDue();
     if (!isClaimable(reward)) return false;
     engine::PreferenceStore& store = engine::PreferenceStore::current();
     // One save: a crash can neither open the next reward early nor pay twice.

@@ -55,8 +55,12 @@ public:
     std::optional<std::int64_t> secondsUntilClaimable(int reward) const;
     bool isClaimable(int reward) const;
     /// Marks the reward claimed and stores the claim time; false (nothing written) when it is not
-    /// claimable now.
+    /// claimable now. A calendar due to start again (see restartIfDue) does so first.
     bool claim(int reward);
+    /// Once every reward is claimed and the cool-down after the last claim is over, the calendar
+    /// starts again at the first reward: every claim flag goes back to 0 in one save (the claim time
+    /// stays). True when it did.
+    bool restartIfDue();
 
     /// The clock's reading, never below 0.
     std::int64_t now() const;

@@ -154,6 +154,16 @@ TEST_F(RiderScreenTest, ThePriceTextEndsOnTheLastRiderNotOwned) {
     EXPECT_EQ(screen->price->text, "300");
 }
 
+TEST_F(RiderScreenTest, TheBarPricesTheRiderOnShow) {
+    store.setInt("Char2", 1);
+    build({0, 300, 500, 700, 900});
+    for (auto [rider, shown] : {std::pair{1, "300"}, {3, "700"}, {2, "700"}, {4, "900"}}) {
+        SCOPED_TRACE(rider);
+        screen->CarClicked(rider);
+        EXPECT_EQ(screen->price->text, shown) << "an owned rider shows no bar and leaves the text";
+    }
+}
+
 TEST_F(RiderScreenTest, OutOfRangeSavedRiderFallsBackToRiderZeroWithAWarning) {
     store.setInt("SelectedChar", 9);
     build();

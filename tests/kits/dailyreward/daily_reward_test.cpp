@@ -170,14 +170,38 @@ TEST_F(DailyRewardTest, AllSevenClaimedOneADay) {
     EXPECT_EQ(wallet->paid, (Ints{10, 20, 30, 40, 50, 60, 70}));
     EXPECT_EQ(flags(), (Ints{1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(calendar->schedule().nextReward(), 7);
-    now += 30 * kDay;
+}
+
+TEST_F(DailyRewardTest, AfterTheSeventhDayAndItsCoolDownTheCalendarStartsAgain) {
+    for (int day = 0; day < 7; ++day, now += kDay)
+        calendar->claimNext();
+    now -= kDay; // the moment of the seventh claim
+    now += kDay - 1;
+    calendar->refresh();
+    EXPECT_EQ(flags(), (Ints{1, 1, 1, 1, 1, 1, 1})) << "still within the cool-down";
+    EXPECT_FALSE(interactable(0));
     calendar->claimNext();
     EXPECT_EQ(wallet->paid.size(), 7u);
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(text(i), "Claimed");
-        EXPECT_FALSE(interactable(i));
-        EXPECT_FALSE(calendar->schedule().secondsUntilClaimable(i).has_value());
+
+    now += 1;
+    calendar->refresh();
+    EXPECT_EQ(flags(), (Ints{0, 0, 0, 0, 0, 0, 0})) << "day 1 again";
+    EXPECT_TRUE(interactable(0));
+    EXPECT_EQ(text(0), "00:00:00");
+    EXPECT_FALSE(interactable(1));
+    calendar->claimNext();
+    EXPECT_EQ(wallet->paid.back(), 10) << "the first day's reward again";
+    EXPECT_EQ(flags(), (Ints{1, 0, 0, 0, 0, 0, 0}));
+
+    // A claim made straight after the cool-down, with no frame in between, restarts it too.
+    for (int day = 1; day < 7; ++day) {
+        now += kDay;
+        calendar->claimNext();
     }
+    now += kDay;
+    calendar->claim(0);
+    EXPECT_EQ(flags(), (Ints{1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(wallet->paid.size(), 15u);
 }
 
 TEST_F(DailyRewardTest, ClockSetBackNeverOpensEarly) {
