@@ -304,7 +304,7 @@ def bike_screen():
     screen = obj("BikeSelection", oid="bikeSel", active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
         "type": "CarSelectionScript", "bikePoint": "/Showroom/BikePoint",
-        "bikeModels": [f"/Showroom/BikePoint/Model{i:02d}" for i in range(15)],
+        "bikeModels": [showroom_model(i) for i in range(15)],
         "locked_icon": [bike_item(i) + "/Lock" for i in range(15)],
         "seleceted_outline": [bike_item(i) + "/Outline" for i in range(15)],
         "bikeInfoScripts": [bike_item(i) for i in range(15)],
@@ -316,6 +316,10 @@ def bike_screen():
                            for k, g in enumerate(["RulesBikes", "StuntBikes", "FreeBikes"])],
     }
     return screen, controller
+
+
+def showroom_model(i):
+    return f"/Showroom/BikePoint/Model{i:02d}"
 
 
 def bike_item(i):
@@ -546,7 +550,8 @@ def rider_screen():
             children=[label("Name", f"RIDER {i + 1}", 22, r=rect([0, 0], [0, 0], [0, 10], [140, 40])),
                       label("Cost", f"{RIDER_PRICES[i]}" if RIDER_PRICES[i] else "FREE", 20, GOLD, r=rect([0, 0], [0, 0], [0, 48], [140, 30])),
                       image("Outline", rect([0, 0], [0, 0], [0, 84], [140, 6]), GOLD, active=False),
-                      lock_mark(rect([1, 0], [1, 0], [-4, 4], [34, 34]))]))
+                      # Beside the price, so the badge never covers the rider's number.
+                      lock_mark(rect([1, 0], [1, 0], [-6, 50], [28, 28]))]))
     plates = [label(f"Plate{i}", f"RIDER {i + 1}", 40, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 110], [600, 60])) for i in range(5)]
     for pl in plates:
         pl["active"] = False
@@ -661,8 +666,10 @@ def make_menu():
         showroom_rider(),
     ])
     manager = {
-        "type": "MainManue", "ruleBikeObjs": [bike_item(i) for i in range(0, 5)],
-        "stuntBikeObjs": [bike_item(i) for i in range(5, 10)], "freeBikesObj": [bike_item(i) for i in range(10, 15)],
+        # The mode lists are the showroom models, never the bike buttons: the buttons are also the
+        # bike screen's group children, and a list hiding them left a group one button wide.
+        "type": "MainManue", "ruleBikeObjs": [showroom_model(i) for i in range(0, 5)],
+        "stuntBikeObjs": [showroom_model(i) for i in range(5, 10)], "freeBikesObj": [showroom_model(i) for i in range(10, 15)],
         "fixedTouch": "#fixedTouch", "mainManue": "#main", "Setting": "#settings",
         "Stunt_LSelection": "#stuntLS", "Rules_LSelection": "#rulesLS", "bikeSelection": "#bikeSel",
         "loading": "#loading", "fillbar": "#fillbar", "soundControl": "#soundSlider", "soundMusic": "#musicSlider",

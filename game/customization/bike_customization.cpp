@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/core/saved_state.h"
 #include "game/customization/screen_helpers.h"
+#include "game/menu/car_selection.h"
 
 #include <string>
 
@@ -281,7 +282,9 @@ void BikeCustomization::_SelectedCustomization() {
 }
 
 void BikeCustomization::_setPlayerpref() {
-    customization::setPaintedBike(0);
+    // The paint shop paints the bike on show in the showroom, not always bike 0.
+    CarSelectionScript* bikes = CarSelectionScript::instance.get();
+    customization::setPaintedBike(bikes ? bikes->currentBike : 0);
     // Bike 0 owns the first item of every category from the start, whatever the store lost.
     prefs().setInt(key("CheckBodyTaxture", 0, 1), 1);
     prefs().setInt(key("CheckBodyColor", 0, 1), 1);

@@ -48,9 +48,9 @@ void CarSelectionScript::onCreate() {
     engine::claimSingleton(instance, *this);
 }
 
+// The menu opens on the bike the player rides; only opening the bike screen chooses a bike.
 void CarSelectionScript::onEnable() {
-    if (instance.get() != this) return;
-    openScreen();
+    if (instance.get() == this) showBike(savedBike(*this));
 }
 
 void CarSelectionScript::openScreen() {
@@ -86,17 +86,21 @@ void CarSelectionScript::CheckModeToActivateThePanel() {
     GameConstants::currentBike = currentBikee;
 }
 
-void CarSelectionScript::CarClicked(int carIndx) {
+void CarSelectionScript::showBike(int carIndx) {
     GameConstants::currentPreviewVehicle = carIndx;
     currentBike = carIndx;
     currentBikee = carIndx;
-    show(selectButton, false);
     for (int i = 0; i < static_cast<int>(bikeModels.size()); ++i) {
         show(bikeModels[static_cast<std::size_t>(i)], false);
         if (engine::SceneObject* outline = selection::at(seleceted_outline, i)) outline->setActive(false);
     }
     if (engine::SceneObject* model = selection::at(bikeModels, carIndx)) model->setActive(true);
     if (engine::SceneObject* outline = selection::at(seleceted_outline, carIndx)) outline->setActive(true);
+}
+
+void CarSelectionScript::CarClicked(int carIndx) {
+    show(selectButton, false);
+    showBike(carIndx);
     if (ownsBike(carIndx)) {
         show(SpecsPanel, false);
         show(bikeCustomizationPanel, true);
@@ -236,6 +240,9 @@ void BikeSelection::onStart() {
     show(screen->buyButton, false);
 }
 
+// Only the screen's own activation opens it. The controller wakes with the menu, and opening the
+// screen then would write the mode's first bike over the player's choice on every menu load (and,
+// on the very first run, before the first-run values exist).
 void BikeSelection::onEnable() {
     if (CarSelectionScript* screen = CarSelectionScript::instance.get()) screen->openScreen();
 }

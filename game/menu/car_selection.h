@@ -99,6 +99,9 @@ public:
     /// What every opening of the screen does: the mode's group and its first bike, selected.
     void openScreen();
 
+    /// Puts bike `carIndx` in the showroom (model and outline) without choosing it.
+    void showBike(int carIndx);
+
     void onCreate() override;
     void onEnable() override;
 

@@ -83,26 +83,26 @@ protected:
     }
 };
 
-TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsANeverPaintedBikeBlack) {
-    bikes->currentBike = 3;
+TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeOnShowBlack) {
+    bikes->currentBike = 3; // the bike in the showroom as the menu wakes
     BikeCustomization* s = makeScreen();
     EXPECT_EQ(BikeCustomization::Instance.get(), s); // on creation
     EXPECT_FALSE(prefs().hasKey("OneTime"));
-    body(*s, 0).mainTexture = s->BikeTexture[4];
+    body(*s, 3).mainTexture = s->BikeTexture[4];
     world.runFrame(1.0f / 60);
 
-    EXPECT_EQ(bikes->currentBike, 0);
+    EXPECT_EQ(bikes->currentBike, 3); // the paint shop paints the bike on show, not bike 0
     EXPECT_EQ(prefs().getInt("OneTime"), 1);
     EXPECT_EQ(menu->coinsSaveMain_Manue, 0); // the start-up grants redraw the menu's coins
     for (const char* prefix : {"CheckBodyTaxture", "CheckBodyColor", "CheckWheelColor"}) {
         EXPECT_EQ(prefs().getInt(game::key(prefix, 0, 1)), 1) << prefix;
         EXPECT_FALSE(prefs().hasKey(game::key(prefix, 1, 1))) << prefix;
     }
-    EXPECT_EQ(body(*s, 0).color, Color::black());
-    EXPECT_EQ(body(*s, 0).mainTexture, nullptr);
-    EXPECT_EQ(wheel(*s, 0).color, Color::black());
+    EXPECT_EQ(body(*s, 3).color, Color::black());
+    EXPECT_EQ(body(*s, 3).mainTexture, nullptr);
+    EXPECT_EQ(wheel(*s, 3).color, Color::black());
     // Only the current bike's look is applied.
-    EXPECT_EQ(body(*s, 1).color, Color::white());
+    EXPECT_EQ(body(*s, 0).color, Color::white());
 }
 
 TEST_F(PaintTest, KeysOfBikeOneItemElevenAndBikeElevenItemOneAreOne) {
