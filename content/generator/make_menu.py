@@ -197,6 +197,8 @@ def make_splash():
         ui_camera("#0F172A"),
         sound_manager(),
         obj("Persistent", comps=[{"type": "DoNotDestroyOnLoad"}]),
+        # Pauses and resumes every sound on request, in every scene.
+        obj("AudioPause", comps=[{"type": "CallBackMethodCall"}]),
         canvas,
         obj("Splash", comps=[{"type": "SplashScreen"}]),
     ]
@@ -213,6 +215,18 @@ STORY = [
 ]
 
 
+# Quick enough that a reader never waits on the text, slow enough to be seen typing.
+STORY_TYPING_DELAY = 0.03
+
+
+def typed_line(page, line):
+    """A story line that types itself; the page's NEXT button appears when it is done."""
+    widget = label("Line", "", 30, "#F3F4F6", r=centre(0, 40, 1100, 60))
+    widget["components"].append({"type": "TypeWriterEffect", "delay": STORY_TYPING_DELAY, "fullText": line,
+                                 "nextBtn": page + "/Next"})
+    return widget
+
+
 def make_cutscene():
     pages = []
     ops = ["OpenSecondImage", "OpenThirdImage", "OpenFourthImage", "LoadMainMenu"]
@@ -222,7 +236,7 @@ def make_cutscene():
             image("Sky", rect([0, 0], [0, 0], [0, 0], [0, 360], [1, 0]), "#FFFFFF22"),
             label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
             label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
-            label("Line", line, 30, "#F3F4F6", r=centre(0, 40, 1100, 60)),
+            typed_line(f"/Canvas/Image{k + 1}", line),
             button("Next", caption, centre(480, 280, 220, 72), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
         ]))
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
@@ -383,9 +397,23 @@ def main_panel():
         big("Rules", "RULES", "traffic school - 11 levels", 0, BLUE, [menu("SelectMode", 0)]),
         big("Stunt", "STUNT", "ramps and jumps - 10 levels", 1, ORANGE, [menu("SelectMode", 1)]),
         big("FreeRide", "FREE RIDE", "the open city", 2, PURPLE, [menu("OpenFreeMode")]),
-        big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN, [menu("SelectMode", 2), menu("OpenBikeSelection")]),
+        with_arrow_row(big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN,
+                           [menu("SelectMode", 2), menu("OpenBikeSelection")])),
     ] + [button(n, c, rect([0.5, 1], [0.5, 1], [(k - 2.5) * step, -20], [width, 58]), col, oc, 20)
          for k, (n, c, col, oc) in enumerate(foot)])
+
+
+def with_arrow_row(tile):
+    """Three chevrons at the tile's right end, lit one after another: the way to go right now."""
+    path = "/Canvas/MainPanel/" + tile["name"] + "/Arrows"
+    arrows = [label(f"Arrow{i}", ">", 34, "#FFFFFF", r=rect([0, 0.5], [0, 0.5], [i * 18, 0], [18, 40])) for i in range(3)]
+    for i, arrow in enumerate(arrows):
+        arrow["active"] = i == 0
+    tile["children"].append(obj("Arrows", comps=[rect([1, 0.5], [1, 0.5], [-14, 0], [54, 40]),
+                                                 {"type": "WallArrowAnimation", "delayTime": 0.25, "arrayCounter": 0,
+                                                  "arrowArray": [f"{path}/Arrow{i}" for i in range(3)]}],
+                                children=arrows))
+    return tile
 
 
 def settings_panel():

@@ -1,8 +1,9 @@
 // Registration of the scene-flow components. Each type lists its fields and operations next to
-// its class (scene_flow.cpp).
+// its class (scene_flow.cpp, interface_effects.cpp).
 #include "game/app/register_app_types.h"
 
 #include "engine/core/registry.h"
+#include "game/app/interface_effects.h"
 #include "game/app/scene_flow.h"
 
 namespace game {
@@ -12,6 +13,12 @@ void registerAppTypes() {
     engine::registerComponent<CutScene>("CutScene");
     engine::registerComponent<Fader>("Fader");
     engine::registerComponent<DoNotDestroyOnLoad>("DoNotDestroyOnLoad");
+    engine::registerComponent<TypeWriterEffect>("TypeWriterEffect");
+    engine::registerComponent<WallArrowAnimation>("WallArrowAnimation");
+    engine::registerComponent<CallBackMethodCall>("CallBackMethodCall");
+    engine::registerComponent<NoCoins>("NoCoins");
+    engine::registerComponent<DrawGizmo>("DrawGizmo");
+    engine::registerComponent<AutoDisableElement>("AutoDisableElement");
 }
 
 } // namespace game

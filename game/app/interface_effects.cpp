@@ -1,0 +1,135 @@
+// The small interface effects. Each acts on its own object; the waits are in game time, so a
+// paused ride holds the typing and the arrows with everything else.
+#include "game/app/interface_effects.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/utf8.h"
+#include "engine/core/world.h"
+
+namespace game {
+
+// ---- TypeWriterEffect ----------------------------------------------------------------------------
+
+void TypeWriterEffect::onStart() {
+    if (nextBtn) nextBtn->setActive(false);
+    startSequence(ShowText());
+}
+
+engine::Sequence TypeWriterEffect::ShowText() {
+    engine::Text* widget = object().getComponent<engine::Text>();
+    currentText.clear();
+    // One character at a time, never one byte: a cut inside a character would show a broken glyph.
+    for (std::size_t end = 0; end < fullText.size();) {
+        end = engine::utf8::nextCharEnd(fullText, end);
+        currentText = fullText.substr(0, end);
+        if (widget) widget->text = currentText;
+        co_await engine::WaitSeconds{delay};
+        if (end == fullText.size()) {
+            engine::log::info("Completed");
+            if (nextBtn) nextBtn->setActive(true);
+        }
+    }
+}
+
+void TypeWriterEffect::describe(engine::TypeBuilder<TypeWriterEffect>& t) {
+    t.field("delay", &TypeWriterEffect::delay)
+        .field("fullText", &TypeWriterEffect::fullText)
+        .field("currentText", &TypeWriterEffect::currentText)
+        .field("nextBtn", &TypeWriterEffect::nextBtn);
+    t.op("ShowText", &TypeWriterEffect::ShowText);
+}
+
+// ---- WallArrowAnimation --------------------------------------------------------------------------
+
+void WallArrowAnimation::onStart() {
+    startSequence(ArrowAnimation());
+}
+
+engine::Sequence WallArrowAnimation::ArrowAnimation() {
+    const int count = static_cast<int>(arrowArray.size());
+    // A row of one has nothing to step to: its arrow simply stays lit.
+    if (count < 2) co_return;
+    if (arrayCounter < 0 || arrayCounter >= count) {
+        engine::log::warning("WallArrowAnimation: arrayCounter " + std::to_string(arrayCounter) +
+                             " is outside the row of " + std::to_string(count) + " arrows; starting at 0");
+        arrayCounter = 0;
+    }
+    auto light = [this](int i, bool on) {
+        if (const auto& arrow = arrowArray[static_cast<std::size_t>(i)]) arrow->setActive(on);
+    };
+    co_await engine::WaitSeconds{delayTime};
+    if (arrayCounter == count - 1) {
+        light(arrayCounter, false);
+        arrayCounter = 0;
+        light(0, true);
+        co_await engine::WaitSeconds{delayTime};
+    }
+    light(arrayCounter, false);
+    ++arrayCounter;
+    light(arrayCounter, true);
+    startSequence(ArrowAnimation());
+}
+
+void WallArrowAnimation::describe(engine::TypeBuilder<WallArrowAnimation>& t) {
+    t.field("arrowArray", &WallArrowAnimation::arrowArray)
+        .field("arrayCounter", &WallArrowAnimation::arrayCounter)
+        .field("delayTime", &WallArrowAnimation::delayTime);
+    t.op("ArrowAnimation", &WallArrowAnimation::ArrowAnimation);
+}
+
+// ---- CallBackMethodCall --------------------------------------------------------------------------
+
+void CallBackMethodCall::onStart() {
+    // The first copy lives for the whole run; the copy each later load of its scene brings goes.
+    CallBackMethodCall* kept = s_kept.get();
+    if (kept && kept != this && !kept->destroyRequested()) {
+        world().destroy(&object());
+        return;
+    }
+    s_kept = this;
+    object().markSurvivesLoads();
+}
+
+void CallBackMethodCall::PauseGame() {
+    engine::AudioListener::setPause(true);
+}
+
+void CallBackMethodCall::ResumeGame() {
+    engine::AudioListener::setPause(false);
+}
+
+void CallBackMethodCall::describe(engine::TypeBuilder<CallBackMethodCall>& t) {
+    t.op("PauseGame", &CallBackMethodCall::PauseGame).op("ResumeGame", &CallBackMethodCall::ResumeGame);
+}
+
+// ---- NoCoins -------------------------------------------------------------------------------------
+
+void NoCoins::NoEnougCoin() {
+    if (noCoins) noCoins->object().setActive(false);
+}
+
+void NoCoins::describe(engine::TypeBuilder<NoCoins>& t) {
+    t.field("noCoins", &NoCoins::noCoins);
+    t.op("NoEnougCoin", &NoCoins::NoEnougCoin);
+}
+
+// ---- DrawGizmo, AutoDisableElement ----------------------------------------------------------------
+
+void DrawGizmo::describe(engine::TypeBuilder<DrawGizmo>&) {}
+
+void AutoDisableElement::onStart() {
+    startSequence(DisableLater());
+}
+
+engine::Sequence AutoDisableElement::DisableLater() {
+    co_await engine::WaitSeconds{kSeconds};
+    setEnabled(false);
+}
+
+void AutoDisableElement::describe(engine::TypeBuilder<AutoDisableElement>& t) {
+    t.op("DisableLater", &AutoDisableElement::DisableLater);
+}
+
+} // namespace game
