@@ -9,6 +9,7 @@
 #include "kits/bike/bike_types.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
 #include "kits/minimap/minimap.h"
+#include "kits/tween/tween.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void registerTypes() {
     kits::registerBikeTypes();
     kits::registerMinimapTypes();
     kits::registerDailyRewardTypes();
+    kits::tween::registerTweenTypes();
     registerCoreTypes();
     registerRideTypes();
     registerMenuTypes();

@@ -14,6 +14,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/scenario.h"
+#include "engine/platform/scripted_input.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
@@ -42,13 +43,13 @@ public:
         for (const PointerEvent& e : in.pointerEvents()) {
             switch (e.kind) {
             case PointerEvent::Kind::Down:
-                ui->pointerDown(e.id, e.position);
+                ui->pointerDown(e.id, e.position, e.touchIndex);
                 break;
             case PointerEvent::Kind::Move:
                 ui->pointerMove(e.id, e.position);
                 break;
             case PointerEvent::Kind::Up:
-                ui->pointerUp(e.id, e.position);
+                ui->pointerUp(e.id, e.position, e.touchIndex);
                 break;
             }
         }
@@ -228,10 +229,12 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     };
     bool quit = false;
     FrameTimings timings;
+    ScriptedInput script;
     auto frame = [&] {
         auto begin = std::chrono::steady_clock::now();
         Input::get().beginFrame();
         if (!platform->pumpEvents()) quit = true;
+        script.apply(Input::get());
         world.runFrame(platform->frameTime());
         platform->present();
         if (cl->timings) timings.add(std::chrono::steady_clock::now() - begin); // the work, not the wait
@@ -267,6 +270,37 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         hooks.key = [ui](const std::string& k) {
             ui->keyDown(k);
             ui->keyUp(k);
+        };
+        const auto framesFor = [&](float seconds) {
+            return std::max(1L, std::lround(seconds / options.fixedFrameTime));
+        };
+        hooks.drag = [&](SceneObject& o, float dx, float dy, float seconds, std::string& e) {
+            Vec2 start;
+            if (!ui->pressPoint(o, start, e)) return false;
+            const Vec2 by{dx, dy};
+            const long n = framesFor(seconds);
+            script.pointer({PointerEvent::Kind::Down, ScriptedInput::kFinger, start});
+            hooks.frame();
+            for (long i = 1; i <= n; ++i) {
+                script.pointer({PointerEvent::Kind::Move, ScriptedInput::kFinger,
+                                start + by * (static_cast<float>(i) / static_cast<float>(n))});
+                hooks.frame();
+            }
+            // Lifted in a frame of its own, so the last move is seen while the finger is still down.
+            script.pointer({PointerEvent::Kind::Up, ScriptedInput::kFinger, start + by});
+            hooks.frame();
+            return true;
+        };
+        hooks.scroll = [&](float notches) {
+            script.scroll(notches);
+            hooks.frame();
+        };
+        hooks.hold = [&](const std::string& key, float seconds) {
+            script.holdKey(key, true);
+            for (long i = 0, n = framesFor(seconds); i < n; ++i)
+                hooks.frame();
+            script.holdKey(key, false);
+            hooks.frame();
         };
         hooks.teleport = [](SceneObject& o, SceneObject& target, std::string&) {
             o.setPosition(target.position());

@@ -37,18 +37,38 @@ void Input::setKey(std::string_view name, bool held) {
     }
 }
 
-void Input::pointer(const PointerEvent& e) {
-    m_events.push_back(e);
-    if (e.id == 0 || e.kind != PointerEvent::Kind::Move || m_pointersHeld.count(e.id)) {
-        m_pointerMotion = m_pointerMotion + (e.position - m_pointerPosition);
+int Input::touchIndexOf(int id) const {
+    for (std::size_t i = 0; i < m_touches.size(); ++i)
+        if (m_touches[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+void Input::pointer(PointerEvent e) {
+    using Kind = PointerEvent::Kind;
+    const bool mouse = e.id == 0;
+    int index = mouse ? -1 : touchIndexOf(e.id);
+    // A finger that is not down only hovers (or lost its down): it moves nothing.
+    const bool tracked = mouse || index >= 0 || e.kind == Kind::Down;
+    if (tracked) {
+        // A finger landing somewhere else is no motion: the axes would jump across the screen.
+        if (e.kind != Kind::Down) m_pointerMotion = m_pointerMotion + (e.position - m_pointerPosition);
         m_pointerPosition = e.position;
     }
-    if (e.kind == PointerEvent::Kind::Down)
-        m_pointersHeld[e.id] = e.position;
-    else if (e.kind == PointerEvent::Kind::Up)
-        m_pointersHeld.erase(e.id);
-    else if (m_pointersHeld.count(e.id))
-        m_pointersHeld[e.id] = e.position;
+    if (mouse) {
+        if (e.kind != Kind::Move) m_mouseHeld = e.kind == Kind::Down;
+    } else if (e.kind == Kind::Down) {
+        if (index < 0) {
+            index = static_cast<int>(m_touches.size());
+            m_touches.push_back({e.id, e.position});
+        } else {
+            m_touches[static_cast<std::size_t>(index)].position = e.position;
+        }
+    } else if (index >= 0) {
+        m_touches[static_cast<std::size_t>(index)].position = e.position;
+        if (e.kind == Kind::Up) m_touches.erase(m_touches.begin() + index);
+    }
+    e.touchIndex = index;
+    m_events.push_back(e);
 }
 
 void Input::reset() {

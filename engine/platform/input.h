@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +16,15 @@ struct PointerEvent {
     enum class Kind { Down, Up, Move };
     Kind kind;
     int id = 0;
+    Vec2 position;
+    /// Filled by Input: the touch's place among the fingers down (the order they came down), -1
+    /// for the mouse.
+    int touchIndex = -1;
+};
+
+/// A finger on the screen, in window pixels.
+struct Touch {
+    int id = 0; ///< the pointer id of its events
     Vec2 position;
 };
 
@@ -32,9 +40,15 @@ public:
     /// "Horizontal", "Vertical" (keys, -1..1), "Mouse X", "Mouse Y" (pointer motion this frame in
     /// units of 1/20 of the window height), "Mouse ScrollWheel".
     float axis(std::string_view name) const;
-    bool pointerHeld() const { return !m_pointersHeld.empty(); }
+    /// The mouse button or any finger is down.
+    bool pointerHeld() const { return m_mouseHeld || !m_touches.empty(); }
+    /// Where the mouse, or the finger that moved last, is.
     Vec2 pointerPosition() const { return m_pointerPosition; }
-    int touchCount() const { return static_cast<int>(m_pointersHeld.size()); }
+    /// Fingers down now (the mouse is not one), in the order they came down: a finger lifted
+    /// moves the later ones up one place.
+    int touchCount() const { return static_cast<int>(m_touches.size()); }
+    /// The finger at `index` (0 ≤ index < touchCount()).
+    const Touch& touch(int index) const { return m_touches.at(static_cast<std::size_t>(index)); }
     const std::vector<PointerEvent>& pointerEvents() const { return m_events; }
     const std::unordered_set<std::string>& keysDown() const { return m_down; }
     const std::unordered_set<std::string>& keysUp() const { return m_up; }
@@ -45,14 +59,18 @@ public:
     // ---- written by the platform ----
     void beginFrame(); ///< clears per-frame edges and events
     void setKey(std::string_view name, bool held);
-    void pointer(const PointerEvent& e);
+    /// Records the event (with its touchIndex filled in) for this frame.
+    void pointer(PointerEvent e);
     void addScroll(float amount) { m_scroll += amount; }
     void setWindowSize(Vec2 size) { m_windowSize = size; }
     void reset();
 
 private:
     std::unordered_set<std::string> m_held, m_down, m_up;
-    std::unordered_map<int, Vec2> m_pointersHeld;
+    int touchIndexOf(int id) const;
+
+    bool m_mouseHeld = false;
+    std::vector<Touch> m_touches;
     std::vector<PointerEvent> m_events;
     Vec2 m_pointerPosition;
     Vec2 m_pointerMotion;

@@ -22,9 +22,10 @@ struct VerbRule {
 };
 
 const VerbRule kVerbs[] = {
-    {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
-    {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
-    {"call", 3, 4}, {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 2},
+    {"pref", 4, 4},   {"load", 2, 2},   {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
+    {"down", 2, 2},   {"up", 2, 2},     {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
+    {"call", 3, 4},   {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 2},      {"drag", 5, 5},
+    {"scroll", 2, 2}, {"hold", 3, 3},
 };
 
 // A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
@@ -35,7 +36,9 @@ constexpr std::size_t kMaxLineLength = 4096;
 constexpr float kMaxWaitSeconds = 3600;
 constexpr int kMaxFrames = 1'000'000;
 constexpr float kMaxSlide = 1e6f;
-constexpr float kMaxSpeed = 1000; // m/s, far beyond anything that rides
+constexpr float kMaxSpeed = 1000;  // m/s, far beyond anything that rides
+constexpr float kMaxDrag = 100000; // window pixels
+constexpr float kMaxScroll = 1000; // notches of the wheel
 
 bool parseInt(const std::string& s, int& out) {
     try {
@@ -147,6 +150,14 @@ std::string checkLine(const Scenario::Command& c) {
         if (!parseInt(w[1], n) || n < 0 || n > kMaxFrames) return "frames needs a count from 0 to 1000000";
     } else if (w[0] == "slide") {
         if (!parseFloatIn(w[2], kMaxSlide, f)) return "slide needs a number from -1000000 to 1000000";
+    } else if (w[0] == "drag") {
+        if (!parseFloatIn(w[2], kMaxDrag, f) || !parseFloatIn(w[3], kMaxDrag, f))
+            return "drag needs two distances from -100000 to 100000 (window pixels)";
+        if (!parseFloatIn(w[4], kMaxWaitSeconds, f) || f < 0) return "drag needs seconds from 0 to 3600";
+    } else if (w[0] == "scroll") {
+        if (!parseFloatIn(w[1], kMaxScroll, f)) return "scroll needs notches from -1000 to 1000";
+    } else if (w[0] == "hold") {
+        if (!parseFloatIn(w[2], kMaxWaitSeconds, f) || f < 0) return "hold needs seconds from 0 to 3600";
     } else if (w[0] == "velocity") {
         for (int i = 2; i < 5; ++i)
             if (!parseFloatIn(w[static_cast<std::size_t>(i)], kMaxSpeed, f))
@@ -312,6 +323,23 @@ public:
         if (v == "key") {
             if (!m_hooks.key) return bad("no UI in this run");
             m_hooks.key(w[1]);
+            return 0;
+        }
+        if (v == "drag") {
+            SceneObject* o = object(w[1], error);
+            if (!o) return fail(error);
+            if (!m_hooks.drag) return bad("no UI in this run");
+            return m_hooks.drag(*o, std::stof(w[2]), std::stof(w[3]), std::stof(w[4]), error)
+                       ? 0
+                       : fail("drag " + w[1] + ": " + error);
+        }
+        if (v == "scroll" || v == "hold") {
+            if (!(v == "scroll" ? bool(m_hooks.scroll) : bool(m_hooks.hold)))
+                return bad("no input in this run");
+            if (v == "scroll")
+                m_hooks.scroll(std::stof(w[1]));
+            else
+                m_hooks.hold(w[1], std::stof(w[2]));
             return 0;
         }
         if (v == "slide") {

@@ -22,6 +22,13 @@ struct ScenarioHooks {
     std::function<bool(SceneObject&, float value, std::string& error)> slide;
     /// A key (or "pad_..." controller button) pressed and let go, as the keyboard would.
     std::function<void(const std::string& key)> key;
+    /// A finger put down on the widget of the object, moved by (dx, dy) window pixels evenly over
+    /// `seconds` of frames, and lifted; runs those frames.
+    std::function<bool(SceneObject&, float dx, float dy, float seconds, std::string& error)> drag;
+    /// The scroll wheel turned by `notches` (positive away from the player) in one frame it runs.
+    std::function<void(float notches)> scroll;
+    /// A key held down through `seconds` of frames, then let go in one more frame; runs them.
+    std::function<void(const std::string& key, float seconds)> hold;
     std::function<bool(SceneObject&, SceneObject& target, std::string& error)> teleport;
     std::function<bool(SceneObject&, float x, float y, float z, std::string& error)> velocity;
     std::function<bool(const std::string& path, std::string& error)> screenshot;

@@ -35,6 +35,11 @@ void Button::describe(TypeBuilder<Button>& t) {
         .field("controllerButton", &Button::controllerButton);
 }
 
+void PointerArea::describe(TypeBuilder<PointerArea>& t) {
+    t.property<bool>("enabled", &PointerArea::enabled, &PointerArea::setEnabled)
+        .field("interactable", &PointerArea::interactable);
+}
+
 float Slider::constrain(float v) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     v = std::clamp(v, lo, hi);

@@ -51,6 +51,25 @@ public:
     static void describe(TypeBuilder<Button>& t);
 };
 
+/// What a pointer area hears of a press.
+struct PointerPress {
+    /// -1 for the mouse (and scripted taps); for a finger, its place among the fingers down when
+    /// it landed, which is the index the input's touch list knows it by.
+    int pointerId = -1;
+    Vec2 position; ///< window pixels, y growing downwards
+};
+
+/// An area of the screen that reports the presses landing on its rect and their release (wherever
+/// the pointer is let go): the base of touch pads for cameras and sticks. It takes no keyboard
+/// focus and does nothing by itself; subclasses override the two calls.
+class PointerArea : public Selectable {
+public:
+    virtual void onPointerDown(const PointerPress& press) { (void)press; }
+    virtual void onPointerUp(const PointerPress& press) { (void)press; }
+
+    static void describe(TypeBuilder<PointerArea>& t);
+};
+
 /// A horizontal slider from minValue (left) to maxValue (right).
 class Slider : public Selectable {
 public:

@@ -27,7 +27,8 @@ Vec2 directionOf(const std::string& key) {
 }
 
 bool focusableWidget(const Selectable* w) {
-    return w && w->isActiveAndEnabled() && w->interactable;
+    // A touch pad has nothing a key could press.
+    return w && w->isActiveAndEnabled() && w->interactable && !dynamic_cast<const PointerArea*>(w);
 }
 
 } // namespace

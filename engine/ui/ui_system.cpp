@@ -94,18 +94,20 @@ UiHit UiSystem::hitTest(const std::vector<UiElement>& list, Vec2 canvasPos) {
     return {};
 }
 
-void UiSystem::canvasDown(int id, Vec2 p) {
+void UiSystem::canvasDown(int id, Vec2 p, const PointerPress& press) {
     // A down without its up (a lost touch) ends the old press first, so nothing stays held.
-    if (m_pointers.count(id)) canvasUp(id, p);
+    if (m_pointers.count(id)) canvasUp(id, p, press);
     Selectable* w = hitTest(p).widget;
     m_focusShown = false; // the player is touching; the arrows pick up from what was touched
     if (!w || !w->interactable) return;
-    m_focus = w;
+    if (!dynamic_cast<PointerArea*>(w)) m_focus = w;
     m_pointers[id] = w;
     if (auto* b = dynamic_cast<Button*>(w)) {
         b->beginPress();
     } else if (auto* s = dynamic_cast<Slider*>(w)) {
         s->beginDrag(p);
+    } else if (auto* a = dynamic_cast<PointerArea*>(w)) {
+        a->onPointerDown(press);
     }
 }
 
@@ -115,7 +117,7 @@ void UiSystem::canvasMove(int id, Vec2 p) {
     if (auto* s = dynamic_cast<Slider*>(it->second.get())) s->drag(p);
 }
 
-void UiSystem::canvasUp(int id, Vec2 p) {
+void UiSystem::canvasUp(int id, Vec2 p, const PointerPress& press) {
     auto it = m_pointers.find(id);
     if (it == m_pointers.end()) return;
     Selectable* w = it->second.get();
@@ -124,6 +126,8 @@ void UiSystem::canvasUp(int id, Vec2 p) {
         b->endPress(hitTest(p).widget == b);
     } else if (auto* s = dynamic_cast<Slider*>(w)) {
         s->endDrag();
+    } else if (auto* a = dynamic_cast<PointerArea*>(w)) {
+        a->onPointerUp(press);
     }
 }
 
@@ -208,8 +212,8 @@ bool UiSystem::checkTarget(SceneObject& object, Selectable* widget, const char* 
 bool UiSystem::tap(SceneObject& button, std::string& error) {
     Vec2 centre;
     if (!checkTarget(button, button.getComponent<Button>(), "Button", error, centre)) return false;
-    canvasDown(kTapPointer, centre);
-    canvasUp(kTapPointer, centre);
+    canvasDown(kTapPointer, centre, scriptPress(centre));
+    canvasUp(kTapPointer, centre, scriptPress(centre));
     return true;
 }
 
@@ -225,7 +229,7 @@ bool UiSystem::press(SceneObject& button, std::string& error) {
     if (!checkTarget(button, b, "Button", error, centre)) return false;
     int id = m_nextScriptPointer--;
     m_scriptHolds.emplace_back(b, id);
-    canvasDown(id, centre);
+    canvasDown(id, centre, scriptPress(centre));
     return true;
 }
 
@@ -239,7 +243,8 @@ bool UiSystem::release(SceneObject& button, std::string& error) {
     }
     int id = it->second;
     m_scriptHolds.erase(it);
-    canvasUp(id, screenRectOf(button).center());
+    const Vec2 centre = screenRectOf(button).center();
+    canvasUp(id, centre, scriptPress(centre));
     return true;
 }
 
@@ -252,6 +257,13 @@ bool UiSystem::slide(SceneObject& slider, float value, std::string& error) {
     return true;
 }
 
+bool UiSystem::pressPoint(SceneObject& object, Vec2& windowPos, std::string& error) const {
+    Vec2 centre;
+    if (!checkTarget(object, object.getComponent<Selectable>(), "widget", error, centre)) return false;
+    windowPos = fit().toWindow(centre);
+    return true;
+}
+
 void registerUiTypes() {
     registerCoreTypes();
     registerComponent<Canvas>("Canvas");
@@ -261,6 +273,7 @@ void registerUiTypes() {
     registerComponent<TextureView>("TextureView");
     registerComponent<Button>("Button");
     registerComponent<Slider>("Slider");
+    registerComponent<PointerArea>("PointerArea");
     if (!AssetCatalogue::kind(Sprite::kAssetType))
         AssetCatalogue::registerKind(Sprite::kAssetType, loadSprite);
 }

@@ -46,9 +46,15 @@ public:
     CanvasFit fit() const { return CanvasFit::forWindow(m_windowSize, m_safeArea); }
 
     // ---- routing: positions in window pixels; id 0 is the mouse, fingers have their own ids ----
-    void pointerDown(int id, Vec2 windowPos) { canvasDown(id, fit().toCanvas(windowPos)); }
+    /// `touchIndex` is the finger's place among the fingers down (-1 the mouse), which pointer
+    /// areas hear as the press's pointer id.
+    void pointerDown(int id, Vec2 windowPos, int touchIndex = -1) {
+        canvasDown(id, fit().toCanvas(windowPos), {touchIndex, windowPos});
+    }
     void pointerMove(int id, Vec2 windowPos) { canvasMove(id, fit().toCanvas(windowPos)); }
-    void pointerUp(int id, Vec2 windowPos) { canvasUp(id, fit().toCanvas(windowPos)); }
+    void pointerUp(int id, Vec2 windowPos, int touchIndex = -1) {
+        canvasUp(id, fit().toCanvas(windowPos), {touchIndex, windowPos});
+    }
     /// A key went down / up (key names as the platform gives them, any case; controller buttons
     /// are named "pad_a", "pad_b", ...): the reachable buttons carrying that key are pressed, as a
     /// touch at their centre would press them. A key no such button carries works the focus.
@@ -83,6 +89,9 @@ public:
     bool release(SceneObject& button, std::string& error);
     /// Moves a slider to `value` (clamped) as a drag would; its change handlers run if it changed.
     bool slide(SceneObject& slider, float value, std::string& error);
+    /// Where, in window pixels, a finger would land on the widget (button, slider or pointer
+    /// area) of `object`, checked as tap checks a button: the start of a scripted drag.
+    bool pressPoint(SceneObject& object, Vec2& windowPos, std::string& error) const;
 
 private:
     struct KeyHold {
@@ -91,9 +100,11 @@ private:
         Ref<Button> button;
     };
 
-    void canvasDown(int id, Vec2 p);
+    void canvasDown(int id, Vec2 p, const PointerPress& press);
     void canvasMove(int id, Vec2 p);
-    void canvasUp(int id, Vec2 p);
+    void canvasUp(int id, Vec2 p, const PointerPress& press);
+    /// A scripted press at a canvas point, heard by pointer areas as the mouse.
+    PointerPress scriptPress(Vec2 canvasPos) const { return {-1, fit().toWindow(canvasPos)}; }
     static bool isControllerButton(std::string_view key) { return key.rfind("pad_", 0) == 0; }
     void buttonKeyDown(std::string_view key, bool controller);
     void buttonKeyUp(std::string_view key, bool controller);

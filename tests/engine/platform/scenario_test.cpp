@@ -107,6 +107,12 @@ TEST_F(ScenarioTest, NumbersMustBeFiniteAndWithinReason) {
         {"pref float Speed nan", "t.scn:1: pref float needs a finite number"},
         {"call Dial Gauge.Tune -inf", "t.scn:1: Gauge.Tune takes a float, not \"-inf\""},
         {"call Dial Gauge.Raise 1e3", "t.scn:1: Gauge.Raise takes an int, not \"1e3\""},
+        {"drag Dial 10 nan 1", "t.scn:1: drag needs two distances from -100000 to 100000 (window pixels)"},
+        {"drag Dial 1e6 0 1", "t.scn:1: drag needs two distances from -100000 to 100000 (window pixels)"},
+        {"drag Dial 10 0 -1", "t.scn:1: drag needs seconds from 0 to 3600"},
+        {"scroll inf", "t.scn:1: scroll needs notches from -1000 to 1000"},
+        {"hold up 1e9", "t.scn:1: hold needs seconds from 0 to 3600"},
+        {"hold up", "t.scn:1: wrong number of words for \"hold\""},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(run(text), Scenario::kBadInput) << text;

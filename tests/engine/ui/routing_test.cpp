@@ -11,6 +11,18 @@ namespace {
 
 class Routing : public UiTest {};
 
+/// Writes down the presses it hears.
+class Pad : public PointerArea {
+public:
+    std::vector<std::string> heard;
+    void onPointerDown(const PointerPress& p) override { heard.push_back("down " + text(p)); }
+    void onPointerUp(const PointerPress& p) override { heard.push_back("up " + text(p)); }
+    static std::string text(const PointerPress& p) {
+        return std::to_string(p.pointerId) + " " + format::defaultFloat(p.position.x) + "," +
+               format::defaultFloat(p.position.y);
+    }
+};
+
 TEST_F(Routing, TouchReachesTheTopMostInteractableWidget) {
     // Created first but sorted above the other canvas.
     SceneObject* front = canvas("Front", 5);
@@ -146,6 +158,33 @@ TEST_F(Routing, EachFingerHoldsItsOwnPedal) {
     EXPECT_EQ(take(), (Log{"Gas down", "Gas up", "Brake down"}));
     ui->pointerUp(3, onBrake);
     take();
+}
+
+TEST_F(Routing, APointerAreaHearsPressesOnItsRectAndTheirReleaseAnywhere) {
+    // The window is twice the reference canvas: presses report window pixels.
+    ui->setWindowSize({2560, 1440});
+    SceneObject* c = canvas("Canvas");
+    Pad* pad = box(c, "Pad", 400, 0, 880, 720)->addComponent<Pad>();
+    button(c, "Over", 1100, 600); // a button on the pad takes its own touches
+    ui->pointerDown(5, {1000, 400}, 1);
+    ui->pointerMove(5, {100, 100});
+    ui->pointerUp(5, {100, 100}, 0); // off the pad, and the finger moved up a place
+    ui->pointerDown(0, {2300, 1250});
+    ui->pointerUp(0, {2300, 1250});
+    tapAt({200, 200}); // left of the pad: nothing
+    EXPECT_EQ(pad->heard, (Log{"down 1 1000,400", "up 0 100,100"}));
+    EXPECT_EQ(take(), (Log{"Over down", "Over up", "Over click"}));
+    // It is reached by scripted drags, but the arrow keys never rest on it.
+    Vec2 at;
+    std::string error;
+    ASSERT_TRUE(ui->pressPoint(pad->object(), at, error)) << error;
+    EXPECT_EQ(at, (Vec2{1680, 720}));
+    ui->pointerDown(0, {1000, 400});
+    ui->pointerUp(0, {1000, 400});
+    ui->keyDown("right");
+    EXPECT_NE(ui->focused(), pad);
+    pad->interactable = false;
+    EXPECT_FALSE(ui->pressPoint(pad->object(), at, error));
 }
 
 TEST_F(Routing, KeysAndControllerButtonsActExactlyLikeTouches) {
