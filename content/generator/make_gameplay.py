@@ -41,6 +41,12 @@ def decal(name, pos, scale, material, rot=None):
     return box(name, pos, scale, material, collide=False, rot=rot)
 
 
+def bobbing(thing):
+    """Floats the object up and down over its place, to catch a rider's eye from down the street."""
+    thing.setdefault("components", []).append({"type": "arrowMovement"})
+    return thing
+
+
 def trigger(name, tag, pos, yaw, size, comps=None, children=None, active=None):
     """A zone: an unscaled object standing on the road with its trigger box above it, so a
     teleport to the zone puts the bike on the road inside the box, facing the way through."""
@@ -947,7 +953,7 @@ def make_scene():
             obj("Distance", comps=[rect([0, 0], [0, 0], [0, 84], [360, 60]), text("", 40, "#F2C230")])])
         kids = [
             obj("Marker", children=[decal("Pillar", [0, 3.2, 0], [1.2, 4.4, 1.2], material),
-                                    decal("Cap", [0, 5.8, 0], [2.2, 0.5, 2.2], material)]),
+                                    bobbing(decal("Cap", [0, 5.8, 0], [2.2, 0.5, 2.2], material))]),
             obj("Reached", active=False, children=[decal("Pad", [0, 0.03, 0], [STREET, 0.01, 8], material)]),
             obj("Sparkles", [0, 0.5, 0], active=False, comps=[{
                 "type": "ParticleSystem", "rate": 30, "lifetime": 1.2, "speed": 3, "spread": 25, "size": 0.3,

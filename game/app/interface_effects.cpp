@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/utf8.h"
 #include "engine/core/world.h"
+#include "kits/tween/tween.h"
 
 namespace game {
 
@@ -78,6 +79,28 @@ void WallArrowAnimation::describe(engine::TypeBuilder<WallArrowAnimation>& t) {
         .field("delayTime", &WallArrowAnimation::delayTime);
     t.op("ArrowAnimation", &WallArrowAnimation::ArrowAnimation);
 }
+
+// ---- arrowMovement -------------------------------------------------------------------------------
+
+void arrowMovement::onStart() {
+    // The rise is in world units, whatever the parent's scale or turn; the tween moves the local
+    // position, so the world target is taken into the parent's space.
+    engine::SceneObject& self = object();
+    engine::Vec3 top = self.position() + engine::Vec3{0, kRise, 0};
+    if (engine::SceneObject* parent = self.parent()) top = parent->inverseTransformPoint(top);
+    kits::tween::Options bob;
+    bob.ease = kits::tween::Ease::InOutSine;
+    bob.loop = kits::tween::Loop::PingPong;
+    bob.owner = this;
+    kits::tween::move(self, top, kSeconds, bob);
+}
+
+void arrowMovement::onDisable() {
+    // The tween kit would hold a hidden object's tween and go on later; this arrow's bob ends.
+    kits::tween::cancel(*this);
+}
+
+void arrowMovement::describe(engine::TypeBuilder<arrowMovement>&) {}
 
 // ---- CallBackMethodCall --------------------------------------------------------------------------
 

@@ -44,6 +44,18 @@ public:
     static void describe(engine::TypeBuilder<WallArrowAnimation>& t);
 };
 
+/// Bobs its object 2 units up and back down, forever; hiding it stops the bob for good.
+class arrowMovement : public engine::Component {
+public:
+    static constexpr float kRise = 2.0f;
+    static constexpr float kSeconds = 1.0f;
+
+    void onStart() override;
+    void onDisable() override;
+
+    static void describe(engine::TypeBuilder<arrowMovement>& t);
+};
+
 /// Survives scene loads and pauses or resumes every sound of the game on request.
 class CallBackMethodCall : public engine::Component {
 public:

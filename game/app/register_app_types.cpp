@@ -15,6 +15,7 @@ void registerAppTypes() {
     engine::registerComponent<DoNotDestroyOnLoad>("DoNotDestroyOnLoad");
     engine::registerComponent<TypeWriterEffect>("TypeWriterEffect");
     engine::registerComponent<WallArrowAnimation>("WallArrowAnimation");
+    engine::registerComponent<arrowMovement>("arrowMovement");
     engine::registerComponent<CallBackMethodCall>("CallBackMethodCall");
     engine::registerComponent<NoCoins>("NoCoins");
     engine::registerComponent<DrawGizmo>("DrawGizmo");

@@ -152,6 +152,32 @@ TEST_F(InterfaceEffectsTest, ARowOfOneKeepsItsArrowLit) {
     EXPECT_EQ(litArrows(1, 4), (std::vector<int>{0, 0, 0, 0}));
 }
 
+// ---- the bobbing arrow -------------------------------------------------------------------------
+
+TEST_F(InterfaceEffectsTest, TheArrowBobsTwoWorldUnitsUpAndBackUntilHidden) {
+    SceneObject* holder = world.createObject("Holder");
+    holder->setLocalPosition({5, 1, 0});
+    holder->setLocalScale({2, 2, 2}); // the rise is in world units, not the parent's
+    SceneObject* arrow = world.createObject("Arrow");
+    arrow->setParent(holder, false);
+    arrow->setLocalPosition({0, 1, 0});
+    arrow->addComponent<game::arrowMovement>();
+    const float start = arrow->position().y;
+    frames(1, 0.02);
+    frames(50, 0.02);
+    EXPECT_NEAR(arrow->position().y, start + 2, 0.05) << "at the top after a second";
+    EXPECT_NEAR(arrow->position().x, 5, 1e-4);
+    frames(50, 0.02);
+    EXPECT_NEAR(arrow->position().y, start, 0.05) << "and back down";
+    frames(25, 0.02);
+    arrow->setActive(false);
+    const float held = arrow->localPosition().y;
+    frames(10, 0.02);
+    arrow->setActive(true);
+    frames(50, 0.02);
+    EXPECT_FLOAT_EQ(arrow->localPosition().y, held) << "hiding ends the bob for good";
+}
+
 // ---- audio pause, not-enough-coins, auto-disable -------------------------------------------------
 
 TEST_F(InterfaceEffectsTest, TheAudioPauseIsAFlagAndItsHolderOutlivesLoads) {
