@@ -254,6 +254,7 @@ def make_assets():
         {"name": "YellowLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.6, 0.16], "scale": [0.3, 0.3, 0.04]},
         {"name": "GreenLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.2, 0.16], "scale": [0.3, 0.3, 0.04]},
     ]})
+    assets += pedestrian_assets()
     # The interface's pictures (the objective kinds among them) are drawn by make_icons.py.
     return {"gameplay_materials.json": assets, "gameplay_models.json": models}
 
@@ -505,6 +506,83 @@ def parking_bay(level, name, p, yaw):
     level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [3.2, 3, 5], comps=[{"type": "ParkingScript"}], children=kids))
 
 
+# ---- pedestrians -----------------------------------------------------------------------------
+PEDESTRIAN_MATERIALS = [
+    ("GameplayPedSkin", "#C98E6A"), ("GameplayPedHair", "#3B2A20"), ("GameplayPedTrousers", "#2B3440"),
+    ("GameplayPedShirtBlue", "#2E86DE"), ("GameplayPedShirtGreen", "#27AE60"),
+    ("GameplayPedDressRed", "#C0392B"), ("GameplayPedDressYellow", "#E5B82E"), ("GameplayCrossingSign", "#1D4ED8"),
+]
+
+
+def pedestrian_assets():
+    return [{"kind": "material", "name": n, "color": c} for n, c in PEDESTRIAN_MATERIALS]
+
+
+def pedestrian(path, gender, start, end, speed, top):
+    """A walker standing at its start marker, facing its end: a kinematic body with a solid capsule
+    the bike runs into and a trigger for its arrival zone, and limbs the walk cycle swings."""
+    name = path.rsplit("/", 1)[1]
+    (sx, sz), (ex, ez) = start, end
+    yaw = math.degrees(math.atan2(ex - sx, ez - sz))
+    lower = "GameplayPedTrousers" if gender == 0 else "GameplayPedSkin"
+
+    def limb(lname, x, y, length, material, width=0.13):
+        # The limb's object is its pivot at the hip or shoulder; the drawn part hangs below it.
+        return obj(lname, [x, y, 0], children=[decal("Part", [0, -length / 2, 0], [width, length, width], material)])
+
+    kids = [
+        limb("LegLeft", -0.1, 0.9, 0.88, lower), limb("LegRight", 0.1, 0.9, 0.88, lower),
+        decal("Torso", [0, 1.2, 0], [0.42, 0.62, 0.24], top),
+        limb("ArmLeft", -0.27, 1.48, 0.66, top, 0.1), limb("ArmRight", 0.27, 1.48, 0.66, top, 0.1),
+        decal("Head", [0, 1.68, 0], [0.24, 0.26, 0.24], "GameplayPedSkin"),
+        decal("Hair", [0, 1.8, -0.02], [0.26, 0.08 if gender == 0 else 0.14, 0.26], "GameplayPedHair"),
+    ]
+    if gender == 1:
+        kids.append(decal("Skirt", [0, 0.78, 0], [0.46, 0.34, 0.3], top))
+    comps = [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 70},
+        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.7, "center": [0, 0.9, 0]},
+        # Clear of the road and the pavement, so it only hears zones, bikes and other walkers.
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.7, 1.3, 0.7], "center": [0, 1.05, 0]},
+        {"type": "walk", "startMarker": f"{path}Start", "endMarker": f"{path}End", "speed": speed, "SetGender": gender},
+        {"type": "WalkCycle", "legLeft": f"{path}/LegLeft", "legRight": f"{path}/LegRight",
+         "armLeft": f"{path}/ArmLeft", "armRight": f"{path}/ArmRight"},
+    ]
+    walker = obj(name, [sx, 0.1, sz], [0, yaw, 0], None, comps, kids, active=False)
+    markers = [obj(name + "Start", [sx, 0.1, sz]), obj(name + "End", [ex, 0.1, ez])]
+    return walker, markers
+
+
+def pedestrian_crossing(level, z):
+    """A zebra crossing over avenue x = 0 at z. Riding into the release zone before it sends two
+    men east and two women west across the stripes; the barrier in front of the stripes lifts
+    when all four have reached the far pavements."""
+    base = f"{level.path}/Crossing"
+    walkers, markers = [], []
+    # Men walk in the southern half of the stripes, women in the northern: each band has its
+    # own arrival zone, and nobody starts inside the other gender's.
+    for k, (gender, lane_z, x0, speed, top) in enumerate((
+            (0, z - 1.4, -7.0, 2.0, "GameplayPedShirtBlue"), (0, z - 0.4, -8.5, 2.2, "GameplayPedShirtGreen"),
+            (1, z + 0.6, 7.0, 1.9, "GameplayPedDressRed"), (1, z + 1.6, 8.5, 2.1, "GameplayPedDressYellow"))):
+        name = ("Man" if gender == 0 else "Woman") + str(k % 2)
+        # Each walks into the middle of its arrival zone, past the kerb on the far side.
+        end_x = 8.4 if gender == 0 else -8.4
+        w, m = pedestrian(f"{base}/Walkers/{name}", gender, (x0, lane_z), (end_x, lane_z), speed, top)
+        walkers.append(w)
+        markers += m
+    stripes = [decal(f"Stripe{i}", [-5.4 + 1.2 * i, 0.02, z], [0.6, 0.01, 4], "GameplayLaneMark") for i in range(10)]
+    reach = [trigger("MenReach", "MenPedReachPoint", [8.4, 0.1, z - 0.9], 0, [1.0, 3, 2.0]),
+             trigger("WomenReach", "GirlPedReached", [-8.4, 0.1, z + 1.1], 0, [1.0, 3, 2.0])]
+    block = box("Block", [0, 0.6, z - 4], [STREET, 0.3, 0.3], "GameplayBarrierPaint")
+    sign = [decal("SignPole", [STREET / 2 + 0.6, 1.3, z - 3], [0.12, 2.6, 0.12], "GameplayPole"),
+            decal("Sign", [STREET / 2 + 0.6, 2.8, z - 3], [1.0, 1.0, 0.08], "GameplayCrossingSign")]
+    level.add(obj("Crossing", comps=[{"type": "PedCheck", "Block": base + "/Block", "TotalPedestrians": len(walkers),
+                                     "PassedPedestrian": 0}],
+                  children=[block] + stripes + sign + reach + [obj("Walkers", children=walkers + markers)]))
+    level.add(trigger("PedestrianRelease", None, [0, 0, z - 12], NORTH, [STREET, 4, 3],
+                      comps=[{"type": "CheckCollision", "peeps": [f"{base}/Walkers/{w['name']}" for w in walkers]}]))
+
+
 def rules_levels():
     levels = []
     # 0: a first ride up the central avenue through two checkpoints.
@@ -515,6 +593,7 @@ def rules_levels():
     L.set_respawn(lane(street_x=0, along=-100), NORTH)
     L.set_finish(lane(street_x=0, along=40), NORTH)
     traffic_zone(L, "TrafficLightSouth", 0, -80, "North")
+    pedestrian_crossing(L, -18)
     levels.append(L)
     # 1, 2: a left turn at a junction; the left indicator must be on when reaching it.
     for n, sx, sz, jz in ((1, 80, -150, -80), (2, -80, -70, 0)):
@@ -538,8 +617,9 @@ def rules_levels():
     L.set_start(lane(street_z=-80, along=-150, heading=EAST), EAST)
     stop_point(L, "StopSign", lane(street_z=-80, along=-110, heading=EAST), EAST)
     L.add(objective("Objective", lane(street_z=-80, along=-60, heading=EAST), EAST))
+    # The bay comes before the finish: the two seconds of parking must be over before it closes the level.
+    parking_bay(L, "ParkingBay", lane(street_z=-80, along=-40, heading=EAST), EAST)
     L.set_finish(lane(street_z=-80, along=-20, heading=EAST), EAST)
-    parking_bay(L, "ParkingBay", lane(street_z=-80, along=-20, heading=EAST), EAST)
     levels.append(L)
     # 6: a 60 km/h limit on the avenue, with a traffic light on the way.
     L = Level(0, 6, "Speed limit 60 km/h in the red zone. Stop at red lights.", "GameplayIconLimit")
@@ -564,7 +644,7 @@ def rules_levels():
         L.add_checkpoint(lane(street_x=sx, along=(z0 + zf) / 2), NORTH)
         L.set_finish(lane(street_x=sx, along=zf), NORTH)
         if n == 10:
-            parking_bay(L, "ParkingBay", lane(street_x=sx, along=zf), NORTH)
+            parking_bay(L, "ParkingBay", lane(street_x=sx, along=zf - 20), NORTH)
         levels.append(L)
     # A light on level 9's road and a stop on level 8's.
     stop_point(levels[8], "StopSign", lane(street_x=80, along=-40), NORTH)
@@ -780,30 +860,83 @@ def speedometer():
                                  {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}])])
 
 
+# Where the pedals sit; the tutorial's buttons lie over them at the same places.
+PEDAL_RECTS = {
+    "Left": ([0, 1], [36, -36], [130, 130]),
+    "Right": ([0, 1], [182, -36], [130, 130]),
+    "Throttle": ([1, 1], [-36, -36], [140, 160]),
+    "Brake": ([1, 1], [-192, -36], [140, 130]),
+}
+
+
+def pedal_rect(name):
+    corner, position, size = PEDAL_RECTS[name]
+    return rect(corner, corner, position, size)
+
+
+def tutorial_overlay(pedal, pedals):
+    """The tutorial of the first stunt ride: a button of its own over each of the brake, the
+    throttle and the steering, taught in that order, each with its hint as first child. The
+    pedals underneath are never locked; when the last button is taught the tutorial goes and
+    every pedal is back. Its closing note is the tutorial's mask panel."""
+    base = "/Canvas/GamePlayUI/Tutorial/"
+
+    def hint(caption, side):
+        # Beside the button on the side of the screen's middle, where no other control is (or only
+        # one already taught); touches go through it to whatever is under it.
+        r = rect([0, 0.5], [1, 0.5], [-12, 0], [200, 56]) if side < 0 else rect([1, 0.5], [0, 0.5], [12, 0], [200, 56])
+        return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
+                   children=[label("Label", caption, 22, "#1C1C1E")])
+
+    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, first=False):
+        return button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
+                      on_click=[call("#tutorial", "Tutorial", handler)], active=first,
+                      children=[hint(caption, side), icon(sprite, size)])
+
+    # Each of the tutorial's buttons works its pedal too, so the bike answers while it is taught.
+    lessons = [
+        lesson("Brake", "Brake", BRAKE_FACE, "IconBrake", [84, 84], "down", [pedal("BrakeDown"), pedals("BrakeClick")],
+               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, first=True),
+        lesson("Race", "Throttle", THROTTLE_FACE, "IconThrottle", [96, 96], "up", [pedal("ThrottleDown"), pedals("RaceClicked")],
+               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1),
+        lesson("Right", "Right", DARK, "IconSteerRight", [84, 84], "right", [pedal("RightDown")], [pedal("RightUp")],
+               "RightBtnPressed", "TAP TO STEER RIGHT", 1),
+        lesson("Left", "Left", DARK, "IconSteerLeft", [84, 84], "left", [pedal("LeftDown")], [pedal("LeftUp")],
+               "LeftPressed", "TAP TO STEER LEFT", 1),
+    ]
+    tutorial = obj("Tutorial", oid="tutorial", active=False, children=lessons, comps=[FILL, {
+        "type": "Tutorial", "race": base + "Race", "brake": base + "Brake", "right": base + "Right",
+        "left": base + "Left", "mskPanel": "#tutorialDone"}])
+    done = button("TutorialDone", "ALL SET! EVERY CONTROL IS YOURS NOW", rect([0.5, 0], [0.5, 0], [0, 100], [600, 64]),
+                  "#1E7A3AEE", on_click=[hide("#tutorialDone")], size=26, active=False, oid="tutorialDone")
+    return [tutorial, done]
+
+
 def make_canvas():
     pedal = lambda op: call("#canvas", "BikePedals", op)  # noqa: E731
     pedals = lambda op: call("#gm", "HandleCurrentRigidBody", op)  # noqa: E731
     # ---- riding controls: steering and its row in the bottom-left corner, the pedals and theirs
     # in the bottom-right, where the thumbs rest at every screen shape; the dial between them ----
     hud = []
-    steer = lambda x: rect([0, 1], [0, 1], [x, -36], [130, 130])  # noqa: E731
-    hud.append(button("Left", None, steer(36), DARK, key="left", on_down=[pedal("LeftDown")], on_up=[pedal("LeftUp")],
+    hud.append(button("Left", None, pedal_rect("Left"), DARK, key="left", on_down=[pedal("LeftDown")], on_up=[pedal("LeftUp")],
                       children=[icon("IconSteerLeft", [84, 84]), key_twin("a", [pedal("LeftDown")], [pedal("LeftUp")])]))
-    hud.append(button("Right", None, steer(182), DARK, key="right", on_down=[pedal("RightDown")], on_up=[pedal("RightUp")],
+    hud.append(button("Right", None, pedal_rect("Right"), DARK, key="right", on_down=[pedal("RightDown")], on_up=[pedal("RightUp")],
                       children=[icon("IconSteerRight", [84, 84]), key_twin("d", [pedal("RightDown")], [pedal("RightUp")])]))
-    # The tutorial hides the brake, so the pointer takes its place beside the throttle.
-    pointer = obj("TutorialPointer", active=False, comps=[rect([0, 0.5], [1, 0.5], [-12, 0], [220, 56]),
+    # The pointer sits on the throttle's own face, under its arrows: beside it, the tutorial's
+    # buttons and their hints take the brake's place.
+    pointer = obj("TutorialPointer", active=False, comps=[rect([0.5, 1], [0.5, 1], [0, -6], [128, 26]),
                                                           {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
-                  children=[label("Label", "HOLD TO RIDE", 24, "#1C1C1E")])
-    throttle_down = [pedal("ThrottleDown"), pedals("RaceClicked")]
+                  children=[label("Label", "HOLD TO RIDE", 16, "#1C1C1E")])
+    # Riding on after the tutorial puts its closing note away.
+    throttle_down = [pedal("ThrottleDown"), pedals("RaceClicked"), hide("#tutorialDone")]
     throttle_up = [pedal("ThrottleUp"), pedals("RaceReleased")]
     # The tutorial pointer must be the throttle's first child.
-    hud.append(button("Throttle", None, rect([1, 1], [1, 1], [-36, -36], [140, 160]), THROTTLE_FACE, key="up",
+    hud.append(button("Throttle", None, pedal_rect("Throttle"), THROTTLE_FACE, key="up",
                       on_down=throttle_down, on_up=throttle_up,
                       children=[pointer, icon("IconThrottle", [96, 96]), key_twin("w", throttle_down, throttle_up)]))
     brake_down = [pedal("BrakeDown"), pedals("BrakeClick")]
     brake_up = [pedal("BrakeUp"), pedals("BrakeReleased")]
-    hud.append(button("Brake", None, rect([1, 1], [1, 1], [-192, -36], [140, 130]), BRAKE_FACE, key="down",
+    hud.append(button("Brake", None, pedal_rect("Brake"), BRAKE_FACE, key="down",
                       on_down=brake_down, on_up=brake_up,
                       children=[icon("IconBrake", [84, 84]), key_twin("s", brake_down, brake_up)]))
     hud.append(button("HandBrake", None, rect([1, 1], [1, 1], [-192, -182], [140, 76]), DARK, key="space",
@@ -822,6 +955,7 @@ def make_canvas():
     hud.append(button("ResetBike", None, rect([1, 0], [1, 0], [-116, 24], [80, 64]), DARK, key="r",
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
     hud.append(speedometer())
+    hud += tutorial_overlay(pedal, pedals)
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
     # these rules find; it follows the ridden bike (the active "Player") in every mode ----
     minimap = obj("Minimap", oid="minimap", comps=[rect([0, 0], [0, 0], [24, 24], [220, 220]), {
@@ -990,6 +1124,7 @@ def make_scene():
         "Sound": "#soundSlider", "Music": "#musicSlider", "HornClip": "Horn",
         "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
         "UnlockBikeButton": "#unlockBike", "rulesNotFollowedReason": "#ruleReason", "levelFailReason": "#failReason",
+        "tutorial": "#tutorial",
     }
     sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
                                         "mainMenu": "MenuMusic", "gamePlay": "RideMusic", "levelComplete": "LevelComplete",

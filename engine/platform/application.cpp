@@ -267,10 +267,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         hooks.down = [ui](SceneObject& o, std::string& e) { return ui->press(o, e); };
         hooks.up = [ui](SceneObject& o, std::string& e) { return ui->release(o, e); };
         hooks.slide = [ui](SceneObject& o, float v, std::string& e) { return ui->slide(o, v, e); };
-        hooks.key = [ui](const std::string& k) {
-            ui->keyDown(k);
-            ui->keyUp(k);
-        };
+        hooks.keyDown = [ui](const std::string& k) { ui->keyDown(k); };
+        hooks.keyUp = [ui](const std::string& k) { ui->keyUp(k); };
         const auto framesFor = [&](float seconds) {
             return std::max(1L, std::lround(seconds / options.fixedFrameTime));
         };

@@ -24,7 +24,7 @@ struct VerbRule {
 const VerbRule kVerbs[] = {
     {"pref", 4, 4},   {"load", 2, 2},   {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
     {"down", 2, 2},   {"up", 2, 2},     {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
-    {"call", 3, 4},   {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 2},      {"drag", 5, 5},
+    {"call", 3, 4},   {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},      {"drag", 5, 5},
     {"scroll", 2, 2}, {"hold", 3, 3},
 };
 
@@ -162,6 +162,8 @@ std::string checkLine(const Scenario::Command& c) {
         for (int i = 2; i < 5; ++i)
             if (!parseFloatIn(w[static_cast<std::size_t>(i)], kMaxSpeed, f))
                 return "velocity needs three numbers from -1000 to 1000 (m/s)";
+    } else if (w[0] == "key") {
+        if (w.size() == 3 && w[2] != "down" && w[2] != "up") return "key KEY takes down or up after it";
     } else if (w[0] == "call") {
         auto dot = w[2].find('.');
         if (dot == std::string::npos) return "call needs Type.Operation";
@@ -321,8 +323,11 @@ public:
             return hook(*o, error) ? 0 : fail(v + " " + w[1] + ": " + error);
         }
         if (v == "key") {
-            if (!m_hooks.key) return bad("no UI in this run");
-            m_hooks.key(w[1]);
+            if (!m_hooks.keyDown || !m_hooks.keyUp) return bad("no UI in this run");
+            if (w.size() == 3 && w[2] != "down" && w[2] != "up")
+                return bad("key " + w[1] + ": expected down or up after the key, not \"" + w[2] + "\"");
+            if (w.size() == 2 || w[2] == "down") m_hooks.keyDown(w[1]);
+            if (w.size() == 2 || w[2] == "up") m_hooks.keyUp(w[1]);
             return 0;
         }
         if (v == "drag") {

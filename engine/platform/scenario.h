@@ -20,8 +20,9 @@ struct ScenarioHooks {
     using ObjectAction = std::function<bool(SceneObject&, std::string& error)>;
     ObjectAction tap, down, up;
     std::function<bool(SceneObject&, float value, std::string& error)> slide;
-    /// A key (or "pad_..." controller button) pressed and let go, as the keyboard would.
-    std::function<void(const std::string& key)> key;
+    /// A key (or "pad_..." controller button) pressed, and let go, as the keyboard would: `key K`
+    /// is both, `key K down` holds it (a pedal) until `key K up`.
+    std::function<void(const std::string& key)> keyDown, keyUp;
     /// A finger put down on the widget of the object, moved by (dx, dy) window pixels evenly over
     /// `seconds` of frames, and lifted; runs those frames.
     std::function<bool(SceneObject&, float dx, float dy, float seconds, std::string& error)> drag;

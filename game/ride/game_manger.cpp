@@ -13,6 +13,7 @@
 #include "game/ride/ride_calls.h"
 #include "game/ride/rider_controls.h"
 #include "game/ride/scene_helpers.h"
+#include "game/ride/tutorial.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/bike/bike_camera.h"
 
@@ -63,15 +64,15 @@ void GameManger::onCreate() {
     engine::log::info("Prefs is" + std::to_string(prefs().getInt("SelectedBike")));
     engine::AudioListener::setVolume(1);
 
-    if (Sound) Sound->value = prefs().getFloat("Sound", 1.0f);
-    if (Music) Music->value = prefs().getFloat("Music", 1.0f);
+    if (Sound) Sound->value = prefs().getFloat("Sound");
+    if (Music) Music->value = prefs().getFloat("Music");
     AudiSource = object().getComponent<engine::AudioSource>();
     if (AudiSource && Sound) AudiSource->volume = Sound->value;
 
     show(gamePlayUI, false);
     ride::hideMinimap(minimap.get());
-    if (soundControl) soundControl->value = prefs().getFloat("Sound", 1.0f);
-    if (soundMusic) soundMusic->value = prefs().getFloat("Music", 1.0f);
+    if (soundControl) soundControl->value = prefs().getFloat("Sound");
+    if (soundMusic) soundMusic->value = prefs().getFloat("Music");
     show(double_Coins_Panel, false);
 
     auto& ads = kits::ads::AdAgent::shared();
@@ -110,7 +111,7 @@ void GameManger::applySetUp() {
 void GameManger::update() {
     if (soundMusic) prefs().setFloat("Music", soundMusic->value);
     if (soundControl) prefs().setFloat("Sound", soundControl->value);
-    engine::AudioListener::setPause(prefs().getFloat("Sound", 1.0f) == 0.0f);
+    engine::AudioListener::setPause(prefs().getFloat("Sound") == 0.0f);
 }
 
 void GameManger::dressRider() {
@@ -161,7 +162,7 @@ void GameManger::CheckModeLevel() {
         CloseAllChecPoints();
         break;
     case 4:
-        currentLevel = savedLevel("SpeedCheck", 1);
+        currentLevel = savedLevel("SpeedCheck", 0);
         show(resetBikeButton, false);
         break;
     default:
@@ -249,16 +250,30 @@ engine::Sequence GameManger::StartSequence() {
     // start shows it here. Resuming from the pause is no start: the map stays hidden then.
     ride::showMinimap(minimap.get());
     if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->isKinematic = false;
-    if (currentMode == 1 && currentLevel == 1 && GameConstants::freemode == 0) {
+    // The tutorial is taught once a scene: a ride start after it was finished rides as any other.
+    const Tutorial* lesson = tutorial ? tutorial->getComponent<Tutorial>() : nullptr;
+    if (currentMode == 1 && currentLevel == 1 && GameConstants::freemode == 0 &&
+        !(lesson && lesson->finished)) {
         playTutorial = true;
         if (race && race->childCount() > 0) race->child(0)->setActive(true);
         show(brake, false);
         show(left, false);
         show(right, false);
         show(handBreak, false);
+        show(tutorial, true);
     } else {
         playTutorial = false;
+        ShowRidingControls();
     }
+}
+
+void GameManger::ShowRidingControls() {
+    show(tutorial, false);
+    if (race && race->childCount() > 0) race->child(0)->setActive(false);
+    show(brake, true);
+    show(left, true);
+    show(right, true);
+    show(handBreak, true);
 }
 
 // ---- closing and free ride ---------------------------------------------------------------------
@@ -299,7 +314,7 @@ void GameManger::SpawnAtRandomPosition() {
 
 void GameManger::CheckIfTheLvlsLimitReached() {
     show(checkpointLvlsContainer, prefs().getInt("CheckPointLvl") != kModeFinished);
-    show(speedCheckContainer, prefs().getInt("SpeedCheck", 1) != kModeFinished);
+    show(speedCheckContainer, prefs().getInt("SpeedCheck") != kModeFinished);
 }
 
 void GameManger::OpenModesInEnv() {
@@ -310,6 +325,12 @@ void GameManger::OpenModesInEnv() {
     CheckModeLevel();
     show(checkpointLvlsContainer, false);
     show(speedCheckContainer, false);
+    // The level clock took its mode and level when it woke at scene load, in free ride; wake it
+    // again so it times the level this zone has just opened.
+    if (timeBar) {
+        timeBar->setActive(false);
+        timeBar->setActive(true);
+    }
 }
 
 // ---- registration ------------------------------------------------------------------------------
@@ -378,7 +399,8 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .field("modeSelectedPanel", &GameManger::modeSelectedPanel)
         .field("len", &GameManger::len)
         .field("rulesNotFollowedReason", &GameManger::rulesNotFollowedReason)
-        .field("levelFailReason", &GameManger::levelFailReason);
+        .field("levelFailReason", &GameManger::levelFailReason)
+        .field("tutorial", &GameManger::tutorial);
     t.op("CheckModeLevel", &GameManger::CheckModeLevel)
         .op("OpenModeElements", &GameManger::OpenModeElements)
         .op("OpenModesInEnv", &GameManger::OpenModesInEnv)
@@ -402,7 +424,8 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .op("ReSpawnAtCheckPoint", &GameManger::ReSpawnAtCheckPoint)
         .op("CheckUnlockNewBike", &GameManger::CheckUnlockNewBike)
         .op("ShowUnlockBikeButton", &GameManger::ShowUnlockBikeButton)
-        .op("CheckIfClearedObj", &GameManger::CheckIfClearedObj);
+        .op("CheckIfClearedObj", &GameManger::CheckIfClearedObj)
+        .op("ShowRidingControls", &GameManger::ShowRidingControls);
     t.op("OpenModeInfo", &GameManger::OpenModeInfo); // defined with the mode zones
     describeRiderControls(t); // the riding buttons' handlers live with the rider controls
 }

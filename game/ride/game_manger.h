@@ -98,6 +98,9 @@ public:
     engine::Ref<engine::Text> rulesNotFollowedReason;
     /// How the level was lost: a crash, the clock, too slow at a speed trap.
     engine::Ref<engine::Text> levelFailReason;
+    /// The tutorial's own buttons over the pedals (it carries the Tutorial), shown on the
+    /// tutorial ride.
+    engine::Ref<engine::SceneObject> tutorial;
 
     // ---- set-up (game_manger.cpp) ----
     void CheckModeLevel();
@@ -116,6 +119,9 @@ public:
     void CheckIfTheLvlsLimitReached();
     /// Releases the bike: hand brake off, controls shown, body dynamic, tutorial decided.
     engine::Sequence StartSequence();
+    /// Every riding control back on the screen and the tutorial gone: after the tutorial, and at
+    /// every ride start that has none.
+    void ShowRidingControls();
 
     // ---- outcome, rewards, respawn (level_outcome.cpp) ----
     void LevelCompleted();

@@ -1,16 +1,19 @@
 // Registration of the riding scene's components: the ride controller, its zones, the rider's
-// controls and the timers. Each type lists its fields and operations next to its class.
+// controls, the timers, the pedestrians and the tutorial. Each type lists its fields and operations next to
+// its class.
 #include "game/ride/register_ride_types.h"
 
 #include "engine/core/registry.h"
 #include "game/ride/char_textures.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/mode_selection.h"
+#include "game/ride/pedestrians.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/rider_controls.h"
 #include "game/ride/rule_zones.h"
 #include "game/ride/timers.h"
 #include "game/ride/traffic_light_cycle.h"
+#include "game/ride/tutorial.h"
 
 namespace game {
 
@@ -27,6 +30,8 @@ void registerRideTypes() {
     registerRiderControlTypes();
     registerTimerTypes();
     engine::registerComponent<TrafficLightCycle>("TrafficLightCycle");
+    registerPedestrianTypes();
+    engine::registerComponent<Tutorial>("Tutorial");
 }
 
 } // namespace game

@@ -55,7 +55,7 @@ void StopPoint::describe(engine::TypeBuilder<StopPoint>& t) {
 }
 
 void ParkingScript::onTriggerEnter(engine::Collider& other) {
-    if (!isPlayer(other)) return;
+    if (!isPlayer(other) || parked) return;
     if (engine::Rigidbody* rb = other.attachedRigidbody()) rb->isKinematic = true;
     m_time = 2.0f;
 }
@@ -67,6 +67,8 @@ void ParkingScript::onTriggerStay(engine::Collider& other) {
     if (m_time <= 0) {
         ride::playAudioClip(AudioClp::Parked);
         parked = true;
+        // The bay stands before the finish: held there for good, the bike could never reach it.
+        if (engine::Rigidbody* rb = other.attachedRigidbody()) rb->isKinematic = false;
     }
 }
 

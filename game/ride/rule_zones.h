@@ -39,7 +39,8 @@ public:
     static void describe(engine::TypeBuilder<StopPoint>& t);
 };
 
-/// Stops the bike where it enters and plays the parked sound once after two seconds inside.
+/// Stops the bike where it enters and plays the parked sound once after two seconds inside; then
+/// the bike is let go to ride on to the finish, and a bay once parked in holds it no more.
 class ParkingScript : public engine::Component {
 public:
     bool parked = false;

@@ -166,5 +166,56 @@ TEST_F(PhysicsTest, MovingOrGrowingAZoneOntoARestingBodyEntersIt) {
     EXPECT_EQ(probe->calls.back(), "enter:Gate");
 }
 
+TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformReportsTriggersAndTheBikeHittingIt) {
+    // A walker: a kinematic body with a trigger for the zones it walks into and a solid capsule
+    // the bike runs into, moved only by setting its position every frame.
+    SceneObject* reach = zone({4, 1, 0}, {1, 2, 4}, "Reach");
+    auto* reachProbe = reach->addComponent<Probe>();
+    SceneObject* walker = world.createObject("Walker");
+    walker->tag = "Walker";
+    walker->setPosition({0, 1, 0});
+    auto* feel = walker->addComponent<BoxCollider>();
+    feel->isTrigger = true;
+    feel->size = {0.8f, 1.6f, 0.8f};
+    walker->addComponent<CapsuleCollider>()->radius = 0.3f;
+    walker->addComponent<Rigidbody>()->isKinematic = true;
+    auto* walkerProbe = walker->addComponent<Probe>();
+
+    for (int i = 1; i <= 80; ++i) { // 8 m at 5 m/s: into the zone and out again
+        walker->setPosition({0.1f * float(i), 1, 0});
+        frames(1);
+    }
+    // Both the trigger and the solid capsule overlap the zone; each pair passes in and out once.
+    EXPECT_EQ(walkerProbe->count("enter:Reach"), 2);
+    EXPECT_EQ(walkerProbe->count("exit:Reach"), 2);
+    EXPECT_GT(walkerProbe->count("stay:Reach"), 10);
+    EXPECT_EQ(reachProbe->count("enter:Walker"), 2);
+    EXPECT_EQ(walker->position().x, 8.0f) << "nothing but its transform moves it";
+
+    // The bike rides into the standing walker: both hear the collision once, and the walker is
+    // solid, so the bike stops short of riding through it.
+    SceneObject* bike = ball({8, 1, -4}, 0.4f, "Player");
+    auto* bikeBody = bike->getComponent<Rigidbody>();
+    bikeBody->useGravity = false;
+    bikeBody->setVelocity({0, 0, 4});
+    auto* bikeProbe = bike->addComponent<Probe>();
+    frames(75);
+    EXPECT_EQ(walkerProbe->count("hit:Player"), 1);
+    EXPECT_EQ(bikeProbe->count("hit:Walker"), 1);
+    EXPECT_EQ(bikeProbe->count("enter:Walker"), 1) << "and it is inside the walker's trigger";
+    EXPECT_LT(bike->position().z, 0.0f);
+
+    // The walker stepping into a bike that stands still is a collision too.
+    bikeBody->setVelocity({});
+    bike->setPosition({12, 1, 0});
+    frames(2);
+    for (int i = 1; i <= 40; ++i) {
+        walker->setPosition({8 + 0.1f * float(i), 1, 0});
+        frames(1);
+    }
+    EXPECT_EQ(walkerProbe->count("hit:Player"), 2);
+    EXPECT_EQ(bikeProbe->count("hit:Walker"), 2);
+}
+
 } // namespace
 } // namespace physicstest

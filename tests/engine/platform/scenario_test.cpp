@@ -78,6 +78,7 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"expect text Dial \"open", "t.scn:1: unterminated quote"},
         {"expect pref Coins ~ 3", "t.scn:1: expect pref KEY OP VALUE"},
         {"expect colour Dial red", "t.scn:1: unknown expectation \"colour\""},
+        {"key up held", "t.scn:1: key KEY takes down or up after it"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(run(text), Scenario::kBadInput) << text;

@@ -213,11 +213,14 @@ TEST_F(SmallZoneTest, ParkingPlaysTheParkedClipOnceAfterTwoSecondsInside) {
         bay->onTriggerStay(*bikeCollider);
     EXPECT_TRUE(bay->parked);
     EXPECT_EQ(effect(), sound->parked.get());
+    EXPECT_FALSE(bodyOf(0)->isKinematic) << "parked, the bike rides on to the finish";
     clearEffect();
     for (int step = 0; step < 200; ++step)
         bay->onTriggerStay(*bikeCollider);
     EXPECT_EQ(effect(), nullptr) << "parked once";
     EXPECT_TRUE(log::contains("checking parking"));
+    bay->onTriggerEnter(*bikeCollider);
+    EXPECT_FALSE(bodyOf(0)->isKinematic) << "a bay parked in holds the bike no more";
 }
 
 TEST_F(SmallZoneTest, HalfPointAndPedestrianZoneReactToThePlayerOnly) {
