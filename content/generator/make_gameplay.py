@@ -228,6 +228,7 @@ def make_assets():
         {"kind": "material", "name": RIDER_SUIT["trousers"], "color": "#FFFFFF", "mainTexture": "GameplayPants0"},
         {"kind": "material", "name": RIDER_SUIT["kneepads"], "color": "#FFFFFF", "mainTexture": "GameplayKneepad0"},
     ]
+    assets += BODY_MATERIALS
     for i, (j, j2, p, k) in enumerate(RIDERS):
         assets += [
             {"kind": "texture", "name": f"GameplayJacket{i}", "pattern": "stripes", "width": 32, "height": 32,
@@ -691,6 +692,45 @@ def rider_shoes(model, body_path):
                children=pairs)
 
 
+# ---- body behaviours -----------------------------------------------------------------------
+# What every bike carries besides its model: a brake lamp, a front mudguard that turns with the
+# bars, fork sliders and a rear shock that ride with their wheels, and self-righting. The riding
+# scene, the race and the traffic all build their bikes' bodies with these.
+
+BODY_MATERIALS = [
+    {"kind": "material", "name": "GameplayBrakeLamp", "color": "#FF2A2A", "emission": "#E00000"},
+]
+
+
+def body_behaviour_parts(oid, style):
+    """Children of a bike's leaning "Body" (ids `oid`Front and `oid`Rear name its wheels)."""
+    tall = style == "stunt"
+    reach = 0.38 if tall else 0.33  # the wheel's radius
+    rear_y = 0.78 + (0.18 if tall else 0)
+    lamp = obj("BrakeLamp", [0, rear_y + 0.07, -0.88], None, [0.18, 0.06, 0.04], [
+        {"type": "MeshRenderer", "mesh": "UnitBox", "material": "GameplayBrakeLamp", "castShadows": False, "enabled": False},
+        {"type": "BrakeLight2", "car": "#" + oid}])
+    guard = obj("FrontMudguard", [0, 0.33 + reach + 0.06, 0.72], None, [0.16, 0.04, 0.44], [
+        {"type": "MeshRenderer", "mesh": "UnitBox", "material": "BikeBlack"},
+        {"type": "Mudguard2", "carController": "#" + oid}])
+    leg = lambda n, x: obj(n, [x, 0, 0], [-22, 0, 0], [0.07, 0.3, 0.07], [  # noqa: E731
+        {"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "BikeMetal"}])
+    sliders = obj("ForkSliders", [0, 0.5, 0.66], comps=[{"type": "Suspension2", "wheel": "#" + oid + "Front"}],
+                  children=[leg("Left", -0.09), leg("Right", 0.09)])
+    shock = obj("RearShock", [0.14, 0.55, -0.42], [30, 0, 0], [0.06, 0.34, 0.06], [
+        {"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "BikeMetal"},
+        {"type": "Suspension2", "wheel": "#" + oid + "Rear"}])
+    return [lamp, guard, sliders, shock]
+
+
+def body_behaviour_components(player):
+    """Components on a bike's root object: self-righting, and the player's body inertia."""
+    comps = [{"type": "CarSelfRighting2", "m_WaitTime": 3, "m_VelocityThreshold": 1}]
+    if player:
+        comps.append({"type": "PlayerHandling", "inertiaTensor": [60, 60, 25], "smoothing": 0.5})
+    return comps
+
+
 def make_bikes():
     bikes = []
     for i, (name, body, accent, style) in enumerate(BIKES):
@@ -727,15 +767,16 @@ def make_bikes():
             obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
         ] + lamps + [rider_shoes(bike_model(i, name, body, accent, style), f"/Bikes/Bike{i:02d}/Body")]
+        body_kids += body_behaviour_parts(bid, style)
         bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
             {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
             {"type": "BikeController", "body": "#" + bid, "leanBody": "#" + bid + "Body", "frontWheel": "#" + bid + "Front",
-             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, **h},
+             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **h},
             {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.4, "spatialBlend": 0},
             {"type": "BikeEngineSound", "bike": "#" + bid, "source": "#" + bid},
             pc,
-        ], [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
+        ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
             tag="Player", active=False, oid=bid))
     return obj("Bikes", children=bikes)
 

@@ -148,7 +148,9 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.5,
          "spatialBlend": 1 if tag is None else 0, "minDistance": 4, "maxDistance": 120},
         {"type": "BikeEngineSound", "bike": "#" + oid, "source": "#" + oid},
-    ] + comps, [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids, oid=oid + "Body")],
+    ] + comps + city.body_behaviour_components(player=tag is not None),
+        [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids + city.body_behaviour_parts(oid, city.BIKES[i][3]),
+             oid=oid + "Body")],
         tag=tag, oid=oid)
 
 
