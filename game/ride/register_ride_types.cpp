@@ -3,6 +3,7 @@
 #include "game/ride/register_ride_types.h"
 
 #include "engine/core/registry.h"
+#include "game/ride/ambient_traffic.h"
 #include "game/ride/char_textures.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/mode_selection.h"
@@ -27,6 +28,8 @@ void registerRideTypes() {
     registerRiderControlTypes();
     registerTimerTypes();
     engine::registerComponent<TrafficLightCycle>("TrafficLightCycle");
+    engine::registerComponent<TrafficStopLine>("TrafficStopLine");
+    engine::registerComponent<AmbientTraffic>("AmbientTraffic");
 }
 
 } // namespace game
