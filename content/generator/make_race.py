@@ -164,6 +164,20 @@ def make_riders():
 
 
 
+def make_tyre_sign():
+    """Beside the finish: a sponsor's giant tyre on a pole, the pole turning on a kinematic body and
+    the tyre spinning on it, as if rolling, so the line reads from far down the street."""
+    tyre = obj("Tyre", [0, 7.5, 0], [0, 0, 90], [5, 2.5, 5], [
+        {"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"},
+        {"type": "RareTyreRotation", "rotationType": 0, "constantRotationSpeed": 90}])
+    board = city.decal("Board", [0, 4.2, 0], [3.2, 1.2, 0.2], "RaceBannerBlue")
+    return obj("TyreSign", [FINISH_X, 0, SOUTH - city.STREET / 2 - 4], comps=[
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "BoxCollider", "size": [0.5, 5, 0.5], "center": [0, 2.5, 0]},
+        {"type": "RigidbodyRotator", "rb": "/TyreSign", "velocity": [0, 40, 0]}],
+        children=[city.decal("Pole", [0, 2.5, 0], [0.5, 5, 0.5], "GameplayPole"), board, tyre])
+
+
 def make_canvas():
     """The riding controls: steering bottom left, throttle, brake and hand brake bottom right,
     each with its keys, all pressing the on-screen pedals of the player's bike."""
@@ -197,6 +211,7 @@ def make_scene():
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
         city.make_city(),
         make_circuit(),
+        make_tyre_sign(),
         make_riders(),
         player,
         obj("Main Camera", tag="MainCamera", pos=[cx - 6, 2.4, cz], comps=[
