@@ -293,8 +293,10 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         hooks.turn = [](SceneObject& o, float x, float y, float z, std::string&) {
             const Quat rotation = Quat::euler({x, y, z});
             auto* body = o.getComponent<Rigidbody>();
-            const Vec3 centre = body ? body->worldCenterOfMass() : o.position();
-            const Vec3 arm = o.rotation().inverse() * (centre - o.position());
+            // From the transform, not the physics body: a teleport in the same frame has moved the
+            // object and not yet the body.
+            const Vec3 arm = body ? body->centerOfMass() : Vec3{};
+            const Vec3 centre = o.position() + o.rotation() * arm;
             o.setPosition(centre - rotation * arm);
             o.setRotation(rotation);
             if (body) {
