@@ -870,7 +870,7 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
         collider,
         {"type": "BikeController", "body": "#" + vid, "leanBody": "#" + vid + "Body", **wheels, **h},
         {"type": "WaypointDriver", "route": route, "currentWaypoint": path, "topSpeedShare": 0.8, "lineAccuracy": 1,
-         "passWidth": 0, "followGap": 4, "followTime": 0.9, "queueTime": 40, "cornerGrip": 4, "plannedBraking": 5},
+         "passWidth": 2.5, "followGap": 4, "followTime": 0.9, "queueTime": 40, "cornerGrip": 4, "plannedBraking": 5},
     ] + body_behaviour_components(player=False), [body], oid=vid)
 
 

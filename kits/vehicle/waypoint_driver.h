@@ -58,8 +58,9 @@ public:
     float holdMargin = 2.5f;
 
     // ---- getting unstuck ----
-    /// Seconds it waits behind a standing vehicle before it counts as stuck (0: traffic is no
-    /// excuse). Traffic in a queue at a red light waits; a rider in a race does not.
+    /// Seconds it waits on the brake behind a standing vehicle before it pulls out to pass it
+    /// (with a `passWidth`) and, failing that, counts as stuck. 0: at once, as a racer does;
+    /// traffic queueing at a red light waits.
     float queueTime = 0;
     float stuckTime = 3;
     float reverseTime = 1.5f;
@@ -103,6 +104,8 @@ private:
     float m_pass = 0;             // metres right of its line while passing
     float m_stillTime = 0;        // seconds it has wanted to move and has not
     float m_queuedTime = 0;       // seconds it has stood held up by the vehicle in front
+    bool m_mayPass = true;        // its queue time is over: it pulls out round what holds it up
+    float m_clearTime = 0;        // seconds with nothing in front
     float m_reverseLeft = 0;      // seconds of backing off still to go
     float m_sinceReverse = 1e9f;  // seconds since it last finished backing off
     bool m_started = false;

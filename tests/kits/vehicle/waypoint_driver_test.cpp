@@ -170,7 +170,22 @@ TEST_F(DriverTest, APatientDriverQueuesBehindAStandingVehicleForItsQueueTime) {
     EXPECT_GT(bike->brakeInput, 0) << "waiting on the brake";
     EXPECT_EQ(d->reverses, 0) << "still queueing";
     seconds(14);
-    EXPECT_EQ(d->reverses + d->resets, 1) << "past its queue time it counts as stuck";
+    EXPECT_EQ(d->reverses + d->resets, 1) << "past its queue time, with no room to pass: stuck";
+}
+
+TEST_F(DriverTest, APatientDriverThatMayPassPullsOutRoundAStandingVehicleOnlyAfterItsQueueTime) {
+    makeBike({0, 0, 60});
+    WaypointDriver* d = drive(bike, makeRoute({{0, 0, -50}, {0, 0, 600}, {60, 0, 300}}));
+    d->currentWaypoint = 1;
+    d->queueTime = 15;
+    d->topSpeedShare = 0.4f;
+    seconds(14);
+    EXPECT_LT(bikeObject().position().z, 57) << "queueing, not passing";
+    EXPECT_LT(std::fabs(bikeObject().position().x), 0.5f);
+    seconds(20);
+    EXPECT_GT(bikeObject().position().z, 70) << "then round it and on";
+    EXPECT_LE(d->reverses, 1) << "backing off once if it stood too close to turn out";
+    EXPECT_EQ(d->resets, 0);
 }
 
 TEST_F(DriverTest, BacksOffAWallThenIsPutBackOnTheRoute) {
