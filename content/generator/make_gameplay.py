@@ -234,6 +234,7 @@ def make_assets():
         {"kind": "material", "name": RIDER_SUIT["trousers"], "color": "#FFFFFF", "mainTexture": "GameplayPants0"},
         {"kind": "material", "name": RIDER_SUIT["kneepads"], "color": "#FFFFFF", "mainTexture": "GameplayKneepad0"},
     ]
+    assets += BODY_MATERIALS
     for i, (j, j2, p, k) in enumerate(RIDERS):
         assets += [
             {"kind": "texture", "name": f"GameplayJacket{i}", "pattern": "stripes", "width": 32, "height": 32,
@@ -255,6 +256,9 @@ def make_assets():
         {"name": "GreenLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.2, 0.16], "scale": [0.3, 0.3, 0.04]},
     ]})
     assets += pedestrian_assets()
+    traffic_mats, traffic_models = traffic_assets()
+    assets += traffic_mats
+    models += traffic_models
     # The interface's pictures (the objective kinds among them) are drawn by make_icons.py.
     return {"gameplay_materials.json": assets, "gameplay_models.json": models}
 
@@ -777,6 +781,45 @@ def rider_shoes(model, body_path):
                children=pairs)
 
 
+# ---- body behaviours -----------------------------------------------------------------------
+# What every bike carries besides its model: a brake lamp, a front mudguard that turns with the
+# bars, fork sliders and a rear shock that ride with their wheels, and self-righting. The riding
+# scene, the race and the traffic all build their bikes' bodies with these.
+
+BODY_MATERIALS = [
+    {"kind": "material", "name": "GameplayBrakeLamp", "color": "#FF2A2A", "emission": "#E00000"},
+]
+
+
+def body_behaviour_parts(oid, style):
+    """Children of a bike's leaning "Body" (ids `oid`Front and `oid`Rear name its wheels)."""
+    tall = style == "stunt"
+    reach = 0.38 if tall else 0.33  # the wheel's radius
+    rear_y = 0.78 + (0.18 if tall else 0)
+    lamp = obj("BrakeLamp", [0, rear_y + 0.07, -0.88], None, [0.18, 0.06, 0.04], [
+        {"type": "MeshRenderer", "mesh": "UnitBox", "material": "GameplayBrakeLamp", "castShadows": False, "enabled": False},
+        {"type": "BrakeLight2", "car": "#" + oid}])
+    guard = obj("FrontMudguard", [0, 0.33 + reach + 0.06, 0.72], None, [0.16, 0.04, 0.44], [
+        {"type": "MeshRenderer", "mesh": "UnitBox", "material": "BikeBlack"},
+        {"type": "Mudguard2", "carController": "#" + oid}])
+    leg = lambda n, x: obj(n, [x, 0, 0], [-22, 0, 0], [0.07, 0.3, 0.07], [  # noqa: E731
+        {"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "BikeMetal"}])
+    sliders = obj("ForkSliders", [0, 0.5, 0.66], comps=[{"type": "Suspension2", "wheel": "#" + oid + "Front"}],
+                  children=[leg("Left", -0.09), leg("Right", 0.09)])
+    shock = obj("RearShock", [0.14, 0.55, -0.42], [30, 0, 0], [0.06, 0.34, 0.06], [
+        {"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "BikeMetal"},
+        {"type": "Suspension2", "wheel": "#" + oid + "Rear"}])
+    return [lamp, guard, sliders, shock]
+
+
+def body_behaviour_components(player):
+    """Components on a bike's root object: self-righting, and the player's body inertia."""
+    comps = [{"type": "CarSelfRighting2", "m_WaitTime": 3, "m_VelocityThreshold": 1}]
+    if player:
+        comps.append({"type": "PlayerHandling", "inertiaTensor": [60, 60, 25], "smoothing": 0.5})
+    return comps
+
+
 def make_bikes():
     bikes = []
     for i, (name, body, accent, style) in enumerate(BIKES):
@@ -813,17 +856,140 @@ def make_bikes():
             obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
         ] + lamps + [rider_shoes(bike_model(i, name, body, accent, style), f"/Bikes/Bike{i:02d}/Body")]
+        body_kids += body_behaviour_parts(bid, style)
         bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
             {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
             {"type": "BikeController", "body": "#" + bid, "leanBody": "#" + bid + "Body", "frontWheel": "#" + bid + "Front",
-             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, **h},
+             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **h},
             {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.4, "spatialBlend": 0},
             {"type": "BikeEngineSound", "bike": "#" + bid, "source": "#" + bid},
             pc,
-        ], [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
+        ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
             tag="Player", active=False, oid=bid))
     return obj("Bikes", children=bikes)
+
+
+# ---- ambient traffic -------------------------------------------------------------------------
+# The free ride's cars and scooters: clockwise lane loops round blocks (every turn a right turn),
+# through signalised junctions, each vehicle on the waypoint driver with a calm skill and its
+# place in the queue kept. They carry no "Player" tag, so no zone of a level reacts to them.
+
+# (x0, x1, z0, z1) of each loop's streets, and the vehicles on it: kind and the corner it starts
+# behind (it starts on the leg into that corner, `back` metres short of it).
+TRAFFIC_LOOPS = [
+    ((-80, 0, -80, 0), [("car", 1, 60), ("scooter", 1, 75), ("car", 3, 40)]),
+    ((0, 80, 0, 80), [("car", 2, 50), ("scooter", 0, 30)]),
+    ((-80, 80, -80, 80), [("car", 0, 60), ("car", 2, 90)]),
+]
+CAR_COLOURS = ["#C0392B", "#2E86DE", "#F4F4F0", "#27AE60", "#8E44AD", "#F1C40F", "#34495E"]
+TRAFFIC_HANDLING = {
+    "car": dict(mass=1100, topSpeed=50, accelerationForce=4400, brakingForce=9900, handling=70, leanAngle=0,
+                wheelBase=2.6, maxSteerAngle=30),
+    "scooter": dict(mass=180, topSpeed=45, accelerationForce=1500, brakingForce=4000, handling=90, leanAngle=18),
+}
+
+
+def traffic_assets():
+    assets = [{"kind": "material", "name": f"TrafficCarPaint{k}", "color": c} for k, c in enumerate(CAR_COLOURS)]
+    assets += [{"kind": "material", "name": "TrafficGlass", "color": "#2B3A4A"},
+               {"kind": "material", "name": "TrafficRiderJacket", "color": "#5D6D7E"},
+               {"kind": "material", "name": "TrafficRiderPants", "color": "#2B2B33"},
+               {"kind": "material", "name": "TrafficRiderHelmet", "color": "#F4F4F0"},
+               {"kind": "material", "name": "TrafficRiderSkin", "color": "#C68642"}]
+    models = []
+    for k in range(len(CAR_COLOURS)):
+        paint = f"TrafficCarPaint{k}"
+        parts = [{"name": "Body", "mesh": "UnitBox", "material": paint, "position": [0, 0.62, 0], "scale": [1.8, 0.7, 4.1]},
+                 {"name": "Cabin", "mesh": "UnitBox", "material": paint, "position": [0, 1.22, -0.25], "scale": [1.6, 0.55, 2.2]},
+                 {"name": "Windscreen", "mesh": "UnitBox", "material": "TrafficGlass", "position": [0, 1.2, 0.87], "rotation": [-30, 0, 0], "scale": [1.5, 0.5, 0.05]},
+                 {"name": "SideGlass", "mesh": "UnitBox", "material": "TrafficGlass", "position": [0, 1.25, -0.25], "scale": [1.62, 0.4, 2.0]},
+                 {"name": "Headlights", "mesh": "UnitBox", "material": "BikeHeadlight", "position": [0, 0.7, 2.06], "scale": [1.5, 0.14, 0.04]}]
+        for n, (x, z) in {"WheelFL": (-0.85, 1.35), "WheelFR": (0.85, 1.35), "WheelRL": (-0.85, -1.3), "WheelRR": (0.85, -1.3)}.items():
+            parts.append({"name": n, "mesh": "BikeWheel", "material": "BikeTyre", "position": [x, 0.34, z], "rotation": [0, 0, 90], "scale": [1.1, 0.7, 1.1]})
+        models.append({"kind": "model", "name": f"TrafficCar{k}", "parts": parts})
+    scooter = bike_model(0, *BIKES[0])
+    swap = {RIDER_SUIT["jacket"]: "TrafficRiderJacket", RIDER_SUIT["trousers"]: "TrafficRiderPants", outfit_worn("Jacket"): "TrafficRiderJacket",
+            outfit_worn("Trousers"): "TrafficRiderPants", outfit_worn("Helmet"): "TrafficRiderHelmet", outfit_worn("Skin"): "TrafficRiderSkin"}
+    for p in scooter["parts"]:
+        p["material"] = swap.get(p["material"], p["material"])
+        if p["material"] not in ("TrafficRiderJacket", "TrafficRiderPants", "TrafficRiderHelmet", "TrafficRiderSkin") and p["material"].startswith(("Outfit", "GameplayRider")):
+            p["material"] = "BikeBlack"
+    scooter["name"] = "TrafficScooter"
+    models.append(scooter)
+    return assets, models
+
+
+def loop_corners(x0, x1, z0, z1):
+    """The lane loop's corners, clockwise from the north-west: east, south, west and north legs."""
+    return [(x0 + 3, z1 - 3), (x1 - 3, z1 - 3), (x1 - 3, z0 + 3), (x0 + 3, z0 + 3)]
+
+
+def loop_points(corners):
+    """The corners with the middle of each leg between them: corner c is waypoint 2c."""
+    pts = []
+    for (ax, az), (bx, bz) in zip(corners, corners[1:] + corners[:1]):
+        pts += [(ax, az), ((ax + bx) / 2, (az + bz) / 2)]
+    return pts
+
+
+def traffic_vehicle(name, kind, k, path, route, at, yaw):
+    h = dict(TRAFFIC_HANDLING[kind])
+    vid = f"traffic{k}"
+    if kind == "car":
+        model = f"TrafficCar{k % len(CAR_COLOURS)}"
+        collider = {"type": "BoxCollider", "size": [1.8, 1.3, 4.1], "center": [0, 0.95, 0]}
+        lamps = [obj(f"BrakeLamp{side}", [x, 0.78, -2.06], None, [0.34, 0.14, 0.04], [
+            {"type": "MeshRenderer", "mesh": "UnitBox", "material": "GameplayBrakeLamp", "castShadows": False, "enabled": False},
+            {"type": "BrakeLight2", "car": "#" + vid}]) for side, x in (("Left", -0.62), ("Right", 0.62))]
+        body = obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=lamps, oid=vid + "Body")
+        wheels = {}
+    else:
+        collider = {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]}
+        wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
+        kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, oid=vid + "Front"),
+                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear")] + body_behaviour_parts(vid, "rules")
+        body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
+        wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
+    return obj(name, [at[0], 0, at[1]], [0, yaw, 0], None, [
+        {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
+        collider,
+        {"type": "BikeController", "body": "#" + vid, "leanBody": "#" + vid + "Body", **wheels, **h},
+        {"type": "WaypointDriver", "route": route, "currentWaypoint": path, "topSpeedShare": 0.8, "lineAccuracy": 1,
+         "passWidth": 2.5, "followGap": 4, "followTime": 0.9, "queueTime": 40, "cornerGrip": 4, "plannedBraking": 5},
+    ] + body_behaviour_components(player=False), [body], oid=vid)
+
+
+def make_traffic():
+    routes, vehicles, k = [], [], 0
+    for n, (rect_, riders) in enumerate(TRAFFIC_LOOPS):
+        corners = loop_corners(*rect_)
+        pts = loop_points(corners)
+        rname = f"Loop{n}"
+        routes.append(obj(rname, comps=[{"type": "WaypointRoute", "waypoints": [f"/Traffic/Routes/{rname}/W{i}" for i in range(len(pts))]}],
+                          children=[obj(f"W{i}", [x, 0, z]) for i, (x, z) in enumerate(pts)]))
+        for kind, target, back in riders:
+            (ax, az), (bx, bz) = corners[target - 1], corners[target]
+            length = math.hypot(bx - ax, bz - az)
+            t = max(0.0, 1 - back / length)
+            at = (ax + (bx - ax) * t, az + (bz - az) * t)
+            yaw = math.degrees(math.atan2(bx - ax, bz - az))
+            name = f"{'Car' if kind == 'car' else 'Scooter'}{k}"
+            # Heading for the leg's middle while short of it, else for the corner.
+            ahead = (2 * target - 1) % len(pts) if back > length / 2 else 2 * target
+            vehicles.append(traffic_vehicle(name, kind, k, ahead, f"/Traffic/Routes/{rname}", (r1(at[0]), r1(at[1])), r1(yaw)))
+            k += 1
+    # Stop lines where the signals stand: each approach's lane, 7.2 m before the junction's centre.
+    lines = []
+    for jx, jz in SIGNALS:
+        for ap, (x, z) in (("North", (jx + 3, jz - 7.2)), ("South", (jx - 3, jz + 7.2)),
+                           ("East", (jx - 7.2, jz - 3)), ("West", (jx + 7.2, jz + 3))):
+            lines.append(obj(head_name(jx, jz, ap), [x, 0, z], comps=[
+                {"type": "TrafficStopLine", "light": signal_path(jx, jz, ap, "").rstrip("/")}]))
+    return obj("Traffic", comps=[{"type": "AmbientTraffic", "vehicles": "/Traffic/Vehicles",
+                                  "stopLines": [f"/Traffic/StopLines/{l['name']}" for l in lines]}],
+               children=[obj("Routes", children=routes), obj("StopLines", children=lines),
+                         obj("Vehicles", active=False, children=vehicles)])
 
 
 # ---- the interface -------------------------------------------------------------------------
@@ -1141,7 +1307,7 @@ def make_scene():
     objects = [
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
         make_city(), make_signals(), levels_root, obj("SpawnPoints", children=spawns),
-        obj("ModeZones", children=[check_zones, speed_zones]), bikes, rider, sound,
+        obj("ModeZones", children=[check_zones, speed_zones]), bikes, make_traffic(), rider, sound,
         obj("Main Camera", tag="MainCamera", pos=[3, 2.4, -156], comps=[
             {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2",
              "skyColor": "#3E7FC8"},

@@ -148,7 +148,9 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.5,
          "spatialBlend": 1 if tag is None else 0, "minDistance": 4, "maxDistance": 120},
         {"type": "BikeEngineSound", "bike": "#" + oid, "source": "#" + oid},
-    ] + comps, [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids, oid=oid + "Body")],
+    ] + comps + city.body_behaviour_components(player=tag is not None),
+        [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids + city.body_behaviour_parts(oid, city.BIKES[i][3]),
+             oid=oid + "Body")],
         tag=tag, oid=oid)
 
 
@@ -160,6 +162,20 @@ def make_riders():
         riders.append(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))
     return obj("Riders", children=riders)
 
+
+
+def make_tyre_sign():
+    """Beside the finish: a sponsor's giant tyre on a pole, the pole turning on a kinematic body and
+    the tyre spinning on it, as if rolling, so the line reads from far down the street."""
+    tyre = obj("Tyre", [0, 7.5, 0], [0, 0, 90], [5, 2.5, 5], [
+        {"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"},
+        {"type": "RareTyreRotation", "rotationType": 0, "constantRotationSpeed": 90}])
+    board = city.decal("Board", [0, 4.2, 0], [3.2, 1.2, 0.2], "RaceBannerBlue")
+    return obj("TyreSign", [FINISH_X, 0, SOUTH - city.STREET / 2 - 4], comps=[
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "BoxCollider", "size": [0.5, 5, 0.5], "center": [0, 2.5, 0]},
+        {"type": "RigidbodyRotator", "rb": "/TyreSign", "velocity": [0, 40, 0]}],
+        children=[city.decal("Pole", [0, 2.5, 0], [0.5, 5, 0.5], "GameplayPole"), board, tyre])
 
 
 def make_canvas():
@@ -195,6 +211,7 @@ def make_scene():
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
         city.make_city(),
         make_circuit(),
+        make_tyre_sign(),
         make_riders(),
         player,
         obj("Main Camera", tag="MainCamera", pos=[cx - 6, 2.4, cz], comps=[

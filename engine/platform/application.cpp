@@ -320,6 +320,25 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
             body->setVelocity({x, y, z});
             return true;
         };
+        // Turned about its centre of mass, as a body tips over: a bike turned onto its roof lies
+        // on the road rather than being pushed into it.
+        hooks.turn = [](SceneObject& o, float x, float y, float z, std::string&) {
+            const Quat rotation = Quat::euler({x, y, z});
+            auto* body = o.getComponent<Rigidbody>();
+            // From the transform, not the physics body: a teleport in the same frame has moved the
+            // object and not yet the body.
+            const Vec3 arm = body ? body->centerOfMass() : Vec3{};
+            const Vec3 centre = o.position() + o.rotation() * arm;
+            o.setPosition(centre - rotation * arm);
+            o.setRotation(rotation);
+            if (body) {
+                body->setVelocity({});
+                body->setAngularVelocity({});
+                body->movePosition(o.position());
+                body->moveRotation(rotation);
+            }
+            return true;
+        };
         hooks.screenshot = [renderer](const std::string& path, std::string& e) {
             return renderer->screenshot(path, e);
         };

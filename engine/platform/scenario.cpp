@@ -22,10 +22,10 @@ struct VerbRule {
 };
 
 const VerbRule kVerbs[] = {
-    {"pref", 4, 4},   {"load", 2, 2},   {"wait", 2, 2},       {"frames", 2, 2},   {"tap", 2, 2},
-    {"down", 2, 2},   {"up", 2, 2},     {"slide", 3, 3},      {"teleport", 3, 3}, {"velocity", 5, 5},
-    {"call", 3, 4},   {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},      {"drag", 5, 5},
-    {"scroll", 2, 2}, {"hold", 3, 3},
+    {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
+    {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
+    {"turn", 5, 5}, {"call", 3, 4},   {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
+    {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},
 };
 
 // A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
@@ -164,6 +164,10 @@ std::string checkLine(const Scenario::Command& c) {
                 return "velocity needs three numbers from -1000 to 1000 (m/s)";
     } else if (w[0] == "key") {
         if (w.size() == 3 && w[2] != "down" && w[2] != "up") return "key KEY takes down or up after it";
+    } else if (w[0] == "turn") {
+        for (int i = 2; i < 5; ++i)
+            if (!parseFloatIn(w[static_cast<std::size_t>(i)], 360, f))
+                return "turn needs three angles from -360 to 360 (degrees)";
     } else if (w[0] == "call") {
         auto dot = w[2].find('.');
         if (dot == std::string::npos) return "call needs Type.Operation";
@@ -324,8 +328,6 @@ public:
         }
         if (v == "key") {
             if (!m_hooks.keyDown || !m_hooks.keyUp) return bad("no UI in this run");
-            if (w.size() == 3 && w[2] != "down" && w[2] != "up")
-                return bad("key " + w[1] + ": expected down or up after the key, not \"" + w[2] + "\"");
             if (w.size() == 2 || w[2] == "down") m_hooks.keyDown(w[1]);
             if (w.size() == 2 || w[2] == "up") m_hooks.keyUp(w[1]);
             return 0;
@@ -370,6 +372,13 @@ public:
             return m_hooks.velocity(*o, std::stof(w[2]), std::stof(w[3]), std::stof(w[4]), error)
                        ? 0
                        : fail(error);
+        }
+        if (v == "turn") {
+            SceneObject* o = object(w[1], error);
+            if (!o) return fail(error);
+            if (!m_hooks.turn) return bad("no physics in this run");
+            return m_hooks.turn(*o, std::stof(w[2]), std::stof(w[3]), std::stof(w[4]), error) ? 0
+                                                                                              : fail(error);
         }
         if (v == "call") return call(w);
         if (v == "screenshot") {

@@ -32,6 +32,8 @@ struct ScenarioHooks {
     std::function<void(const std::string& key, float seconds)> hold;
     std::function<bool(SceneObject&, SceneObject& target, std::string& error)> teleport;
     std::function<bool(SceneObject&, float x, float y, float z, std::string& error)> velocity;
+    /// Sets the object's world rotation to Euler angles in degrees where it stands, at rest.
+    std::function<bool(SceneObject&, float x, float y, float z, std::string& error)> turn;
     std::function<bool(const std::string& path, std::string& error)> screenshot;
     /// Runs one frame of the game (creating the first scene first when needed).
     std::function<void()> frame;

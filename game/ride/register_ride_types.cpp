@@ -4,6 +4,7 @@
 #include "game/ride/register_ride_types.h"
 
 #include "engine/core/registry.h"
+#include "game/ride/ambient_traffic.h"
 #include "game/ride/char_textures.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/mode_selection.h"
@@ -32,6 +33,8 @@ void registerRideTypes() {
     engine::registerComponent<TrafficLightCycle>("TrafficLightCycle");
     registerPedestrianTypes();
     engine::registerComponent<Tutorial>("Tutorial");
+    engine::registerComponent<TrafficStopLine>("TrafficStopLine");
+    engine::registerComponent<AmbientTraffic>("AmbientTraffic");
 }
 
 } // namespace game

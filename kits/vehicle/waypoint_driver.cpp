@@ -24,6 +24,11 @@ namespace {
 constexpr float kStillSpeed = 0.8f;
 // A rider that wants less than this (m/s) is waiting on purpose, not stuck.
 constexpr float kWantsToMove = 2;
+// Below this wanted speed (m/s) it stands and holds the brake at this share.
+constexpr float kStandSpeed = 0.3f;
+constexpr float kHoldBrake = 0.3f;
+// Seconds with nothing in front before a patient driver queues again instead of passing.
+constexpr float kClearTime = 2;
 // The eye the traffic rays look from, above the vehicle's origin, and their spread either side.
 constexpr float kEyeHeight = 0.7f;
 constexpr float kRaySpread = 0.6f;
@@ -72,6 +77,7 @@ void WaypointDriver::onStart() {
     WaypointRoute* r = route.get();
     if (!r || m_started) return;
     m_started = true;
+    m_mayPass = queueTime <= 0;
     m_offsets.assign(static_cast<std::size_t>(std::max(r->count(), 0)), 0.0f);
     currentWaypoint = r->wrap(currentWaypoint);
     if (r->count() > 0) pickOffset(currentWaypoint);
@@ -180,14 +186,19 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
     }
     if (!nearest) {
         m_pass = approach(m_pass, 0, kReturnRate * step);
+        // Clear of it for a while: a patient driver queues again next time.
+        m_clearTime += step;
+        if (m_clearTime > kClearTime) m_mayPass = queueTime <= 0;
         return std::numeric_limits<float>::infinity();
     }
+    m_clearTime = 0;
     const float theirs = engine::dot(nearest->rigidbody->velocity(), direction);
     const float keep = followGap + std::max(theirs, 0.0f) * followTime;
     const float allowed = std::max(theirs + (nearest->distance - keep) / std::max(followTime, 0.1f), 0.0f);
-    // Held up: pull out to the side away from them.
+    // Held up: pull out to the side away from them, once it may.
     const float where = engine::dot(nearest->point - position, side);
-    m_pass = approach(m_pass, where >= 0 ? -passWidth : passWidth, kPassRate * step);
+    const float out = m_mayPass ? (where >= 0 ? -passWidth : passWidth) : 0.0f;
+    m_pass = approach(m_pass, out, kPassRate * step);
     return allowed;
 }
 
@@ -233,6 +244,9 @@ void WaypointDriver::ResetToRoute() {
         v->applyControls({});
     }
     m_stillTime = 0;
+    m_queuedTime = 0;
+    m_mayPass = queueTime <= 0;
+    m_clearTime = 0;
     m_reverseLeft = 0;
     m_sinceReverse = 1e9f;
     m_pass = 0;
@@ -279,8 +293,21 @@ void WaypointDriver::fixedUpdate() {
     }
     m_sinceReverse += step;
 
-    const float roadSpeed =
+    float roadSpeed =
         std::min(engine::clamp01(topSpeedShare) * v->maxDrivingSpeed(), bendSpeed(position, speed, *v));
+    const float bendLimit = roadSpeed;
+    if (holding) {
+        holdDistance = engine::dot(flat(holdLine - position), facing) - holdMargin;
+        // Plans to stop on half its braking, so the pedal keeps ahead of the plan and it stands
+        // at the line, not over it. A line already under it (a light turning as it crosses) is
+        // behind it and does not hold it.
+        if (holdDistance > -holdMargin) {
+            const float room = std::max(holdDistance - 1.5f, 0.0f);
+            roadSpeed = std::min(roadSpeed, std::sqrt(std::max(plannedBraking, 0.5f) * room));
+        }
+    } else {
+        holdDistance = 0;
+    }
     const float want = std::min(roadSpeed, trafficSpeed(position, toAim, speed));
     targetSpeed = want;
 
@@ -295,19 +322,28 @@ void WaypointDriver::fixedUpdate() {
     c.steering = std::clamp(steer, -1.0f, 1.0f);
 
     // Braking for a bend is planned and stays within the planned rate (the tyres keep their
-    // grip); braking for the vehicle in front may take the whole brake.
+    // grip); braking for the vehicle in front or a stop line may take the whole brake.
     const float error = want - speed;
     if (error > -0.5f) {
         c.throttle = std::clamp(0.15f + error * 0.6f, 0.0f, 1.0f);
     } else if (error < -1.5f) {
-        const bool traffic = want < roadSpeed;
-        const float limit = traffic ? 1e9f : 1.5f * plannedBraking;
+        const bool planned = want >= bendLimit;
+        const float limit = planned ? 1.5f * plannedBraking : 1e9f;
         const float decel = std::min(-error * 2, limit);
         c.throttle = -std::clamp(decel / std::max(v->maxBraking(), 0.1f), 0.0f, 1.0f);
     }
+    // Waiting at a line, or behind a standing vehicle while it may not pull out to pass: held on
+    // the brake (at least). One that passes creeps on instead: a bike cannot turn out of a queue
+    // standing still.
+    if (want < kStandSpeed && (holding || !m_mayPass || passWidth <= 0))
+        c.throttle = std::min(c.throttle, -kHoldBrake);
 
-    // Stuck: it wants to go (bends allowing; traffic is no excuse for ever) and does not move.
-    if (roadSpeed > kWantsToMove && std::fabs(speed) < kStillSpeed)
+    // Stuck: it wants to go (bends and lights allowing; traffic is no excuse for longer than
+    // `queueTime`) and does not move.
+    const bool still = std::fabs(speed) < kStillSpeed;
+    m_queuedTime = still && want < roadSpeed ? m_queuedTime + step : 0.0f;
+    if (m_queuedTime >= queueTime) m_mayPass = true;
+    if (roadSpeed > kWantsToMove && still && m_queuedTime >= queueTime)
         m_stillTime += step;
     else
         m_stillTime = 0;
@@ -340,6 +376,11 @@ void WaypointDriver::describe(engine::TypeBuilder<WaypointDriver>& t) {
         .field("followGap", &WaypointDriver::followGap)
         .field("followTime", &WaypointDriver::followTime)
         .field("passWidth", &WaypointDriver::passWidth)
+        .field("holding", &WaypointDriver::holding)
+        .field("holdLine", &WaypointDriver::holdLine)
+        .field("holdMargin", &WaypointDriver::holdMargin)
+        .field("holdDistance", &WaypointDriver::holdDistance)
+        .field("queueTime", &WaypointDriver::queueTime)
         .field("stuckTime", &WaypointDriver::stuckTime)
         .field("reverseTime", &WaypointDriver::reverseTime)
         .field("maxOffRoute", &WaypointDriver::maxOffRoute)

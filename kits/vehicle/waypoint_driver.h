@@ -50,7 +50,18 @@ public:
     /// How far sideways it pulls out to pass a slower vehicle, metres.
     float passWidth = 2.5f;
 
+    // ---- a line to stop at (a red light), set by the game every step ----
+    /// While true it stops short of `holdLine` (its centre `holdMargin` metres before it) and waits
+    /// there without counting as stuck; a line already behind it is ignored.
+    bool holding = false;
+    engine::Vec3 holdLine;
+    float holdMargin = 2.5f;
+
     // ---- getting unstuck ----
+    /// Seconds it waits on the brake behind a standing vehicle before it pulls out to pass it
+    /// (with a `passWidth`) and, failing that, counts as stuck. 0: at once, as a racer does;
+    /// traffic queueing at a red light waits.
+    float queueTime = 0;
     float stuckTime = 3;
     float reverseTime = 1.5f;
     /// Farther than this from the route, or below `fallHeight`, it is put back at once.
@@ -64,6 +75,8 @@ public:
     int waypointsPassed = 0;
     /// The speed it aims for now, m/s.
     float targetSpeed = 0;
+    /// Metres from its front to the hold line while holding, along its way (negative once past).
+    float holdDistance = 0;
     /// True while it is backing off or has just been put back.
     bool stuck = false;
     /// How often it had to back off, and how often it was put back.
@@ -90,6 +103,9 @@ private:
     std::vector<float> m_offsets; // metres right of the line, one per waypoint, drawn on approach
     float m_pass = 0;             // metres right of its line while passing
     float m_stillTime = 0;        // seconds it has wanted to move and has not
+    float m_queuedTime = 0;       // seconds it has stood held up by the vehicle in front
+    bool m_mayPass = true;        // its queue time is over: it pulls out round what holds it up
+    float m_clearTime = 0;        // seconds with nothing in front
     float m_reverseLeft = 0;      // seconds of backing off still to go
     float m_sinceReverse = 1e9f;  // seconds since it last finished backing off
     bool m_started = false;

@@ -93,6 +93,7 @@ TEST_F(ScenarioTest, NumbersMustBeFiniteAndWithinReason) {
     const char* count = "t.scn:1: frames needs a count from 0 to 1000000";
     const char* slide = "t.scn:1: slide needs a number from -1000000 to 1000000";
     const char* speed = "t.scn:1: velocity needs three numbers from -1000 to 1000 (m/s)";
+    const char* angles = "t.scn:1: turn needs three angles from -360 to 360 (degrees)";
     const std::pair<const char*, const char*> cases[] = {
         {"wait inf", wait},
         {"wait nan", wait},
@@ -105,6 +106,8 @@ TEST_F(ScenarioTest, NumbersMustBeFiniteAndWithinReason) {
         {"slide Dial -2e6", slide},
         {"velocity Dial 0 inf 0", speed},
         {"velocity Dial 0 0 1e4", speed},
+        {"turn Dial 0 nan 0", angles},
+        {"turn Dial 0 0 720", angles},
         {"pref float Speed nan", "t.scn:1: pref float needs a finite number"},
         {"call Dial Gauge.Tune -inf", "t.scn:1: Gauge.Tune takes a float, not \"-inf\""},
         {"call Dial Gauge.Raise 1e3", "t.scn:1: Gauge.Raise takes an int, not \"1e3\""},
@@ -122,7 +125,7 @@ TEST_F(ScenarioTest, NumbersMustBeFiniteAndWithinReason) {
     EXPECT_EQ(frames, 0);
     std::string error;
     EXPECT_TRUE(Scenario::parseText("wait 3600\nframes 1000000\nslide Dial 0.25\nvelocity Dial -1000 0 1000\n"
-                                    "call Dial Gauge.Tune 2.5",
+                                    "turn Dial 0 -90 180\ncall Dial Gauge.Tune 2.5",
                                     "t.scn", error))
         << error;
     // An expected value is read once the field's type is known: a float field cannot equal nan.

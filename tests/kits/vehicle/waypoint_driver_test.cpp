@@ -140,6 +140,54 @@ TEST_F(DriverTest, BrakesForTheVehicleInFrontAndGetsPastIt) {
     EXPECT_EQ(d->resets, 0);
 }
 
+TEST_F(DriverTest, StopsAtAHoldLineWaitsThereUnstuckAndGoesOnceReleased) {
+    WaypointDriver* d = drive(bike, makeRoute({{0, 0, -50}, {0, 0, 600}, {60, 0, 300}}));
+    d->currentWaypoint = 1;
+    d->holding = true;
+    d->holdLine = {0, 0, 80};
+    seconds(20);
+    EXPECT_LT(bike->speed, 1) << "standing at the line";
+    EXPECT_GT(d->holdDistance, -0.5f) << "not over it";
+    EXPECT_LT(d->holdDistance, 2);
+    EXPECT_GT(bike->brakeInput, 0) << "on the brake, not creeping";
+    EXPECT_FALSE(d->stuck);
+    EXPECT_EQ(d->reverses, 0) << "a held line is no reason to back off";
+    d->holding = false;
+    seconds(5);
+    EXPECT_GT(bikeObject().position().z, 100) << "released: on its way";
+}
+
+TEST_F(DriverTest, APatientDriverQueuesBehindAStandingVehicleForItsQueueTime) {
+    makeBike({0, 0, 60});
+    WaypointDriver* d = drive(bike, makeRoute({{0, 0, -50}, {0, 0, 600}, {60, 0, 300}}));
+    d->currentWaypoint = 1;
+    d->passWidth = 0;
+    d->queueTime = 15;
+    d->topSpeedShare = 0.4f; // town speed, as traffic rides
+    seconds(14);
+    EXPECT_LT(bike->speed, 1);
+    EXPECT_LT(bikeObject().position().z, 57) << "behind it, not touching";
+    EXPECT_GT(bike->brakeInput, 0) << "waiting on the brake";
+    EXPECT_EQ(d->reverses, 0) << "still queueing";
+    seconds(14);
+    EXPECT_EQ(d->reverses + d->resets, 1) << "past its queue time, with no room to pass: stuck";
+}
+
+TEST_F(DriverTest, APatientDriverThatMayPassPullsOutRoundAStandingVehicleOnlyAfterItsQueueTime) {
+    makeBike({0, 0, 60});
+    WaypointDriver* d = drive(bike, makeRoute({{0, 0, -50}, {0, 0, 600}, {60, 0, 300}}));
+    d->currentWaypoint = 1;
+    d->queueTime = 15;
+    d->topSpeedShare = 0.4f;
+    seconds(14);
+    EXPECT_LT(bikeObject().position().z, 57) << "queueing, not passing";
+    EXPECT_LT(std::fabs(bikeObject().position().x), 0.5f);
+    seconds(20);
+    EXPECT_GT(bikeObject().position().z, 70) << "then round it and on";
+    EXPECT_LE(d->reverses, 1) << "backing off once if it stood too close to turn out";
+    EXPECT_EQ(d->resets, 0);
+}
+
 TEST_F(DriverTest, BacksOffAWallThenIsPutBackOnTheRoute) {
     SceneObject* wall = world.createObject("Wall");
     wall->setPosition({0, 1.5f, 25});

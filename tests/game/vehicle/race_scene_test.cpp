@@ -8,6 +8,7 @@
 #include "engine/render/components.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/ui/ui_system.h"
+#include "game/register_types.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_types.h"
 #include "kits/vehicle/waypoint_driver.h"
@@ -27,9 +28,8 @@ using kits::vehicle::WaypointRoute;
 class RaceSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerUiTypes();
-        registerRenderTypes();
-        kits::registerBikeTypes();
+        // The riders carry the game's own body behaviours beside the kit's bikes and drivers.
+        game::registerTypes();
         world.setSceneProvider(&catalogue);
         world.addSystem(std::make_unique<UiSystem>(world));
         world.addSystem(std::make_unique<PhysicsWorld>());
