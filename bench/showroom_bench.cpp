@@ -99,7 +99,7 @@ void BM_ShowroomFrameIdle(benchmark::State& state) {
         s.frame();
     }
 }
-BENCHMARK(BM_ShowroomFrameIdle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowroomFrameIdle)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowroomFrameDragging(benchmark::State& state) {
     Showroom& s = showroom();
@@ -110,7 +110,7 @@ void BM_ShowroomFrameDragging(benchmark::State& state) {
         s.frame();
     }
 }
-BENCHMARK(BM_ShowroomFrameDragging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowroomFrameDragging)->Unit(benchmark::kMicrosecond);
 
 // What a drag costs a frame on its own: the same calls the frame makes for it, on the live scene.
 void BM_ShowroomDragWork(benchmark::State& state) {
@@ -132,6 +132,6 @@ void BM_ShowroomDragWork(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(orbit->rotationYAxis);
 }
-BENCHMARK(BM_ShowroomDragWork)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowroomDragWork)->Unit(benchmark::kMicrosecond);
 
 } // namespace
