@@ -2,6 +2,7 @@
 #include "game/register_types.h"
 
 #include "game/app/register_app_types.h"
+#include "game/camera/register_camera_types.h"
 #include "game/core/game_constants.h"
 #include "game/customization/register_customization_types.h"
 #include "game/menu/register_menu_types.h"
@@ -25,6 +26,7 @@ void registerTypes() {
     registerCustomizationTypes();
     registerAppTypes();
     registerBodyBehaviourTypes();
+    registerCameraTypes();
 }
 
 } // namespace game

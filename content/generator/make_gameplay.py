@@ -1011,6 +1011,12 @@ def key_twin(key, on_down, on_up):
     return obj(f"Key_{key}", comps=[{"type": "Rect", "size": [0, 0]}, {"type": "Button", "key": key, "onDown": on_down, "onUp": on_up}])
 
 
+def camera_view_button():
+    """Beside the reset button: switches the follow camera between its near and its far view."""
+    return button("CameraView", "VIEW", rect([1, 0], [1, 0], [-208, 24], [80, 64]), DARK, key="c",
+                  on_click=[call("/Main Camera", "Cam", "ChangeCamera")], size=22)
+
+
 def speedometer():
     """The dial at the bottom centre, between the thumbs: needle and whole km/h, turned by the bike kit."""
     d = 176
@@ -1120,6 +1126,7 @@ def make_canvas():
                       on_click=[gm("PauseButton")], children=[icon("IconPause", [46, 46])]))
     hud.append(button("ResetBike", None, rect([1, 0], [1, 0], [-116, 24], [80, 64]), DARK, key="r",
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
+    hud.append(camera_view_button())
     hud.append(speedometer())
     hud += tutorial_overlay(pedal, pedals)
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
@@ -1312,7 +1319,10 @@ def make_scene():
             {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2",
              "skyColor": "#3E7FC8"},
             {"type": "AudioListener"},
-            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0},
+            # Drives the camera in place of the kit's (which keeps the hand brake), following the
+            # bike that one would.
+            {"type": "Cam"}]),
         make_canvas(),
         # Last, so every panel and bike it points at already exists when it wakes.
         obj("GameManager", oid="gm", comps=[manager, {"type": "HandleCurrentRigidBody"},

@@ -400,7 +400,7 @@ def main_panel():
         with_arrow_row(big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN,
                            [menu("SelectMode", 2), menu("OpenBikeSelection")])),
     ] + [button(n, c, rect([0.5, 1], [0.5, 1], [(k - 2.5) * step, -20], [width, 58]), col, oc, 20)
-         for k, (n, c, col, oc) in enumerate(foot)])
+         for k, (n, c, col, oc) in enumerate(foot)] + showroom_controls())
 
 
 def with_arrow_row(tile):
@@ -646,7 +646,63 @@ def showroom_rider():
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
     # Beside the turntable, behind and to the right of the bike as the camera sees it, so it never
     # covers the bike.
-    return obj("Rider", [2.6, 0.06, 0.1], [0, -119, 0], comps=[dresser], children=kids)
+    # Turns on the spot while the pointer drags, and the wheel zooms the showroom camera.
+    turn = {"type": "RotateAround", "target": "/Showroom/Rider", "speed": 10, "minFov": 35, "maxFov": 100, "sensitivity": 4}
+    return obj("Rider", [2.6, 0.06, 0.1], [0, -119, 0], comps=[dresser, turn], children=kids)
+
+
+# ---- the showroom on the main screen: the carousel, its stat card, the orbit camera --------------
+
+# The follow point sits at the height of each bike's box centre, where the orbit camera aims.
+SHOWROOM_BOX = {"center": [0, 0.55, 0], "size": [0.6, 1.1, 2.0]}
+# The card's values per bike: speed, control, brake and fuel, from the bike screen's figures.
+def showroom_stats(i):
+    g, j = divmod(i, 5)
+    return {"speed": r1(0.35 + 0.12 * j + 0.05 * g), "control": r1(0.45 + 0.1 * j), "brake": r1(0.5 + 0.08 * j),
+            "fuel": r1(0.9 - 0.1 * j - 0.05 * g)}
+
+
+def showroom_bike(i):
+    """A bike on show: the bike screen and the carousel both show and hide it; its card writes the
+    main screen's bars while it is out, and the first carries the orbit camera's follow point."""
+    card = {"type": "CarInfo", **showroom_stats(i), "multiple": "#showSpeed", "multiple1": "#showControl",
+            "multiple2": "#showBrake", "multiple3": "#showFuel"}
+    follow = [obj("Follow", [0, SHOWROOM_BOX["center"][1], 0])] if i == 0 else None
+    return obj(f"Model{i:02d}", active=False, children=follow,
+               comps=[{"type": "MeshRenderer", "model": f"MenuBike{i:02d}"}, {"type": "BoxCollider", **SHOWROOM_BOX}, card])
+
+
+def showroom_controls():
+    """The next-bike arrow and the stat card, at the right edge clear of the bike and the rider."""
+    card = obj("ShowroomCard", comps=[rect([1, 1], [1, 1], [-24, -100], [324, 226]), {"type": "Image", "color": DARK}],
+               children=[label("Heading", "ON SHOW", 24, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 8], [260, 36])),
+                         stat_bar("Speed", "SPEED", 48, "showSpeed"), stat_bar("Control", "CONTROL", 92, "showControl"),
+                         stat_bar("Brake", "BRAKE", 136, "showBrake"), stat_bar("Fuel", "FUEL", 180, "showFuel")])
+    nxt = button("NextBike", ">", rect([1, 1], [1, 1], [-24, -342], [96, 80]), GREY,
+                 [call("/Showroom", "EnvManager", "NextBike")], 44)
+    return [card, nxt]
+
+
+def showroom_pad():
+    """The touch pad under every widget of the main screen: a drag anywhere the buttons leave free
+    turns the orbit camera round the bike."""
+    return obj("FixedTouch", oid="fixedTouch", comps=[FILL, {"type": "FixedTouchField"}])
+
+
+def showroom_camera():
+    # Where the orbit starts is where the camera is authored, close on the bike, which sits a
+    # little right of the middle: the menus' panels keep to the left column and the right edge.
+    # Drags are read in screen pixels: a slow sensitivity makes a thumb's sweep half a turn.
+    return obj("Main Camera", tag="MainCamera", pos=[-2.7, 1.9, -2.9], rot=[22, 37, 0], comps=[
+        {"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 100, "clearColor": "#0B1220"},
+        {"type": "AudioListener"},
+        {"type": "OrbitMovement", "target": "/Showroom/BikePoint/Model00/Follow", "distance": 4.14, "xpos": -0.41,
+         "ypos": -0.28, "xSpeed": 0.5, "ySpeed": 0.25, "yMinLimit": 2, "yMaxLimit": 60}])
+
+
+def showroom_carousel():
+    return {"type": "EnvManager", "Bike": [f"/Showroom/BikePoint/Model{i:02d}" for i in range(15)],
+            "Camera": "/Main Camera", "CurrentBike": 0, "OffsetPosition": [0, 0, 0]}
 
 
 def make_menu():
@@ -662,8 +718,8 @@ def make_menu():
         obj("Coin", comps=[rect([0, 0], [0, 0], [12, 10], [36, 36]), {"type": "Image", "sprite": "IconCoin"}]),
         label("Coins", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [56, 0], [170, 56]), oid="coins")])
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=[
+        showroom_pad(),
         main_panel(),
-        obj("FixedTouch", oid="fixedTouch"),
         screen,
         rider_screen(),
         *outfit_screen(),
@@ -684,9 +740,8 @@ def make_menu():
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
             obj("Image", oid="fadeImage", comps=[BLEED, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),
     ])
-    models = [obj(f"Model{i:02d}", active=False, comps=[{"type": "MeshRenderer", "model": f"MenuBike{i:02d}"}])
-              for i in range(15)]
-    showroom = obj("Showroom", children=[
+    models = [showroom_bike(i) for i in range(15)]
+    showroom = obj("Showroom", comps=[showroom_carousel()], children=[
         obj("Floor", [0, -0.05, 0], scale=[40, 0.1, 40], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomFloor"}]),
         obj("Wall", [0, 6, 8], scale=[40, 12, 0.2], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomWall"}]),
         obj("Turntable", [0, 0.03, 0], scale=[3.2, 0.06, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "MenuTurntable"}]),
@@ -708,11 +763,7 @@ def make_menu():
     objects = [
         obj("Sun", rot=[45, -30, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
         showroom,
-        # Close on the bike, which sits a little right of the middle: the menus' panels keep to the
-        # left column and the right edge.
-        obj("Main Camera", tag="MainCamera", pos=[-2.7, 1.9, -2.9], rot=[22, 37, 0], comps=[
-            {"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 100, "clearColor": "#0B1220"},
-            {"type": "AudioListener"}]),
+        showroom_camera(),
         canvas,
         # Last, so every panel it points at exists when it wakes.
         obj("MenuManager", oid="menu", comps=[manager]),

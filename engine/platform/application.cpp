@@ -23,6 +23,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -293,7 +294,10 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
             script.scroll(notches);
             hooks.frame();
         };
-        hooks.hold = [&](const std::string& key, float seconds) {
+        hooks.hold = [&](std::string key, float seconds) {
+            // Input knows keys by their lower-case names, as the platform gives them.
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             script.holdKey(key, true);
             for (long i = 0, n = framesFor(seconds); i < n; ++i)
                 hooks.frame();

@@ -29,7 +29,7 @@ struct ScenarioHooks {
     /// The scroll wheel turned by `notches` (positive away from the player) in one frame it runs.
     std::function<void(float notches)> scroll;
     /// A key held down through `seconds` of frames, then let go in one more frame; runs them.
-    std::function<void(const std::string& key, float seconds)> hold;
+    std::function<void(std::string key, float seconds)> hold;
     std::function<bool(SceneObject&, SceneObject& target, std::string& error)> teleport;
     std::function<bool(SceneObject&, float x, float y, float z, std::string& error)> velocity;
     /// Sets the object's world rotation to Euler angles in degrees where it stands, at rest.

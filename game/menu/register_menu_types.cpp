@@ -3,8 +3,10 @@
 #include "game/menu/register_menu_types.h"
 
 #include "engine/core/registry.h"
+#include "game/menu/car_info.h"
 #include "game/menu/car_selection.h"
 #include "game/menu/character_selection.h"
+#include "game/menu/env_manager.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/save_notice.h"
@@ -21,6 +23,8 @@ void registerMenuTypes() {
     engine::registerComponent<BikeSelection>("BikeSelection");
     engine::registerComponent<CharacterSelection>("CharacterSelection");
     engine::registerComponent<SaveNotice>("SaveNotice");
+    engine::registerComponent<EnvManager>("EnvManager");
+    engine::registerComponent<CarInfo>("CarInfo");
 }
 
 } // namespace game

@@ -84,6 +84,10 @@ void BikeCamera::place(const BikeController& bike) {
 }
 
 void BikeCamera::lateUpdate() {
+    if (!follow) {
+        m_placed = false;
+        return;
+    }
     BikeController* bike = followed();
     if (!bike) return;
     const Vec3 at = bike->object().position();
@@ -113,6 +117,7 @@ void BikeCamera::describe(engine::TypeBuilder<BikeCamera>& t) {
         .field("heightFollowSpeed", &BikeCamera::heightFollowSpeed)
         .field("snapDistance", &BikeCamera::snapDistance)
         .field("avoidWalls", &BikeCamera::avoidWalls)
+        .field("follow", &BikeCamera::follow)
         .op("HandBrake", &BikeCamera::HandBrake)
         .op("Snap", &BikeCamera::snap);
 }

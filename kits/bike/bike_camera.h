@@ -28,6 +28,9 @@ public:
     float snapDistance = 25;
     /// Pulls the camera in front of walls between it and the bike.
     bool avoidWalls = true;
+    /// Places the camera every frame. Another camera behaviour on the same camera turns this off
+    /// while it drives; the hand brake works either way, and following again starts with a snap.
+    bool follow = true;
 
     /// Sets the bike's brake flag. Releasing it (false) also hands the controls back to the rider:
     /// it is how a ride starts after the bike was frozen and its control taken away.

@@ -49,10 +49,11 @@ struct Access {
     static Id add(engine::SceneObject& host, float seconds, Options options,
                   std::function<std::function<bool(float)>()> begin) {
         Tweener* player = host.getComponent<Tweener>();
-        if (!player) {
-            player = host.addComponent<Tweener>();
-            players().emplace_back(player);
-        }
+        if (!player) player = host.addComponent<Tweener>();
+        // A copied object brings its own player, which this list has not met yet.
+        auto& list = players();
+        if (std::none_of(list.begin(), list.end(), [player](const auto& r) { return r.get() == player; }))
+            list.emplace_back(player);
         Tweener::Tween t;
         t.id = g_nextId++;
         t.seconds = std::max(0.0f, seconds);

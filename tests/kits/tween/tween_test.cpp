@@ -164,6 +164,19 @@ TEST_F(TweenTest, EndsWithItsOwnerOrItsTarget) {
     EXPECT_FALSE(tw::running(f));
 }
 
+TEST_F(TweenTest, ACopiedObjectsTweensCanBeCancelled) {
+    tw::move(*box, {10, 0, 0}, 1);
+    frames(1);
+    engine::SceneObject* copy = world.instantiate(*box);
+    tw::Options mine;
+    mine.owner = owner;
+    tw::Id id = tw::scale(*copy, {2, 2, 2}, 1, mine);
+    frames(1);
+    EXPECT_TRUE(tw::running(id));
+    EXPECT_EQ(tw::cancel(*owner), 1);
+    EXPECT_FALSE(tw::running(id));
+}
+
 TEST_F(TweenTest, ACompletionMayStartTheNextTween) {
     tw::Options o;
     o.onComplete = [this] { tw::move(*box, {0, 0, 0}, 1); };

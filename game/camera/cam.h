@@ -1,0 +1,40 @@
+// The riding follow camera: smooth chase behind and above the bike, in a near view and a far,
+// high one that a button in the riding screen switches between.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/registry.h"
+
+namespace game {
+
+class Cam : public engine::Component {
+public:
+    /// What the camera follows. Left empty on a camera that also carries the bike kit's camera, it
+    /// follows the bike that one would (whichever bike is out).
+    engine::Ref<engine::SceneObject> target;
+    float distance = 0;
+    float height = 0;
+    float heightDamping = 60;
+    float rotationDamping = 60;
+    /// Start in the far, high setting.
+    bool topCam = false;
+
+    /// Toggles between the far view and the near view; the first press gives the far one.
+    void ChangeCamera();
+
+    /// Also stands the kit's camera down, so two behaviours never move one camera.
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+    static void describe(engine::TypeBuilder<Cam>& t);
+
+private:
+    engine::SceneObject* followed() const;
+
+    int x = 0;
+};
+
+} // namespace game
