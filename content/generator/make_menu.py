@@ -246,9 +246,10 @@ def house_ads():
             label("Seconds", "5", 80, "#FFFFFF", oid="adCountdown")]),
         button("Close", "CLOSE - NO REWARD", rect([1, 0], [1, 0], [-24, 24], [300, 60]), GREY,
                [call("#houseAds", "HouseAdScreen", "Close")], 22, key="escape")])
+    # A slim strip on the top edge, clear of the ride's clock just below it; touches pass through.
     banner = obj("Banner", oid="adBanner", active=False,
-                 comps=[rect([0.5, 0], [0.5, 0], [0, 0], [728, 56]), {"type": "Image", "color": "#F2C230F0"}], children=[
-        label("Text", "MOTO CITY BIKE SHOP - new paint every week", 24, "#111827")])
+                 comps=[rect([0.5, 0], [0.5, 0], [0, 0], [560, 22]), {"type": "Image", "color": "#F2C230F0", "raycastTarget": False}],
+                 children=[label("Text", "MOTO CITY BIKE SHOP - new paint every week", 16, "#111827")])
     screen = {"type": "HouseAdScreen", "interstitial": "#adInterstitial", "pages": [f"#adPage{k}" for k in range(len(HOUSE_ADS))],
               "interstitialClose": "#adClose", "closableAfter": 3, "rewardedVideo": "#adRewarded",
               "countdown": "#adCountdown", "videoSeconds": 5, "banner": "#adBanner"}
