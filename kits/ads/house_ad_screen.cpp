@@ -11,6 +11,9 @@
 
 namespace kits::ads {
 namespace {
+// Frame times are floats: thirty frames of 0.1 s may sum to a hair under 3 s, and must still count.
+constexpr float kSlack = 1e-4f;
+
 void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
     if (o) o->setActive(on);
 }
@@ -52,7 +55,7 @@ void HouseAdScreen::Close() {
     if (!m_showing) return;
     // The interstitial's close button only appears once it may be used; a key press could still
     // arrive earlier, and is held to the same rule.
-    if (m_format == AdFormat::Interstitial && m_elapsed < closableAfter) return;
+    if (m_format == AdFormat::Interstitial && m_elapsed < closableAfter - kSlack) return;
     finish(false);
 }
 
@@ -60,10 +63,10 @@ void HouseAdScreen::update() {
     if (!m_showing) return;
     m_elapsed += engine::time().unscaledDeltaTime;
     if (m_format == AdFormat::Interstitial) {
-        if (m_elapsed >= closableAfter - engine::kTimeEpsilon) setActive(interstitialClose, true);
+        if (m_elapsed >= closableAfter - kSlack) setActive(interstitialClose, true);
         return;
     }
-    if (m_elapsed >= videoSeconds - engine::kTimeEpsilon) {
+    if (m_elapsed >= videoSeconds - kSlack) {
         finish(true);
         return;
     }
@@ -72,7 +75,7 @@ void HouseAdScreen::update() {
 
 void HouseAdScreen::showCountdown() {
     const float left = std::max(0.0f, videoSeconds - m_elapsed);
-    if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(left - 1e-4f)));
+    if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(left - kSlack)));
 }
 
 void HouseAdScreen::finish(bool watchedToEnd) {
