@@ -3,6 +3,7 @@
 #include "engine/platform/application.h"
 #include "game/core/save_schema.h"
 #include "game/register_types.h"
+#include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
 
 #include <filesystem>
@@ -23,8 +24,17 @@ int main(int argc, char** argv) {
     game.contentDir =
         std::filesystem::exists(beside / "scenes") ? beside : std::filesystem::path(MOTOCITY_CONTENT_DIR);
     game.registerTypes = game::registerTypes;
-    game.startServices = [](const std::filesystem::path& saveDirectory) {
-        kits::analytics::AnalyticsAgent::shared().start(saveDirectory);
+    game.options.push_back({"ads",
+                            {"none", "house"},
+                            "who fills the ads: nobody, or the game's own house ads "
+                            "(default: house in a window, none headless)"});
+    game.startServices = [](const engine::ServiceSetup& setup) {
+        kits::analytics::AnalyticsAgent::shared().start(setup.saveDirectory);
+        // Headless runs are tests and benchmarks: an ad covering the game would stop them.
+        auto ads = setup.options.find("ads");
+        const bool house = ads != setup.options.end() ? ads->second == "house" : !setup.headless;
+        kits::ads::AdAgent::shared().setProvider(house ? kits::ads::AdProvider::House
+                                                       : kits::ads::AdProvider::None);
     };
     game.checkSaveEntry = game::checkSaveEntry;
     return engine::runApplication(argc, argv, game);

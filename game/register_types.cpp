@@ -8,6 +8,7 @@
 #include "game/menu/register_menu_types.h"
 #include "game/ride/register_ride_types.h"
 #include "game/vehicle/register_body_types.h"
+#include "game/services/register_services_types.h"
 #include "kits/bike/bike_types.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
 #include "kits/minimap/minimap.h"
@@ -27,6 +28,7 @@ void registerTypes() {
     registerAppTypes();
     registerBodyBehaviourTypes();
     registerCameraTypes();
+    registerServicesTypes();
 }
 
 } // namespace game

@@ -1333,8 +1333,23 @@ def make_scene():
         obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": 1}], children=[
             obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
                 children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
+        commercial_break(),
     ]
     return {"objects": objects}
+
+
+def commercial_break():
+    """The commercial break: every two minutes of play a card thanks the rider with 200 coins for
+    four seconds. It lets touches through, so the ride goes on beneath it."""
+    card = obj("CommercialBreakPanel", oid="commercialBreak", active=False,
+               comps=[rect([0.5, 0], [0.5, 0], [0, 110], [640, 170]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
+               children=[label("Title", "COMMERCIAL BREAK", 44, "#F2C230", r=rect([0, 0], [0, 0], [0, 14], [0, 60], [1, 0])),
+                         label("Coins", "+200 coins for riding with us", 30, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 84], [0, 50], [1, 0])),
+                         label("Sponsor", "brought to you by the Moto City bike shop", 20, "#9CA3AF",
+                               r=rect([0, 0], [0, 0], [0, 130], [0, 30], [1, 0]))])
+    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": 2},
+                                         {"type": "CommercialAd", "commercialBreakPanel": "#commercialBreak", "gameManager": "#gm",
+                                          "adsDelay": 120}], children=[card])
 
 
 # ---- writing -------------------------------------------------------------------------------

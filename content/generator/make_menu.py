@@ -199,10 +199,70 @@ def make_splash():
         obj("Persistent", comps=[{"type": "DoNotDestroyOnLoad"}]),
         # Pauses and resumes every sound on request, in every scene.
         obj("AudioPause", comps=[{"type": "CallBackMethodCall"}]),
+        ad_service(),
+        obj("GameTracking", comps=[{"type": "GameTracking"}]),
+        service_startup(),
         canvas,
         obj("Splash", comps=[{"type": "SplashScreen"}]),
     ]
     return {"objects": objects}
+
+
+# ---- the outside services, started by the splash ---------------------------------------------
+
+# What the house interstitial advertises, one page a showing: the game's own bikes and modes.
+HOUSE_ADS = [
+    ("NEW IN THE SHOP", "HYPER", "the fastest free-ride bike in Moto City", PURPLE),
+    ("STUNT YARDS", "10 LEVELS OF RAMPS", "jumps, loops and a cheering crowd", ORANGE),
+    ("SPEED CHECK", "BEAT THE LIMIT", "hit the finish at full speed", BLUE),
+    ("RULES BIKES", "THE PATROL", "the bike the examiners ride", GREEN),
+]
+
+
+def service_startup():
+    """The start-up components: ads with the build's key, the analytics check, the social agent."""
+    return obj("Services", comps=[{"type": "AdsInitialization"}, {"type": "AnalyticsInitialization"},
+                                  {"type": "SocialSdkInitialization"}])
+
+
+def house_ads():
+    """The house-ad screen, drawn over every scene: the interstitial (closable after 3 s), the
+    rewarded sponsor panel with its 5 s countdown, and the banner strip at the top."""
+    pages = [obj(f"Page{k}", oid=f"adPage{k}", active=False, comps=[FILL], children=[
+        label("Kicker", kicker, 34, GOLD, r=centre(0, -170, 1000, 50)),
+        label("Headline", headline, 96, "#FFFFFF", r=centre(0, -60, 1200, 130)),
+        label("Line", line, 34, "#E5E7EB", r=centre(0, 60, 1000, 50)),
+        image("Stripe", centre(0, 130, 600, 10), colour),
+        label("Where", "in Moto City now", 26, "#9CA3AF", r=centre(0, 190, 800, 40)),
+    ]) for k, (kicker, headline, line, colour) in enumerate(HOUSE_ADS)]
+    interstitial = obj("Interstitial", oid="adInterstitial", active=False,
+                       comps=[BLEED, {"type": "Image", "color": "#0B1220FA"}], children=pages + [
+        button("Close", "X", rect([1, 0], [1, 0], [-24, 24], [72, 72]), RED, [call("#houseAds", "HouseAdScreen", "Close")],
+               34, oid="adClose", active=False, key="escape")])
+    rewarded = obj("RewardedVideo", oid="adRewarded", active=False,
+                   comps=[BLEED, {"type": "Image", "color": "#111827FA"}], children=[
+        label("Sponsor", "SPONSORED BY MOTO CITY BIKE SHOP", 40, GOLD, r=centre(0, -150, 1100, 60)),
+        label("Pitch", "Fifteen bikes, three garages, one city.", 34, "#FFFFFF", r=centre(0, -60, 1100, 50)),
+        label("Hint", "watch to the end for your reward", 26, "#9CA3AF", r=centre(0, 20, 900, 40)),
+        obj("Countdown", comps=[centre(0, 130, 160, 160), {"type": "Image", "color": ORANGE}], children=[
+            label("Seconds", "5", 80, "#FFFFFF", oid="adCountdown")]),
+        button("Close", "CLOSE - NO REWARD", rect([1, 0], [1, 0], [-24, 24], [300, 60]), GREY,
+               [call("#houseAds", "HouseAdScreen", "Close")], 22, key="escape")])
+    # A slim strip on the top edge, clear of the ride's clock just below it; touches pass through.
+    banner = obj("Banner", oid="adBanner", active=False,
+                 comps=[rect([0.5, 0], [0.5, 0], [0, 0], [560, 22]), {"type": "Image", "color": "#F2C230F0", "raycastTarget": False}],
+                 children=[label("Text", "MOTO CITY BIKE SHOP - new paint every week", 16, "#111827")])
+    screen = {"type": "HouseAdScreen", "interstitial": "#adInterstitial", "pages": [f"#adPage{k}" for k in range(len(HOUSE_ADS))],
+              "interstitialClose": "#adClose", "closableAfter": 3, "rewardedVideo": "#adRewarded",
+              "countdown": "#adCountdown", "videoSeconds": 5, "banner": "#adBanner"}
+    return obj("HouseAds", oid="houseAds", comps=[{"type": "Canvas", "sortOrder": 100}, screen],
+               children=[banner, interstitial, rewarded])
+
+
+def ad_service():
+    """The ad wrapper, kept across every load with the house-ad screen under it; its reward is the
+    2000 rewarded coins."""
+    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1}], children=[house_ads()])
 
 
 # ---- the cut-scene -----------------------------------------------------------------------------
@@ -341,6 +401,12 @@ def bike_item(i):
     return f"/Canvas/BikeSelection/Groups/{group}/Bike{i:02d}"
 
 
+def level_event(kind, i):
+    """The analytics event of a level button: which panel, which level."""
+    event = "Rules Level Button" if kind == "LevelSelection" else "Stunt Level Button"
+    return call("type:GameTracking", "GameTracking", "LogCustomEventDetail", [event, "Level", i])
+
+
 def level_panel(name, oid, kind, count, title, colour):
     path = f"/Canvas/{name}"
     levels = []
@@ -348,7 +414,7 @@ def level_panel(name, oid, kind, count, title, colour):
         col, row = i % 6, i // 6
         levels.append(obj(f"Level{i:02d}", comps=[
             rect([0, 0], [0, 0], [40 + col * 150, 90 + row * 150], [130, 130]), {"type": "Image", "color": "#1F2937"},
-            {"type": "Button", "onClick": [call(path, kind, "CheckLevel", i)]}], children=[
+            {"type": "Button", "onClick": [call(path, kind, "CheckLevel", i), level_event(kind, i)]}], children=[
             label("Number", f"{i + 1:02d}", 44),
             image("Highlight", rect([0, 0], [0, 0], [0, 122], [130, 8]), GOLD, active=False),
             lock_mark(rect([1, 0], [1, 0], [-6, 6], [40, 40])),
@@ -399,6 +465,9 @@ def main_panel():
         big("FreeRide", "FREE RIDE", "the open city", 2, PURPLE, [menu("OpenFreeMode")]),
         with_arrow_row(big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN,
                            [menu("SelectMode", 2), menu("OpenBikeSelection")])),
+        # A sponsor video for 2000 coins, paid by the ad wrapper that outlives the scenes.
+        button("FreeCoins", "WATCH AD: +2000 COINS", rect([1, 0], [1, 0], [-24, 92], [300, 52]), "#B45309",
+               [call("type:AddImplimantation", "AddImplimantation", "AddRewaded")], 20),
     ] + [button(n, c, rect([0.5, 1], [0.5, 1], [(k - 2.5) * step, -20], [width, 58]), col, oc, 20)
          for k, (n, c, col, oc) in enumerate(foot)] + showroom_controls())
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -16,7 +17,7 @@ struct SceneObjectOps {
     static void hide(void* o, const Arg&) { static_cast<SceneObject*>(o)->setActive(false); }
 };
 
-Arg readArg(const FieldSource& s) {
+Arg readArg(const FieldSource& s, bool inList = false) {
     switch (s.kind()) {
     case FieldSource::Kind::Bool:
         return s.asBool();
@@ -25,11 +26,22 @@ Arg readArg(const FieldSource& s) {
     case FieldSource::Kind::String:
         return s.asString();
     case FieldSource::Kind::Null:
+        if (inList) break;
         return {};
+    case FieldSource::Kind::Array: {
+        if (inList) break;
+        // Several arguments, in order: ["Level", "Score", 3].
+        ArgList list;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            list.push_back(*toScalar(readArg(*s.element(i), true)));
+        }
+        return list;
+    }
     default:
         break;
     }
-    s.fail("an int, float, bool or string argument");
+    s.fail(inList ? "an int, float, bool or string in the argument list"
+                  : "an int, float, bool or string argument, or a list of them");
 }
 
 } // namespace
@@ -49,10 +61,24 @@ void* bindingReceiver(SceneObject& object, const TypeInfo& type) {
     return c ? type.fromComponent(c) : nullptr;
 }
 
+namespace {
+SceneObject* liveTarget(const std::string& typeName) {
+    const TypeInfo* t = Registry::global().find(typeName);
+    World* world = World::current();
+    Component* c = t && world ? world->findObjectOfType(*t) : nullptr;
+    return c ? &c->object() : nullptr;
+}
+} // namespace
+
 void Binding::invoke(const Arg& eventValue) const {
-    SceneObject* o = target.get();
+    SceneObject* o = liveType.empty() ? target.get() : liveTarget(liveType);
     if (!o) {
-        log::warning("binding " + type + "." + op + " skipped: its target is gone");
+        // A service that is not running (a scene opened on its own, without the splash that starts
+        // it) is expected; a target that vanished is not.
+        if (liveType.empty())
+            log::warning("binding " + type + "." + op + " skipped: its target is gone");
+        else
+            log::info("binding " + type + "." + op + " skipped: no live " + liveType);
         return;
     }
     const TypeInfo* t = Registry::global().find(type);
@@ -63,10 +89,10 @@ void Binding::invoke(const Arg& eventValue) const {
         log::error("binding " + type + "." + op + " on " + o->path() + " has no receiver");
         return;
     }
-    auto a = coerceArg(given, info->arg);
-    if (!a) a = coerceArg(arg, info->arg);
+    auto a = coerceArg(given, *info);
+    if (!a) a = coerceArg(arg, *info);
     if (!a) {
-        log::error("binding " + type + "." + op + " takes " + argKindName(info->arg));
+        log::error("binding " + type + "." + op + " takes " + argText(*info));
         return;
     }
     if (info->sequence) {
@@ -104,9 +130,15 @@ void FieldTraits<Binding>::read(Binding& out, const FieldSource& s) {
     auto argSrc = s.member("arg");
     if (argSrc) out.arg = readArg(*argSrc);
     const OpInfo* info = t->op(out.op, argKind(out.arg));
-    if (argSrc && !coerceArg(out.arg, info->arg))
-        argSrc->fail(std::string("an argument of ") + argKindName(info->arg));
+    if (argSrc && !coerceArg(out.arg, *info)) argSrc->fail("an argument of " + argText(*info));
     const TypeInfo* type = t;
+    out.liveType.clear();
+    if (targetSrc->kind() == FieldSource::Kind::String && targetSrc->asString().rfind("type:", 0) == 0) {
+        out.liveType = targetSrc->asString().substr(5);
+        const TypeInfo* live = Registry::global().find(out.liveType);
+        if (!live || !live->isComponent) targetSrc->fail("\"type:\" and a registered component type");
+        return;
+    }
     targetSrc->deferObject(
         [&out, type](SceneObject* o) {
             out.target = o;

@@ -1,6 +1,8 @@
 // A binding: "on this event, run operation Op of component Type on object Target" — what buttons,
 // sliders and item lists in scene files hold. The type "SceneObject" targets the object itself
-// (SetActive, Show, Hide), which authored panels use for close buttons.
+// (SetActive, Show, Hide), which authored panels use for close buttons. A target written
+// "type:Name" is looked up at each firing as the one live component of that type, so a button can
+// reach a service that outlives the scenes (the analytics logger) without holding a dead handle.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -18,7 +20,8 @@ struct Binding {
     Ref<SceneObject> target;
     std::string type;
     std::string op;
-    Arg arg; ///< authored argument; none means "pass the event's value" (a slider's value)
+    Arg arg;              ///< authored argument; none means "pass the event's value" (a slider's value)
+    std::string liveType; ///< set for a "type:Name" target: found when the binding fires
 
     /// Runs the operation; `eventValue` is used when the binding has no authored argument.
     void invoke(const Arg& eventValue = {}) const;

@@ -47,9 +47,9 @@ SequenceId Component::startSequence(std::string_view name, const Arg& arg) {
         log::error(std::string(typeName()) + " has no sequence named " + std::string(name));
         return 0;
     }
-    auto a = coerceArg(arg, op->arg);
+    auto a = coerceArg(arg, *op);
     if (!a) {
-        log::error(std::string(typeName()) + "." + std::string(name) + " takes " + argKindName(op->arg));
+        log::error(std::string(typeName()) + "." + std::string(name) + " takes " + argText(*op));
         return 0;
     }
     if (!m_object->activeInHierarchy()) {
@@ -91,9 +91,9 @@ bool Component::callOperation(std::string_view name, const Arg& arg) {
         log::error(std::string(typeName()) + " has no operation named " + std::string(name));
         return false;
     }
-    auto a = coerceArg(arg, op->arg);
+    auto a = coerceArg(arg, *op);
     if (!a) {
-        log::error(std::string(typeName()) + "." + std::string(name) + " takes " + argKindName(op->arg));
+        log::error(std::string(typeName()) + "." + std::string(name) + " takes " + argText(*op));
         return false;
     }
     if (op->sequence) return startSequence(name, *a) != 0;

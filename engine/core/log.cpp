@@ -1,5 +1,8 @@
-// Log sink. One process-wide sink is enough: the engine runs one main loop on one thread.
+// Log sink. One process-wide sink is enough: the engine runs one main loop on one thread, and a
+// line written from another thread is handed to that loop rather than racing it.
 #include "engine/core/log.h"
+
+#include "engine/core/main_thread.h"
 
 #include <cstdio>
 #include <fstream>
@@ -30,6 +33,10 @@ const char* prefix(Level level) {
 } // namespace
 
 void write(Level level, std::string_view line) {
+    if (!main_thread::isCurrent()) {
+        main_thread::post([level, text = std::string(line)] { write(level, text); });
+        return;
+    }
     Sink& s = sink();
     // Keep memory bounded on endless runs: the oldest half goes once the list is long.
     if (s.lines.size() >= 100000) s.lines.erase(s.lines.begin(), s.lines.begin() + 50000);

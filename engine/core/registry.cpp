@@ -22,8 +22,18 @@ const char* argKindName(ArgKind k) {
         return "a bool";
     case ArgKind::String:
         return "a string";
+    case ArgKind::List:
+        return "several arguments";
     }
     return "?";
+}
+
+std::string argText(const OpInfo& op) {
+    if (op.arg != ArgKind::List) return argKindName(op.arg);
+    std::string text = "(";
+    for (std::size_t i = 0; i < op.params.size(); ++i)
+        text += (i ? ", " : "") + std::string(argKindName(op.params[i]));
+    return text + ")";
 }
 
 std::string scalarText(const Scalar& s) {
@@ -46,6 +56,20 @@ std::optional<Arg> coerceArg(const Arg& given, ArgKind wanted) {
         if (f == static_cast<float>(static_cast<int>(f))) return Arg(static_cast<int>(f));
     }
     return std::nullopt;
+}
+
+std::optional<Arg> coerceArg(const Arg& given, const OpInfo& op) {
+    if (op.arg != ArgKind::List) return coerceArg(given, op.arg);
+    const ArgList* list = std::get_if<ArgList>(&given);
+    if (!list || list->size() != op.params.size()) return std::nullopt;
+    ArgList out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        Arg one = std::visit([](const auto& v) { return Arg(v); }, (*list)[i]);
+        auto fitted = coerceArg(one, op.params[i]);
+        if (!fitted) return std::nullopt;
+        out.push_back(*toScalar(*fitted));
+    }
+    return Arg(std::move(out));
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {

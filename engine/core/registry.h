@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,7 @@ struct OpInfo {
     ArgKind arg = ArgKind::None;
     std::function<void(void*, const Arg&)> call;
     std::function<Sequence(void*, const Arg&)> sequence; // set when the operation is a sequence
+    std::vector<ArgKind> params;                         // what each argument is, when `arg` is List
 };
 
 struct StaticFieldInfo {
@@ -81,6 +83,10 @@ struct TypeInfo {
 
 /// Converts an argument to what an operation takes; ints and floats convert into each other.
 std::optional<Arg> coerceArg(const Arg& given, ArgKind wanted);
+/// The same for operation `op`, whose several arguments must match its parameters one by one.
+std::optional<Arg> coerceArg(const Arg& given, const OpInfo& op);
+/// "an int", or for several arguments "(a string, a string, an int)", for error lines.
+std::string argText(const OpInfo& op);
 
 class Registry {
 public:
@@ -316,6 +322,12 @@ struct ArgOf<std::string> {
     static constexpr ArgKind kind = ArgKind::String;
 };
 
+/// Calls `fn` with the elements of an already checked argument list.
+template <class T, class... A, std::size_t... I>
+void callWithList(T* obj, void (T::*fn)(A...), const ArgList& list, std::index_sequence<I...>) {
+    (obj->*fn)(std::get<std::remove_cvref_t<A>>(list[I])...);
+}
+
 /// Fills a TypeInfo with fields and operations of T (a component or a record).
 template <class T>
 class TypeBuilder {
@@ -381,6 +393,21 @@ public:
                  ArgOf<V>::kind,
                  [fn](void* obj, const Arg& a) { (static_cast<T*>(obj)->*fn)(std::get<V>(a)); },
                  {}};
+        m_info.ops.push_back(std::move(o));
+        return *this;
+    }
+    /// An operation of several arguments; bindings author them as a list, ["Level", "Score", 3].
+    template <class A, class B, class... Rest>
+    TypeBuilder& op(std::string name, void (T::*fn)(A, B, Rest...)) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.arg = ArgKind::List;
+        o.params = {ArgOf<std::remove_cvref_t<A>>::kind, ArgOf<std::remove_cvref_t<B>>::kind,
+                    ArgOf<std::remove_cvref_t<Rest>>::kind...};
+        o.call = [fn](void* obj, const Arg& a) {
+            callWithList(static_cast<T*>(obj), fn, std::get<ArgList>(a),
+                         std::make_index_sequence<2 + sizeof...(Rest)>{});
+        };
         m_info.ops.push_back(std::move(o));
         return *this;
     }

@@ -1,6 +1,7 @@
 // The frame loop and the lifecycle bookkeeping behind it.
 //
 // Frame order, the engine's promise to every component:
+//  (0) work that other threads posted to the main thread runs (engine/core/main_thread.h);
 //  (1) a scene load requested in the previous frame replaces the scene;
 //  (2) input is polled and UI pointer events run their bound handlers;
 //  (3) before-first-frame calls;
@@ -14,6 +15,7 @@
 #include "engine/core/world.h"
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -455,7 +457,8 @@ void World::runFrame(double realSeconds) {
     m_time.deltaTime = realDt * m_time.timeScale;
     m_time.time += m_time.deltaTime;
 
-    stepLoadScene(); // (1)
+    main_thread::runPosted(); // work other threads handed over since the last frame
+    stepLoadScene();          // (1)
     for (auto& s : m_systems)
         s->onInput(*this); // (2)
     stepStart();           // (3)

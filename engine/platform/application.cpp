@@ -110,13 +110,13 @@ void registerEngineTypes() {
 int runApplication(int argc, char** argv, const GameDefinition& game) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto cl = parseCommandLine(args, error);
+    auto cl = parseCommandLine(args, error, game.options);
     if (!cl) {
         std::fprintf(stderr, "%s: %s (see %s --help)\n", game.name.c_str(), error.c_str(), game.name.c_str());
         return 2;
     }
     if (cl->help) {
-        std::cout << usageText(game.name);
+        std::cout << usageText(game.name, game.options);
         return 0;
     }
     if (cl->version) {
@@ -151,7 +151,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 0;
     }
     random::seed(cl->seed);
-    if (game.startServices) game.startServices(prefsDir);
+    if (game.startServices) game.startServices({prefsDir, cl->headless, cl->gameOptions});
 
     // Rendered sounds are kept beside the save, so a second start synthesises none of them.
     clip_cache::setDirectory(prefsDir / "sound-cache");

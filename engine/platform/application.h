@@ -3,15 +3,25 @@
 // its name, first scene and type registrations; the engine knows nothing else of it.
 #pragma once
 
+#include "engine/platform/command_line.h"
 #include "engine/platform/save_transfer.h"
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class World;
+
+/// What the game's outside services are started with.
+struct ServiceSetup {
+    std::filesystem::path saveDirectory; ///< the save store's folder
+    bool headless = false;
+    std::map<std::string, std::string> options; ///< the game's own flags that were given
+};
 
 struct GameDefinition {
     std::string name = "motocity";
@@ -19,9 +29,11 @@ struct GameDefinition {
     std::string firstScene;              ///< opens when --scene is not given
     std::filesystem::path contentDir;    ///< used unless --content is given
     std::function<void()> registerTypes; ///< the game's and kits' component types
-    /// Starts the game's outside services once the save store is open; gets the store's folder
-    /// (analytics keeps its event file beside the save).
-    std::function<void(const std::filesystem::path& saveDirectory)> startServices;
+    /// The game's own command-line flags.
+    std::vector<GameOption> options;
+    /// Starts the game's outside services once the save store is open (analytics keeps its event
+    /// file beside the save).
+    std::function<void(const ServiceSetup& setup)> startServices;
     /// Checks each entry of an --import-save file against the keys the game writes.
     SaveEntryCheck checkSaveEntry;
 };

@@ -1,6 +1,7 @@
 // Flag parsing: every flag is checked, a bad one is named with the way to get help.
 #include "engine/platform/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace engine {
@@ -26,9 +27,23 @@ bool safeAreaInsets(const std::string& s, std::array<float, 4>& out) {
     return true;
 }
 
+const GameOption* gameOptionFor(const std::string& flag, const std::vector<GameOption>& options) {
+    for (const GameOption& o : options)
+        if (flag == "--" + o.name) return &o;
+    return nullptr;
+}
+
+std::string choicesText(const GameOption& o) {
+    std::string text;
+    for (std::size_t i = 0; i < o.choices.size(); ++i)
+        text += (i ? "|" : "") + o.choices[i];
+    return text;
+}
+
 } // namespace
 
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                            const std::vector<GameOption>& gameOptions) {
     CommandLine c;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -133,6 +148,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 error = "--window needs a size like 1280x720 (at least 320x240), not \"" + *v + "\"";
                 return std::nullopt;
             }
+        } else if (const GameOption* option = gameOptionFor(a, gameOptions)) {
+            if (!(v = value(("one of " + choicesText(*option)).c_str()))) return std::nullopt;
+            bool known = false;
+            for (const std::string& choice : option->choices)
+                known = known || *v == choice;
+            if (!known) {
+                error = a + " needs one of " + choicesText(*option) + ", not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            c.gameOptions[option->name] = *v;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -145,7 +170,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     return c;
 }
 
-std::string usageText(const std::string& program) {
+std::string usageText(const std::string& program, const std::vector<GameOption>& gameOptions) {
+    std::string own;
+    for (const GameOption& o : gameOptions) {
+        std::string flag = "  --" + o.name + " " + choicesText(o);
+        flag.resize(std::max<std::size_t>(flag.size() + 1, 23), ' ');
+        own += flag + o.help + "\n";
+    }
     return "usage: " + program +
            " [options]\n"
            "  --headless           run without a window or sound card, on a fixed frame clock\n"
@@ -174,7 +205,8 @@ std::string usageText(const std::string& program) {
            "  --verbose            also print information lines on the console (they always go to the log "
            "file)\n"
            "  --version            print the version and exit\n"
-           "  --help               this text\n";
+           "  --help               this text\n" +
+           own;
 }
 
 } // namespace engine

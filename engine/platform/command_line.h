@@ -3,11 +3,19 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+/// A flag the game adds to the engine's own: "--NAME VALUE", VALUE one of `choices`.
+struct GameOption {
+    std::string name; ///< without the dashes
+    std::vector<std::string> choices;
+    std::string help; ///< one line for --help
+};
 
 struct CommandLine {
     bool headless = false;
@@ -36,10 +44,14 @@ struct CommandLine {
     bool verbose = false;   ///< information lines on the console too
     bool help = false;
     bool version = false;
+    /// The game's own flags that were given, by name (see GameOption).
+    std::map<std::string, std::string> gameOptions;
 };
 
 /// Parses argv (without the program name); nullopt with `error` for a bad flag or value.
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
-std::string usageText(const std::string& program);
+/// `gameOptions` are the game's own flags, accepted besides the engine's.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                            const std::vector<GameOption>& gameOptions = {});
+std::string usageText(const std::string& program, const std::vector<GameOption>& gameOptions = {});
 
 } // namespace engine

@@ -24,7 +24,7 @@ struct VerbRule {
 const VerbRule kVerbs[] = {
     {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
     {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
-    {"turn", 5, 5}, {"call", 3, 4},   {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
+    {"turn", 5, 5}, {"call", 3, 12},  {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
     {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},
 };
 
@@ -115,16 +115,35 @@ bool argFromWord(const std::string& word, ArgKind kind, Arg& out) {
     case ArgKind::String:
         out = word;
         return true;
+    case ArgKind::List:
+        break;
     }
     return false;
 }
 
-/// The operation a `call` line means: with an argument word, the overload that takes one.
-const OpInfo* operationFor(const TypeInfo& t, const std::string& name, bool hasArgument) {
-    if (!hasArgument) return t.op(name, ArgKind::None);
+/// The operation a `call` line means: with one argument word, the overload that takes one; with
+/// more, the one that takes several.
+const OpInfo* operationFor(const TypeInfo& t, const std::string& name, std::size_t argWords) {
+    if (argWords == 0) return t.op(name, ArgKind::None);
     for (const OpInfo& o : t.ops)
-        if (o.name == name && o.arg != ArgKind::None) return &o;
+        if (o.name == name && o.arg != ArgKind::None && (argWords > 1) == (o.arg == ArgKind::List)) return &o;
     return t.op(name);
+}
+
+/// The argument of a `call` line (its words after Type.Operation) for operation `op`.
+bool argFromWords(const std::vector<std::string>& w, const OpInfo& op, Arg& out) {
+    const std::size_t n = w.size() - 3;
+    if (op.arg != ArgKind::List)
+        return n == (op.arg == ArgKind::None ? 0u : 1u) && argFromWord(n ? w[3] : "", op.arg, out);
+    if (n != op.params.size()) return false;
+    ArgList list;
+    for (std::size_t i = 0; i < n; ++i) {
+        Arg one;
+        if (!argFromWord(w[3 + i], op.params[i], one)) return false;
+        list.push_back(*toScalar(one));
+    }
+    out = std::move(list);
+    return true;
 }
 
 std::string checkLine(const Scenario::Command& c) {
@@ -174,15 +193,14 @@ std::string checkLine(const Scenario::Command& c) {
         const TypeInfo* t = Registry::global().find(std::string_view(w[2]).substr(0, dot));
         if (!t) return "unknown type \"" + w[2].substr(0, dot) + "\"";
         std::string opName = w[2].substr(dot + 1);
-        const OpInfo* op = w[1] == "static" ? t->staticOp(opName) : operationFor(*t, opName, w.size() == 4);
+        const OpInfo* op = w[1] == "static" ? t->staticOp(opName) : operationFor(*t, opName, w.size() - 3);
         if (!op)
             return t->name + " has no " + (w[1] == "static" ? "static " : "") + "operation \"" + opName +
                    "\"";
-        if ((op->arg == ArgKind::None) != (w.size() == 3))
-            return t->name + "." + opName + " takes " + argKindName(op->arg);
         Arg arg;
-        if (w.size() == 4 && !argFromWord(w[3], op->arg, arg))
-            return t->name + "." + opName + " takes " + argKindName(op->arg) + ", not \"" + w[3] + "\"";
+        if (!argFromWords(w, *op, arg))
+            return t->name + "." + opName + " takes " + argText(*op) +
+                   (w.size() == 4 && op->arg != ArgKind::None ? ", not \"" + w[3] + "\"" : "");
     } else if (w[0] == "expect") {
         const std::string& what = w[1];
         if (what == "pref") {
@@ -444,10 +462,9 @@ private:
         const TypeInfo* t = Registry::global().find(std::string_view(w[2]).substr(0, dot));
         std::string opName = w[2].substr(dot + 1);
         bool isStatic = w[1] == "static";
-        const OpInfo* op = isStatic ? t->staticOp(opName) : operationFor(*t, opName, w.size() == 4);
+        const OpInfo* op = isStatic ? t->staticOp(opName) : operationFor(*t, opName, w.size() - 3);
         Arg arg;
-        if (!argFromWord(w.size() > 3 ? w[3] : "", op->arg, arg))
-            return bad(w[2] + " takes " + argKindName(op->arg) + ", not \"" + w[3] + "\"");
+        if (!argFromWords(w, *op, arg)) return bad(w[2] + " takes " + argText(*op));
         if (isStatic) {
             op->call(nullptr, arg);
             return 0;

@@ -116,7 +116,12 @@ void GameManger::CoinsDoubleLevelComplete() {
     auto& ads = kits::ads::AdAgent::shared();
     if (!ads.isRewardedVideoAvailable()) return;
     GameConstants::rewardType = RewardType::coins;
-    ads.showRewardedVideo();
+    // The video watched to its end brings up the double-coins panel, whose button pays; one closed
+    // early pays nothing.
+    engine::Ref<GameManger> self(this);
+    ads.showRewardedVideo([self] {
+        if (self) show(self->double_Coins_Panel, true);
+    });
     ads.loadRewardedVideo();
 }
 

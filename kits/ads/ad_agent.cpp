@@ -1,8 +1,11 @@
-// The stand-in ad network: every request is answered at once from the simulation settings, so a
-// run without ads and a test that scripts a watched video are equally deterministic.
+// The stand-in ad network: without a provider every request is answered at once from the
+// simulation settings, so a run without ads and a test that scripts a watched video are equally
+// deterministic; with house ads the game's own screen fills every request and closes the ad.
 #include "kits/ads/ad_agent.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace kits::ads {
 namespace {
@@ -42,9 +45,13 @@ void AdAgent::initialise(std::string_view applicationKey) {
     if (m_simulation.initialisationCompletes) initialisationCompleted.fire();
 }
 
+bool AdAgent::fills(bool simulated) const {
+    return m_provider == AdProvider::House ? m_presenter != nullptr : simulated;
+}
+
 void AdAgent::loadInterstitial() {
     ++m_counters.interstitialLoads;
-    if (m_interstitialReady || m_simulation.interstitialFills) {
+    if (m_interstitialReady || fills(m_simulation.interstitialFills)) {
         m_interstitialReady = true;
         interstitialLoaded.fire();
     } else {
@@ -54,22 +61,24 @@ void AdAgent::loadInterstitial() {
 
 void AdAgent::showInterstitial() {
     ++m_counters.interstitialShowRequests;
-    if (!m_interstitialReady) {
-        engine::log::info("ads: interstitial not ready, nothing shown");
+    if (!m_interstitialReady || m_showing) {
+        engine::log::info(m_showing ? "ads: an ad is on screen, interstitial not shown"
+                                    : "ads: interstitial not ready, nothing shown");
         interstitialShowFailed.fire(notLoaded("interstitial"));
         return;
     }
     // Used up before the handlers run, so a handler that loads the next one sees a clean slate.
     m_interstitialReady = false;
     ++m_counters.interstitialsShown;
-    engine::log::info("ads: interstitial shown (simulated)");
+    engine::log::info(m_provider == AdProvider::House ? "ads: house interstitial shown"
+                                                      : "ads: interstitial shown (simulated)");
     interstitialOpened.fire();
-    interstitialClosed.fire();
+    present(AdFormat::Interstitial, [this](bool) { interstitialClosed.fire(); });
 }
 
 void AdAgent::loadRewardedVideo() {
     ++m_counters.rewardedVideoLoads;
-    if (m_rewardedVideoReady || m_simulation.rewardedVideoFills) {
+    if (m_rewardedVideoReady || fills(m_simulation.rewardedVideoFills)) {
         m_rewardedVideoReady = true;
         rewardedVideoLoaded.fire();
     } else {
@@ -77,35 +86,94 @@ void AdAgent::loadRewardedVideo() {
     }
 }
 
-void AdAgent::showRewardedVideo() {
+void AdAgent::showRewardedVideo(std::function<void()> onWatched) {
     ++m_counters.rewardedVideoShowRequests;
-    if (!m_rewardedVideoReady) {
-        engine::log::info("ads: rewarded video not available, nothing shown");
+    if (!m_rewardedVideoReady || m_showing) {
+        engine::log::info(m_showing ? "ads: an ad is on screen, rewarded video not shown"
+                                    : "ads: rewarded video not available, nothing shown");
         rewardedVideoShowFailed.fire(notLoaded("rewarded video"));
         return;
     }
     m_rewardedVideoReady = false;
     ++m_counters.rewardedVideosShown;
-    ++m_counters.rewardsGranted;
-    engine::log::info("ads: rewarded video shown (simulated)");
-    // The reward comes before the close, as most networks deliver it, so a close handler can
-    // already see what was paid.
-    const Reward reward = m_simulation.reward;
+    engine::log::info(m_provider == AdProvider::House ? "ads: house rewarded video shown"
+                                                      : "ads: rewarded video shown (simulated)");
     rewardedVideoOpened.fire();
-    rewardedVideoRewarded.fire(reward);
-    rewardedVideoClosed.fire();
+    present(AdFormat::RewardedVideo, [this, onWatched = std::move(onWatched)](bool watchedToEnd) {
+        // The reward comes before the close, as most networks deliver it, so a close handler can
+        // already see what was paid. A video closed early pays nothing.
+        if (watchedToEnd) {
+            ++m_counters.rewardsGranted;
+            rewardedVideoRewarded.fire(m_simulation.reward);
+            if (onWatched) onWatched();
+        } else {
+            engine::log::info("ads: rewarded video closed before its end, no reward");
+        }
+        rewardedVideoClosed.fire();
+    });
+}
+
+void AdAgent::present(AdFormat format, std::function<void(bool watchedToEnd)> closed) {
+    if (m_provider != AdProvider::House || !m_presenter) {
+        closed(true); // the simulated network's ads are over as soon as they begin
+        return;
+    }
+    m_showing = true;
+    pauseGame();
+    m_onClosed = std::move(closed);
+    m_presenter->present(format, [this](bool watchedToEnd) {
+        if (!m_showing) return;
+        m_showing = false;
+        auto done = std::move(m_onClosed);
+        m_onClosed = {};
+        resumeGame();
+        if (done) done(watchedToEnd);
+    });
+}
+
+void AdAgent::pauseGame() {
+    if (!m_pauseWhileShowing) return;
+    m_savedTimeScale = engine::time().timeScale;
+    m_savedSoundPause = engine::AudioListener::getPause();
+    engine::time().timeScale = 0;
+    engine::AudioListener::setPause(true);
+}
+
+void AdAgent::resumeGame() {
+    if (!m_pauseWhileShowing) return;
+    // As it was: a ride paused before the ad stays paused after it.
+    engine::time().timeScale = m_savedTimeScale;
+    engine::AudioListener::setPause(m_savedSoundPause);
+}
+
+void AdAgent::setPresenter(AdPresenter* presenter) {
+    if (!m_presenter) m_presenter = presenter;
+}
+
+void AdAgent::clearPresenter(AdPresenter* presenter) {
+    if (m_presenter != presenter) return;
+    m_presenter = nullptr;
+    if (m_showing) {
+        m_showing = false;
+        auto done = std::move(m_onClosed);
+        m_onClosed = {};
+        resumeGame();
+        if (done) done(false);
+    }
+    m_interstitialReady = m_rewardedVideoReady = false;
+    m_bannerLoaded = m_bannerVisible = false;
 }
 
 void AdAgent::loadBanner(BannerSize size, BannerPosition position) {
     ++m_counters.bannerLoads;
     m_bannerSize = size;
     m_bannerPosition = position;
-    if (m_simulation.bannerFills) {
+    if (fills(m_simulation.bannerFills)) {
         m_bannerLoaded = true;
         bannerLoaded.fire();
     } else {
         m_bannerLoaded = false;
-        m_bannerVisible = false;
+        hideBanner();
         bannerLoadFailed.fire(noFill("banner"));
     }
 }
@@ -117,12 +185,22 @@ void AdAgent::displayBanner() {
         return;
     }
     m_bannerVisible = true;
-    engine::log::info("ads: banner displayed (simulated)");
+    if (m_provider == AdProvider::House && m_presenter) {
+        m_presenter->setBannerVisible(true);
+        engine::log::info("ads: house banner displayed");
+    } else {
+        engine::log::info("ads: banner displayed (simulated)");
+    }
+}
+
+void AdAgent::hideBanner() {
+    m_bannerVisible = false;
+    if (m_provider == AdProvider::House && m_presenter) m_presenter->setBannerVisible(false);
 }
 
 void AdAgent::destroyBanner() {
     m_bannerLoaded = false;
-    m_bannerVisible = false;
+    hideBanner();
 }
 
 void AdAgent::reset() {
@@ -143,6 +221,10 @@ void AdAgent::reset() {
     m_bannerVisible = false;
     m_bannerSize = BannerSize::Smart;
     m_bannerPosition = BannerPosition::Top;
+    m_provider = AdProvider::None;
+    m_presenter = nullptr;
+    m_showing = false;
+    m_onClosed = {};
 }
 
 } // namespace kits::ads

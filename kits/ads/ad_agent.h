@@ -1,6 +1,7 @@
 // The ad-mediation agent: the one shared object through which the game asks for interstitials,
 // rewarded videos and the banner, and hears back when they load, fail, open, pay and close.
-// This build has no ad network behind it: nothing is ever ready unless a test says otherwise.
+// Two providers stand behind it: none (nothing is ever ready unless a test says otherwise) and
+// house ads, drawn by the game's own screen (HouseAdScreen) for the game's own bikes and modes.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,21 @@ enum class BannerSize {
 };
 enum class BannerPosition { Top, Bottom };
 
+enum class AdFormat { Interstitial, RewardedVideo };
+
+/// Who fills the ads: nobody, or the game's own house ads.
+enum class AdProvider { None, House };
+
+/// Draws house ads. The agent opens one full-screen ad at a time and hears once when it goes away.
+class AdPresenter {
+public:
+    virtual ~AdPresenter() = default;
+    /// Opens the ad; `closed(watchedToEnd)` runs once, when it closes (watchedToEnd: a rewarded
+    /// video played to its end).
+    virtual void present(AdFormat format, std::function<void(bool watchedToEnd)> closed) = 0;
+    virtual void setBannerVisible(bool visible) = 0;
+};
+
 enum class AdErrorCode {
     NoFill,    ///< the network had no ad to give
     NotLoaded, ///< show asked for an ad that is not ready
@@ -92,9 +108,9 @@ struct Counters {
     int bannerDisplayRequests = 0;
 };
 
-/// The shared agent of the ad-mediation service. Every call returns at once and every event fires
-/// synchronously inside the call that causes it, on the caller's thread; nothing blocks, nothing
-/// touches the network. Loads are served whether or not initialise() ran.
+/// The shared agent of the ad-mediation service. Every call returns at once; nothing blocks, nothing
+/// touches the network. Without a provider every event fires inside the call that causes it; a
+/// house ad closes later, when its screen says so. Loads are served whether or not initialise() ran.
 class AdAgent {
 public:
     /// The one agent of the process.
@@ -107,8 +123,8 @@ public:
     // ---- start-up ----
     /// Checks the integration and writes one diagnostic line about it.
     void validateIntegration();
-    /// Whether the game's clock should stand still while an ad covers it. The stand-in only keeps
-    /// the setting: its ads open and close within the show call, so there is nothing to pause.
+    /// Whether the game stands still while an ad covers it: time scale 0 and sound paused from the
+    /// ad's opening to its close, then both as they were.
     void setPauseGameWhileAdShows(bool pause) { m_pauseWhileShowing = pause; }
     bool pausesGameWhileAdShows() const { return m_pauseWhileShowing; }
     /// Starts the service with the build's application key. The key is never logged in full. The
@@ -121,27 +137,31 @@ public:
     /// Asks for an interstitial; fires `interstitialLoaded` or `interstitialLoadFailed`.
     void loadInterstitial();
     bool isInterstitialReady() const { return m_interstitialReady; }
-    /// Shows the loaded interstitial (opened, then closed; it is used up) or, when none is ready,
-    /// fires `interstitialShowFailed`. Writes one diagnostic line either way.
+    /// Shows the loaded interstitial (opened, then closed; it is used up) or, when none is ready or
+    /// another ad is on screen, fires `interstitialShowFailed`. Writes one diagnostic line either way.
     void showInterstitial();
 
     // ---- rewarded videos ----
     /// Asks for a rewarded video; fires `rewardedVideoLoaded` or `rewardedVideoLoadFailed`.
     void loadRewardedVideo();
     bool isRewardedVideoAvailable() const { return m_rewardedVideoReady; }
-    /// Plays the loaded video to its end (opened, rewarded, closed; it is used up) or, when none is
-    /// available, fires `rewardedVideoShowFailed`. Writes one diagnostic line either way.
-    void showRewardedVideo();
+    /// Plays the loaded video (opened, rewarded when watched to its end, closed; it is used up) or,
+    /// when none is available or another ad is on screen, fires `rewardedVideoShowFailed`. Writes
+    /// one diagnostic line either way. `onWatched` is the asker's own reward: it runs once, after
+    /// `rewardedVideoRewarded`, only when the video was watched to its end.
+    void showRewardedVideo(std::function<void()> onWatched = {});
 
     // ---- banner ----
     /// Asks for a banner of that size at that edge; fires `bannerLoaded` or `bannerLoadFailed`.
     void loadBanner(BannerSize size, BannerPosition position);
     /// Shows the loaded banner; without one there is nothing to show. One diagnostic line.
     void displayBanner();
-    void hideBanner() { m_bannerVisible = false; }
+    void hideBanner();
     /// Drops the banner; a new load is needed to show one again.
     void destroyBanner();
     bool isBannerLoaded() const { return m_bannerLoaded; }
+    /// True from a full-screen ad's opening to its close.
+    bool isShowingAd() const { return m_showing; }
     bool isBannerVisible() const { return m_bannerVisible; }
     BannerSize bannerSize() const { return m_bannerSize; }
     BannerPosition bannerPosition() const { return m_bannerPosition; }
@@ -162,14 +182,35 @@ public:
     Event<> bannerLoaded;
     Event<const AdError&> bannerLoadFailed;
 
+    // ---- provider ----
+    void setProvider(AdProvider provider) { m_provider = provider; }
+    AdProvider provider() const { return m_provider; }
+    /// The screen that draws house ads; one at a time, the first to come stays.
+    void setPresenter(AdPresenter* presenter);
+    /// Forgets `presenter` (a screen being destroyed); an ad it had open counts as closed.
+    void clearPresenter(AdPresenter* presenter);
+
     // ---- for tests ----
     void setSimulation(const Simulation& simulation) { m_simulation = simulation; }
     const Simulation& simulation() const { return m_simulation; }
     const Counters& counters() const { return m_counters; }
-    /// Back to a fresh, uninitialised agent: no handlers, no loaded ads, default simulation.
+    /// Back to a fresh, uninitialised agent: no handlers, no loaded ads, default simulation, no
+    /// provider.
     void reset();
 
 private:
+    bool fills(bool simulated) const;
+    /// Opens a full-screen ad through the provider; `closed` runs when it goes away.
+    void present(AdFormat format, std::function<void(bool watchedToEnd)> closed);
+    void pauseGame();
+    void resumeGame();
+
+    AdProvider m_provider = AdProvider::None;
+    AdPresenter* m_presenter = nullptr;
+    bool m_showing = false;
+    std::function<void(bool)> m_onClosed; // the open ad's close, kept for clearPresenter
+    float m_savedTimeScale = 1;
+    bool m_savedSoundPause = false;
     Simulation m_simulation;
     Counters m_counters;
     bool m_initialised = false;

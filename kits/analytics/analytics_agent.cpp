@@ -3,6 +3,7 @@
 #include "kits/analytics/analytics_agent.h"
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,10 @@ AnalyticsAgent& AnalyticsAgent::shared() {
     return agent;
 }
 
+AnalyticsAgent::~AnalyticsAgent() {
+    waitForDependencyCheck();
+}
+
 void AnalyticsAgent::start(const std::filesystem::path& directory) {
     if (m_file.is_open()) m_file.close();
     m_path.clear();
@@ -64,15 +69,22 @@ void AnalyticsAgent::start(const std::filesystem::path& directory) {
         return;
     }
     m_path = path;
+    m_fileSize = std::filesystem::file_size(path, ec);
+    if (ec) m_fileSize = 0;
 }
 
-void AnalyticsAgent::checkAndFixDependencies(const std::function<void(DependencyStatus)>& done) {
-    if (done) done(m_dependencyStatus);
+void AnalyticsAgent::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
+    waitForDependencyCheck();
+    if (!done) return;
+    m_check = std::thread([done = std::move(done), status = m_dependencyStatus] { done(status); });
+}
+
+void AnalyticsAgent::waitForDependencyCheck() {
+    if (m_check.joinable()) m_check.join();
 }
 
 void AnalyticsAgent::initialise() {
-    if (m_initialised) return;
-    m_initialised = true;
+    if (m_initialised.exchange(true)) return;
     engine::log::info("analytics: default app created");
 }
 
@@ -86,6 +98,11 @@ void AnalyticsAgent::logEvent(std::string_view name, std::string_view parameter,
 }
 
 void AnalyticsAgent::record(LoggedEvent event) {
+    // The file and the memory list belong to the main thread; other threads hand their events over.
+    if (!engine::main_thread::isCurrent()) {
+        engine::main_thread::post([this, event = std::move(event)]() mutable { record(std::move(event)); });
+        return;
+    }
     if (m_file.is_open()) {
         nlohmann::ordered_json line;
         line["time"] = event.time;
@@ -95,13 +112,37 @@ void AnalyticsAgent::record(LoggedEvent event) {
             line["value"] = event.value;
         }
         // Authored names may hold any bytes; replacing bad UTF-8 keeps dump() from throwing.
-        m_file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        m_file.flush();
-        if (!m_file) stopWriting("cannot write " + m_path.string());
+        write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
     }
     // Keep memory bounded on endless runs: the oldest events go first.
     if (m_events.size() >= kMemoryLimit) m_events.pop_front();
     m_events.push_back(std::move(event));
+}
+
+void AnalyticsAgent::write(const std::string& line) {
+    if (m_fileSize > 0 && m_fileSize + line.size() > kFileLimit && !rotate()) return;
+    m_file << line;
+    m_file.flush();
+    if (!m_file) {
+        stopWriting("cannot write " + m_path.string());
+        return;
+    }
+    m_fileSize += line.size();
+}
+
+bool AnalyticsAgent::rotate() {
+    m_file.close();
+    std::filesystem::path older = m_path;
+    older.replace_filename("events.1.jsonl");
+    std::error_code ec;
+    std::filesystem::rename(m_path, older, ec); // replaces the older file
+    if (!ec) m_file.open(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (ec || !m_file.is_open()) {
+        stopWriting("cannot rotate " + m_path.string() + (ec ? " (" + ec.message() + ")" : ""));
+        return false;
+    }
+    m_fileSize = 0;
+    return true;
 }
 
 void AnalyticsAgent::stopWriting(const std::string& why) {
@@ -111,10 +152,12 @@ void AnalyticsAgent::stopWriting(const std::string& why) {
 }
 
 void AnalyticsAgent::reset() {
+    waitForDependencyCheck();
     if (m_file.is_open()) m_file.close();
     m_path.clear();
     m_events.clear();
     m_clock = {};
+    m_fileSize = 0;
     m_dependencyStatus = DependencyStatus::Available;
     m_initialised = false;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -45,3 +47,42 @@ TEST(Registry, OverloadsShareANameAndAreChosenByTheirArgument) {
 }
 
 } // namespace
+
+namespace {
+
+struct Ledger : Component {
+    std::string entries;
+    static void describe(TypeBuilder<Ledger>& t) { t.op("Note", &Ledger::note); }
+    void note(const std::string& what, float amount, bool paid) {
+        entries += what + ":" + std::to_string(static_cast<int>(amount)) + (paid ? "+" : "-") + " ";
+    }
+};
+
+} // namespace
+
+TEST(Registry, OperationsOfSeveralArgumentsTakeAListThatMustMatchTheirParameters) {
+    registerComponent<Ledger>("TestLedger");
+    log::setQuiet(true);
+    log::clear();
+    World world;
+    auto* ledger = world.createObject("ledger")->addComponent<Ledger>();
+    const OpInfo* op = Registry::global().find("TestLedger")->op("Note");
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(argText(*op), "(a string, a float, a bool)");
+
+    EXPECT_TRUE(ledger->callOperation("Note", Arg(ArgList{std::string("fuel"), 3, true})))
+        << "an int is a float";
+    Binding bound{&ledger->object(), "TestLedger", "Note", Arg(ArgList{std::string("tyre"), 2.0f, false})};
+    bound.invoke();
+    EXPECT_EQ(ledger->entries, "fuel:3+ tyre:2- ");
+
+    // Too few, too many, or the wrong kind: refused with one error, nothing called.
+    for (const ArgList& bad :
+         {ArgList{std::string("a"), 1}, ArgList{std::string("a"), 1, true, 2}, ArgList{1, 1, true}}) {
+        log::clear();
+        EXPECT_FALSE(ledger->callOperation("Note", Arg(bad)));
+        EXPECT_TRUE(log::contains("TestLedger.Note takes (a string, a float, a bool)"));
+    }
+    EXPECT_FALSE(ledger->callOperation("Note", Arg(std::string("one"))));
+    EXPECT_EQ(ledger->entries, "fuel:3+ tyre:2- ");
+}

@@ -7,9 +7,10 @@ using namespace engine;
 
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
-    auto c = parseCommandLine({"--headless", "--scene", "MainMenu", "--prefs-dir", "/tmp/p", "--seed", "42",
-                               "--fps", "30", "--scenario", "s.txt", "--frames", "10", "--log-file", "l.txt",
-                               "--window", "800x600", "--dump-prefs", "--safe-area", "80,0,44.5,24"},
+    auto c = parseCommandLine({"--headless", "--scene",  "MainMenu",     "--prefs-dir", "/tmp/p",
+                               "--seed",     "42",       "--fps",        "30",          "--scenario",
+                               "s.txt",      "--frames", "10",           "--log-file",  "l.txt",
+                               "--window",   "800x600",  "--dump-prefs", "--safe-area", "80,0,44.5,24"},
                               error);
     ASSERT_TRUE(c) << error;
     EXPECT_TRUE(c->headless);
@@ -24,7 +25,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(c->safeArea, (std::array<float, 4>{80, 0, 44.5f, 24}));
 }
 
-#define SAFE_AREA_ERROR(v) "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" v "\""
+#define SAFE_AREA_ERROR(v)                                                                                   \
+    "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" v "\""
 
 TEST(CommandLine, FpsZeroUnlimitsTheWindowButKeepsAHeadlessClock) {
     std::string error;
@@ -77,4 +79,20 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         EXPECT_FALSE(parseCommandLine(args, error));
         EXPECT_EQ(error, message);
     }
+}
+
+TEST(CommandLine, TheGamesOwnFlagsTakeOneOfTheirChoices) {
+    const std::vector<GameOption> own{{"ads", {"none", "house"}, "who fills the ads"}};
+    std::string error;
+    auto line = parseCommandLine({"--headless", "--ads", "house"}, error, own);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->gameOptions.at("ads"), "house");
+    EXPECT_TRUE(parseCommandLine({}, error, own)->gameOptions.empty());
+    EXPECT_FALSE(parseCommandLine({"--ads", "some"}, error, own));
+    EXPECT_EQ(error, "--ads needs one of none|house, not \"some\"");
+    EXPECT_FALSE(parseCommandLine({"--ads"}, error, own));
+    EXPECT_EQ(error, "--ads needs one of none|house");
+    EXPECT_FALSE(parseCommandLine({"--ads", "house"}, error)) << "unknown to a game without the flag";
+    EXPECT_NE(usageText("motocity", own).find("  --ads none|house     who fills the ads\n"),
+              std::string::npos);
 }

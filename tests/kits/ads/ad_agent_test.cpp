@@ -2,10 +2,13 @@
 // fails through its callback; with a simulated fill an ad loads, shows once and pays once.
 #include "kits/ads/ad_agent.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,3 +175,94 @@ TEST_F(AdAgentTest, UnsubscribedHandlersHearNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A house-ad screen that the test closes by hand.
+struct FakeScreen : kits::ads::AdPresenter {
+    std::vector<kits::ads::AdFormat> opened;
+    std::function<void(bool)> close;
+    bool banner = false;
+    void present(kits::ads::AdFormat format, std::function<void(bool)> closed) override {
+        opened.push_back(format);
+        close = std::move(closed);
+    }
+    void setBannerVisible(bool visible) override { banner = visible; }
+};
+
+class HouseAdsTest : public AdAgentTest {
+protected:
+    HouseAdsTest() {
+        agent.setProvider(kits::ads::AdProvider::House);
+        agent.setPauseGameWhileAdShows(true);
+        agent.setPresenter(&screen);
+        engine::time().timeScale = 1;
+        engine::AudioListener::setPause(false);
+    }
+    ~HouseAdsTest() override {
+        agent.reset();
+        engine::time().timeScale = 1;
+        engine::AudioListener::setPause(false);
+    }
+    FakeScreen screen;
+};
+
+} // namespace
+
+TEST_F(HouseAdsTest, VideoWatchedToItsEndPaysItsAskerAndTheGameResumesAsItWas) {
+    agent.loadRewardedVideo();
+    ASSERT_TRUE(agent.isRewardedVideoAvailable()) << "the house screen fills every request";
+    engine::time().timeScale = 0.5f; // a slowed ride: the ad must bring back exactly this
+    int paid = 0;
+    agent.showRewardedVideo([&] { ++paid; });
+    ASSERT_EQ(screen.opened.size(), 1u);
+    EXPECT_TRUE(agent.isShowingAd());
+    EXPECT_EQ(engine::time().timeScale, 0.0f);
+    EXPECT_TRUE(engine::AudioListener::getPause());
+    EXPECT_EQ(paid, 0) << "nothing is paid before the video ends";
+
+    screen.close(true);
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(agent.isShowingAd());
+    EXPECT_EQ(engine::time().timeScale, 0.5f);
+    EXPECT_FALSE(engine::AudioListener::getPause());
+    screen.close(true); // a second close from a confused screen pays nothing more
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"video loaded", "video opened", "rewarded reward 1",
+                                               "video closed"}));
+}
+
+TEST_F(HouseAdsTest, VideoClosedEarlyPaysNothingAndAPausedGameStaysPaused) {
+    agent.loadRewardedVideo();
+    engine::time().timeScale = 0;
+    engine::AudioListener::setPause(true);
+    int paid = 0;
+    agent.showRewardedVideo([&] { ++paid; });
+    screen.close(false);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(engine::time().timeScale, 0.0f);
+    EXPECT_TRUE(engine::AudioListener::getPause());
+    EXPECT_EQ(agent.counters().rewardsGranted, 0);
+}
+
+TEST_F(HouseAdsTest, OneAdAtATimeAndAScreenThatGoesClosesItsAd) {
+    agent.loadInterstitial();
+    agent.loadRewardedVideo();
+    agent.showInterstitial();
+    agent.showRewardedVideo([] { FAIL() << "a second ad never opens over the first"; });
+    EXPECT_EQ(screen.opened.size(), 1u);
+    EXPECT_TRUE(agent.isRewardedVideoAvailable()) << "the refused video is still there for later";
+
+    agent.clearPresenter(&screen);
+    EXPECT_FALSE(agent.isShowingAd());
+    EXPECT_EQ(engine::time().timeScale, 1.0f);
+    EXPECT_FALSE(agent.isRewardedVideoAvailable()) << "nothing can draw it any more";
+}
+
+TEST_F(HouseAdsTest, BannerIsDrawnByTheScreen) {
+    agent.loadBanner(kits::ads::BannerSize::Smart, kits::ads::BannerPosition::Top);
+    agent.displayBanner();
+    EXPECT_TRUE(screen.banner);
+    agent.hideBanner();
+    EXPECT_FALSE(screen.banner);
+}

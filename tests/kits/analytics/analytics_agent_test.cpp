@@ -3,6 +3,7 @@
 #include "kits/analytics/analytics_agent.h"
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,19 +128,63 @@ TEST_F(AnalyticsTest, UnwritableDirectoryWarnsOnceAndKeepsEventsInMemory) {
     EXPECT_EQ(agent.events()[1].parameter.value_or(""), "n");
 }
 
-TEST_F(AnalyticsTest, DependencyCheckAnswersAtOnce) {
+TEST_F(AnalyticsTest, DependencyCheckAnswersOnAWorkerAndItsWorkReachesTheMainThreadInOrder) {
     std::vector<DependencyStatus> answers;
-    agent.checkAndFixDependencies([&](DependencyStatus s) { answers.push_back(s); });
+    std::vector<bool> onMain;
+    auto check = [&](DependencyStatus s) {
+        answers.push_back(s);
+        onMain.push_back(engine::main_thread::isCurrent());
+        // What the start-up continuation does: make the app object and report, from the worker.
+        agent.initialise();
+        agent.logEvent("from the worker", "n", static_cast<int>(answers.size()));
+    };
+    agent.checkAndFixDependencies(check);
     agent.setDependencyStatus(DependencyStatus::UnavailableMissing);
-    agent.checkAndFixDependencies([&](DependencyStatus s) { answers.push_back(s); });
+    agent.checkAndFixDependencies(check); // waits for the first check before starting
+    agent.waitForDependencyCheck();
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(static_cast<int>(answers[0]), 0);
     EXPECT_STREQ(kits::analytics::dependencyStatusName(answers[1]), "UnavailableMissing");
-
-    agent.initialise();
-    agent.initialise();
+    EXPECT_EQ(onMain, (std::vector<bool>{false, false}));
     EXPECT_TRUE(agent.initialised());
-    EXPECT_EQ(engine::log::lines().size(), 1u);
+
+    // Nothing the worker logged touched the log or the event list behind the main thread's back.
+    EXPECT_TRUE(engine::log::lines().empty());
+    EXPECT_TRUE(agent.events().empty());
+    engine::main_thread::runPosted();
+    EXPECT_EQ(engine::log::lines(), std::vector<std::string>{"analytics: default app created"});
+    ASSERT_EQ(agent.events().size(), 2u);
+    EXPECT_EQ(agent.events()[0].value, 1);
+    EXPECT_EQ(agent.events()[1].value, 2);
+}
+
+TEST_F(AnalyticsTest, FilePastOneMegabyteMovesAsideAndOneOlderFileIsKept) {
+    agent.start(dir);
+    const std::string pad(1000, 'x');
+    // Two and a half megabytes of events: the file turns over twice and only one older file stays.
+    for (int i = 0; i < 2500; ++i)
+        agent.logEvent(pad, "i", i);
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_TRUE(agent.writingToFile());
+    ASSERT_TRUE(fs::exists(dir / "events.1.jsonl"));
+    EXPECT_FALSE(fs::exists(dir / "events.2.jsonl"));
+    EXPECT_LE(fs::file_size(dir / "events.jsonl"), AnalyticsAgent::kFileLimit);
+    EXPECT_LE(fs::file_size(dir / "events.1.jsonl"), AnalyticsAgent::kFileLimit);
+    EXPECT_GT(fs::file_size(dir / "events.1.jsonl"), AnalyticsAgent::kFileLimit - 1100);
+    // The newest event is the last line of the current file, and the two files meet without a gap.
+    const auto current = readLines();
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back()["value"], 2499);
+    std::ifstream older(dir / "events.1.jsonl", std::ios::binary);
+    std::string last;
+    for (std::string line; std::getline(older, line);)
+        last = line;
+    EXPECT_EQ(nlohmann::json::parse(last)["value"].get<int>() + 1, current.front()["value"].get<int>());
+
+    // A restart appends to the current file and counts what is already in it.
+    agent.start(dir);
+    agent.logEvent("after restart");
+    EXPECT_LE(fs::file_size(dir / "events.jsonl"), AnalyticsAgent::kFileLimit);
 }
 
 } // namespace
