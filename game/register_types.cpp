@@ -6,6 +6,7 @@
 #include "game/customization/register_customization_types.h"
 #include "game/menu/register_menu_types.h"
 #include "game/ride/register_ride_types.h"
+#include "game/vehicle/register_vehicle_types.h"
 #include "kits/bike/bike_types.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
 #include "kits/minimap/minimap.h"
@@ -21,6 +22,7 @@ void registerTypes() {
     registerMenuTypes();
     registerCustomizationTypes();
     registerAppTypes();
+    registerVehicleFeedbackTypes();
 }
 
 } // namespace game

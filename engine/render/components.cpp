@@ -311,6 +311,15 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     t.field("maxParticles", &ParticleSystem::maxParticles);
     t.field("worldSpace", &ParticleSystem::worldSpace);
     t.field("material", &ParticleSystem::material);
+    // Readable by scenarios ("expect field PATH ParticleSystem.particleCount > 0"), never authored.
+    FieldInfo count;
+    count.name = "particleCount";
+    count.read = [](void*, const FieldSource& s) { s.fail("no value: particleCount is read-only"); };
+    count.copy = [](const void*, void*, const RefRemap&) {};
+    count.get = [](const void* obj) -> std::optional<Scalar> {
+        return Scalar(static_cast<const ParticleSystem*>(obj)->particleCount());
+    };
+    t.info().fields.push_back(std::move(count));
     t.op("play", &ParticleSystem::play);
     t.op("stop", &ParticleSystem::stop);
     t.op("clear", &ParticleSystem::clear);
