@@ -9,9 +9,9 @@
 #include "engine/scene/content_catalogue.h"
 #include "engine/ui/ui_system.h"
 #include "kits/bike/bike_controller.h"
-#include "kits/bike/bike_types.h"
 #include "kits/vehicle/waypoint_driver.h"
 #include "kits/vehicle/waypoint_route.h"
+#include "tests/game/shipped_content.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,9 @@ using kits::vehicle::WaypointRoute;
 class RaceSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerUiTypes();
-        registerRenderTypes();
-        kits::registerBikeTypes();
-        world.setSceneProvider(&catalogue);
-        world.addSystem(std::make_unique<UiSystem>(world));
-        world.addSystem(std::make_unique<PhysicsWorld>());
+        // The scene carries the game's vehicle feedback too, so it opens as the game opens it.
+        ASSERT_NO_FATAL_FAILURE(gametest::openShippedContent(world, catalogue));
         std::string error;
-        ASSERT_TRUE(catalogue.loadAssets(world, error)) << error;
         ASSERT_TRUE(world.loadSceneNow("Race", error)) << error;
         SceneObject* field = world.find("/Riders");
         ASSERT_NE(field, nullptr);
