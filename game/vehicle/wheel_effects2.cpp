@@ -15,6 +15,9 @@ namespace {
 constexpr float kTrailLift = 0.02f;
 // Every mark goes at most this long after its wheel grips again.
 constexpr float kDetachedSeconds = 10;
+// A tyre that moves further than this in one frame was put somewhere (a respawn, a reset): its
+// mark ends rather than draw a stripe across the town.
+constexpr float kLongestStep = 4;
 
 } // namespace
 
@@ -55,8 +58,9 @@ Vec3 WheelEffects2::contactPoint() const {
     return object().position();
 }
 
-void WheelEffects2::placeTrail(SceneObject& trail) const {
-    trail.setPosition(contactPoint());
+void WheelEffects2::placeTrail(SceneObject& trail) {
+    m_lastContact = contactPoint();
+    trail.setPosition(m_lastContact);
     if (const kits::vehicle::VehicleController* vehicle = m_WheelCollider.get())
         trail.setRotation(vehicle->object().rotation());
 }
@@ -93,7 +97,27 @@ engine::Sequence WheelEffects2::StartSkidTrail() {
 
 void WheelEffects2::lateUpdate() {
     if (!skidding) return;
-    if (SceneObject* trail = m_SkidTrail.get()) placeTrail(*trail);
+    SceneObject* trail = m_SkidTrail.get();
+    if (!trail) return;
+    if (distance(m_lastContact, contactPoint()) > kLongestStep) {
+        // The mark ends where the tyre was, not where the wheel (and the mark with it) now is.
+        skidding = false;
+        trail->setPosition(m_lastContact);
+        detach(*trail);
+        return;
+    }
+    placeTrail(*trail);
+}
+
+void WheelEffects2::onDisable() {
+    // A bike put away mid-skid takes its mark with it; it starts clean when it comes back. The
+    // squeal source stops with the object.
+    if (skidding) {
+        if (SceneObject* trail = m_SkidTrail.get()) world().destroy(trail);
+        m_SkidTrail.reset();
+        skidding = false;
+    }
+    PlayingAudio = false;
 }
 
 void WheelEffects2::EndSkidTrail() {
@@ -101,9 +125,16 @@ void WheelEffects2::EndSkidTrail() {
     skidding = false;
     if (SceneObject* trail = m_SkidTrail.get()) {
         placeTrail(*trail);
-        trail->setParent(detachedParent(), true);
-        world().destroy(trail, kDetachedSeconds);
+        detach(*trail);
     }
+    m_SkidTrail.reset();
+}
+
+void WheelEffects2::detach(SceneObject& trail) {
+    trail.setParent(detachedParent(), true);
+    // A finished mark lies still; it grows no further.
+    if (auto* ribbon = trail.getComponent<engine::TrailRenderer>()) ribbon->emitting = false;
+    world().destroy(&trail, kDetachedSeconds);
     m_SkidTrail.reset();
 }
 

@@ -39,6 +39,7 @@ public:
     bool isSquealing() const override { return PlayingAudio; }
 
     void onStart() override;
+    void onDisable() override;
     void lateUpdate() override;
 
     static void describe(engine::TypeBuilder<WheelEffects2>& t);
@@ -47,7 +48,9 @@ private:
     /// Where the tyre meets the road, as the vehicle measured it (under the hub without one).
     engine::Vec3 contactPoint() const;
     /// Lays the mark being made flat on the road under the tyre, across the vehicle.
-    void placeTrail(engine::SceneObject& trail) const;
+    void placeTrail(engine::SceneObject& trail);
+    /// Hangs a finished mark under the shared parent and books its removal.
+    void detach(engine::SceneObject& trail);
     /// The shared parent of finished marks, made again when the scene it lived in is gone.
     engine::SceneObject* detachedParent();
 
@@ -55,7 +58,7 @@ private:
     engine::Ref<engine::SceneObject> m_SkidTrail;
     /// Our wheels are the vehicle's: the controller measuring this wheel stands in for its collider.
     engine::Ref<kits::vehicle::VehicleController> m_WheelCollider;
-    int m_wheelIndex = -1;
+    engine::Vec3 m_lastContact; // where the mark being laid was last put
     bool m_warnedNoTemplate = false;
 };
 

@@ -173,6 +173,34 @@ TEST_F(WheelEffectsTest, WithoutAnEmitterOrATemplateTheWheelStillRolls) {
     EXPECT_TRUE(log::contains("WheelEffects2 on /Bike/Body/RearWheel: no SkidTrailTemplate; no skid marks"));
 }
 
+TEST_F(WheelEffectsTest, ABikePutElsewhereOrAwayMidSkidEndsItsMark) {
+    fitEffects();
+    frames(1);
+    rideUpTo(50);
+    bike->brake = true;
+    frames(5);
+    ASSERT_TRUE(fx[1]->skidding);
+    // Put 100 m on (a respawn): the mark stays where it was laid instead of striping the town.
+    const Vec3 there = bikeObject().position() + Vec3{0, 0, 100};
+    bikeObject().setPosition(there);
+    body->movePosition(there);
+    frames(1);
+    ASSERT_EQ(detachedMarks(), 1u);
+    const auto& pts = detached()->children()[0]->getComponent<TrailRenderer>()->points();
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        EXPECT_LT(distance(pts[i - 1].position, pts[i].position), 4) << "no stripe";
+    frames(3);
+    EXPECT_TRUE(fx[1]->skidding) << "still sliding where it is now: a new mark";
+
+    // Hidden mid-skid (the riding scene swaps bikes so): mark and squeal go with it.
+    bikeObject().setActive(false);
+    frames(1);
+    EXPECT_FALSE(fx[1]->skidding);
+    EXPECT_FALSE(fx[1]->PlayingAudio);
+    EXPECT_EQ(fx[1]->object().findChild("SkidTrail"), nullptr);
+    EXPECT_EQ(detachedMarks(), 1u);
+}
+
 TEST_F(WheelEffectsTest, TheDetachedParentIsMadeAgainAfterASceneLoad) {
     gametest::CodeScenes scenes;
     scenes.scenes["Next"] = [](World& w) { biketest::flatYard(w); };
