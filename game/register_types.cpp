@@ -7,8 +7,8 @@
 #include "game/customization/register_customization_types.h"
 #include "game/menu/register_menu_types.h"
 #include "game/ride/register_ride_types.h"
-#include "game/vehicle/register_body_types.h"
 #include "game/services/register_services_types.h"
+#include "game/vehicle/register_vehicle_types.h"
 #include "kits/bike/bike_types.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
 #include "kits/minimap/minimap.h"
@@ -26,9 +26,9 @@ void registerTypes() {
     registerMenuTypes();
     registerCustomizationTypes();
     registerAppTypes();
-    registerBodyBehaviourTypes();
     registerCameraTypes();
     registerServicesTypes();
+    registerVehicleFeedbackTypes();
 }
 
 } // namespace game

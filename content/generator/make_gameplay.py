@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import CONTENT, FILL, button, call, hide, label, obj, r1, rect, show, text, vec  # noqa: E402
 from scene_kit import RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
+import vehicle_fx as fx  # noqa: E402
 
 # ---- the city grid --------------------------------------------------------------------------
 # Five streets each way, 80 m apart, 12 m wide: a 4 x 4 grid of blocks. North is +Z, east +X.
@@ -867,7 +868,7 @@ def make_bikes():
             pc,
         ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
             tag="Player", active=False, oid=bid))
-    return obj("Bikes", children=bikes)
+    return obj("Bikes", children=[fx.fit_wheel_effects(b) for b in bikes])
 
 
 # ---- ambient traffic -------------------------------------------------------------------------
@@ -1335,7 +1336,7 @@ def make_scene():
                 children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
         commercial_break(),
     ]
-    return {"objects": objects}
+    return {"objects": objects, "templates": fx.templates()}
 
 
 def commercial_break():

@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import CONTENT, FILL, RIDER_SUIT, button, call, label, obj, rect, vec  # noqa: E402
 from scene_kit import outfit_worn, write_assets, write_scene  # noqa: E402
 import make_gameplay as city  # noqa: E402
+import vehicle_fx as fx  # noqa: E402
 
 # ---- the circuit ---------------------------------------------------------------------------
 # Round the outer streets of the city with an S through its middle, ridden clockwise seen from
@@ -159,7 +160,7 @@ def make_riders():
     for k, (name, bike, share, accuracy, grip, *_look) in enumerate(RIVALS):
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "currentWaypoint": 0}
-        riders.append(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))
+        riders.append(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))))
     return obj("Riders", children=riders)
 
 
@@ -205,7 +206,7 @@ def make_canvas():
 
 
 def make_scene():
-    player = bike_object("PlayerBike", "player", "RacePlayerBike", PLAYER_BIKE, len(GRID) - 1, [], tag="Player")
+    player = fx.fit_wheel_effects(bike_object("PlayerBike", "player", "RacePlayerBike", PLAYER_BIKE, len(GRID) - 1, [], tag="Player"))
     cx, cz = GRID[-1]
     objects = [
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
@@ -220,7 +221,7 @@ def make_scene():
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),
     ]
-    return {"objects": objects}
+    return {"objects": objects, "templates": fx.templates()}
 
 
 def main():

@@ -145,13 +145,17 @@ def dump_object(o, indent, out):
 
 
 def write_scene(scene, path, header):
-    """Writes scene to path under the one comment line header."""
-    out = [header, "{", '  "objects": [']
-    for k, o in enumerate(scene["objects"]):
-        dump_object(o, 4, out)
-        if k < len(scene["objects"]) - 1:
-            out[-1] += ","
-    out += ["  ]", "}", ""]
+    """Writes scene (its "objects" and any "templates") to path under the one comment line header."""
+    out = [header, "{"]
+    sections = [key for key in ("objects", "templates") if scene.get(key)]
+    for n, key in enumerate(sections):
+        out.append(f'  "{key}": [')
+        for k, o in enumerate(scene[key]):
+            dump_object(o, 4, out)
+            if k < len(scene[key]) - 1:
+                out[-1] += ","
+        out.append("  ]" + ("," if n < len(sections) - 1 else ""))
+    out += ["}", ""]
     with open(path, "w") as f:
         f.write("\n".join(out))
 

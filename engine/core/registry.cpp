@@ -197,6 +197,14 @@ void FieldTraits<Ref<SceneObject>>::copy(const Ref<SceneObject>& from, Ref<Scene
     to = t ? Ref<SceneObject>(static_cast<SceneObject*>(t)) : from;
 }
 
+std::string referencePath(const SceneObject* object) {
+    return object ? object->path() : std::string();
+}
+
+std::string referencePath(const Component* component) {
+    return component ? component->object().path() : std::string();
+}
+
 const TypeInfo& recordType(std::type_index type) {
     const TypeInfo* t = Registry::global().find(type);
     if (!t) throw std::logic_error(std::string("record type not registered: ") + type.name());

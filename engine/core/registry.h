@@ -220,10 +220,16 @@ struct FieldTraits<Color> : PlainCopy<Color> {
     static std::optional<Scalar> get(const Color& c);
 };
 
+/// A reference reads as the path of its object ("/Root/Child"), or "" once the target is gone, so
+/// scenarios can tell whether it is set ("expect field PATH Type.ref != \"\"").
+std::string referencePath(const SceneObject* object);
+std::string referencePath(const Component* component);
+
 template <>
 struct FieldTraits<Ref<SceneObject>> {
     static void read(Ref<SceneObject>& out, const FieldSource& s);
     static void copy(const Ref<SceneObject>& from, Ref<SceneObject>& to, const RefRemap& remap);
+    static std::optional<Scalar> get(const Ref<SceneObject>& v) { return Scalar(referencePath(v.get())); }
 };
 
 /// Reference to a component: the path names its object, which must carry one of that type.
@@ -234,6 +240,9 @@ struct FieldTraits<Ref<C>> {
     static void copy(const Ref<C>& from, Ref<C>& to, const RefRemap& remap) {
         Tracked* t = remap.find(static_cast<const Tracked*>(from.get()));
         to = t ? Ref<C>(static_cast<C*>(static_cast<Component*>(t))) : from;
+    }
+    static std::optional<Scalar> get(const Ref<C>& v) {
+        return Scalar(referencePath(static_cast<const Component*>(v.get())));
     }
 };
 

@@ -542,13 +542,17 @@ void World::stepList(int l) {
 }
 
 void World::stepDestroy() {
-    // Due delayed destructions join the requests; objects go parent-first, only once.
-    for (auto& d : m_destroyQueue) {
+    // Due delayed destructions join the requests; objects go parent-first, only once. A request
+    // adds to the queue being walked, so it is walked by index and each entry read before.
+    for (std::size_t i = 0; i < m_destroyQueue.size(); ++i) {
+        PendingDestroy& d = m_destroyQueue[i];
         if (d.due < 0 || d.due > m_time.time + kTimeEpsilon) continue;
         d.due = -1;
-        if (SceneObject* o = d.object.get())
+        SceneObject* o = d.object.get();
+        Component* c = d.component.get();
+        if (o)
             requestDestroy(o);
-        else if (Component* c = d.component.get())
+        else if (c)
             requestDestroy(c);
     }
     std::vector<PendingDestroy> now;

@@ -50,6 +50,14 @@ std::vector<T*> inWorld(const std::vector<T*>& v, const World& world) {
 std::uint64_t g_enableCounter = 0;
 std::uint32_t g_particleSeed = 0x9e3779b9u;
 
+// Distance from p to the segment a–b.
+float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float len2 = dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return distance(p, a + ab * t);
+}
+
 template <class T>
 void enabledProperty(TypeBuilder<T>& t) {
     t.template property<bool>("enabled", &Component::enabled, &Component::setEnabled);
@@ -311,6 +319,15 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     t.field("maxParticles", &ParticleSystem::maxParticles);
     t.field("worldSpace", &ParticleSystem::worldSpace);
     t.field("material", &ParticleSystem::material);
+    // Readable by scenarios ("expect field PATH ParticleSystem.particleCount > 0"), never authored.
+    FieldInfo count;
+    count.name = "particleCount";
+    count.read = [](void*, const FieldSource& s) { s.fail("no value: particleCount is read-only"); };
+    count.copy = [](const void*, void*, const RefRemap&) {};
+    count.get = [](const void* obj) -> std::optional<Scalar> {
+        return Scalar(static_cast<const ParticleSystem*>(obj)->particleCount());
+    };
+    t.info().fields.push_back(std::move(count));
     t.op("play", &ParticleSystem::play);
     t.op("stop", &ParticleSystem::stop);
     t.op("clear", &ParticleSystem::clear);
@@ -335,8 +352,18 @@ void TrailRenderer::lateUpdate() {
         m_points.pop_front();
     if (!emitting) return;
     Vec3 p = object().position();
-    if (m_points.empty() || distance(m_points.back().position, p) >= minVertexDistance)
-        m_points.push_back({p, object().right(), now});
+    if (!m_points.empty() && distance(m_points.back().position, p) < minVertexDistance) return;
+    Vec3 right = object().right();
+    if (straightTolerance > 0 && m_points.size() >= 2) {
+        const Point& a = m_points[m_points.size() - 2];
+        const Point& b = m_points.back();
+        if (distanceToSegment(b.position, a.position, p) <= straightTolerance &&
+            dot(b.right, right) > 0.999f) {
+            m_points.back() = {p, right, now};
+            return;
+        }
+    }
+    m_points.push_back({p, right, now});
 }
 
 void TrailRenderer::describe(TypeBuilder<TrailRenderer>& t) {
@@ -348,6 +375,7 @@ void TrailRenderer::describe(TypeBuilder<TrailRenderer>& t) {
     t.field("endColor", &TrailRenderer::endColor);
     t.field("emitting", &TrailRenderer::emitting);
     t.field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    t.field("straightTolerance", &TrailRenderer::straightTolerance);
     t.field("alignment", &TrailRenderer::alignment);
     t.field("material", &TrailRenderer::material);
     t.op("clear", &TrailRenderer::clear);

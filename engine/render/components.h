@@ -173,6 +173,9 @@ public:
     Color endColor{1, 1, 1, 0};        ///< at the oldest point
     bool emitting = true;
     float minVertexDistance = 0.1f;
+    /// A point that lies within this many metres of the line from the one before it to the new
+    /// one is dropped, so straight runs cost two points however long (0: keep every point).
+    float straightTolerance = 0;
     /// View: the ribbon turns to face the camera; Local: it lies flat across the object's right
     /// axis (skid marks on the road).
     Alignment alignment = Alignment::View;

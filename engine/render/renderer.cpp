@@ -1003,17 +1003,27 @@ void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4&
         drawSprites(spriteVertices, tex, vp, fog, false);
     }
 
+    // Trails of one texture share a draw: a race leaves a hundred skid marks on the road, and a
+    // draw each would cost more than their few triangles.
+    spriteVertices.clear();
+    GLuint batchTexture = 0;
     for (TrailRenderer* tr : TrailRenderer::allInWorld(world)) {
         const auto& pts = tr->points();
         if (pts.empty()) continue;
         double now = engine::time().time;
         // Oldest first, ending at the object itself while it still emits.
-        std::vector<TrailRenderer::Point> line(pts.begin(), pts.end());
+        std::vector<TrailRenderer::Point>& line = trailLine;
+        line.assign(pts.begin(), pts.end());
         if (tr->emitting && distance(line.back().position, tr->object().position()) > 1e-4f)
             line.push_back({tr->object().position(), tr->object().right(), now});
         if (line.size() < 2) continue;
-        spriteVertices.clear();
         const Material* mat = tr->material.get();
+        GLuint tex = mat && mat->mainTexture ? textureFor(mat->mainTexture.get()) : whiteTexture;
+        if (tex != batchTexture) {
+            drawSprites(spriteVertices, batchTexture, vp, fog, false);
+            spriteVertices.clear();
+            batchTexture = tex;
+        }
         Color tint = mat ? mat->color : Color::white();
         auto styleAt = [&](const TrailRenderer::Point& p, float& halfWidth) {
             float t = tr->time > 0 ? clamp01(static_cast<float>((now - p.time) / tr->time)) : 0.0f;
@@ -1037,9 +1047,9 @@ void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4&
             float v1 = static_cast<float>(i + 1) / static_cast<float>(line.size() - 1);
             quad(p0 - s0, p0 + s0, p1 + s1, p1 - s1, c0, c0, c1, c1, v0, v1);
         }
-        GLuint tex = mat && mat->mainTexture ? textureFor(mat->mainTexture.get()) : whiteTexture;
-        drawSprites(spriteVertices, tex, vp, fog, false);
+        ++stats.trails;
     }
+    drawSprites(spriteVertices, batchTexture, vp, fog, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

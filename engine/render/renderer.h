@@ -33,6 +33,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int pointLights = 0;
     int particles = 0;
+    int trails = 0; ///< trails drawn (all of one texture share a draw call)
     long long triangles = 0;
 };
 

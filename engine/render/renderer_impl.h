@@ -123,6 +123,7 @@ struct Renderer::Impl {
     Material defaultMaterial;
     std::vector<float> instanceData;
     std::vector<SpriteVertex> spriteVertices;
+    std::vector<TrailRenderer::Point> trailLine; // one trail's points, kept to spare an allocation each
     std::unique_ptr<UiPainter> ui;
 
     Impl();

@@ -155,6 +155,23 @@ TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
     EXPECT_EQ(world.find("o"), nullptr);
 }
 
+TEST_F(LifecycleTest, ManyDelayedDestroysFallingDueTogetherAllGo) {
+    // Each one that falls due joins the queue being walked (skid marks of a whole race going at once).
+    // 64 objects booked twice fill the queue to its capacity exactly, so the first request moves it.
+    std::vector<Ref<SceneObject>> doomed;
+    for (int i = 0; i < 64; ++i) {
+        SceneObject* o = world.createObject("o" + std::to_string(i));
+        world.destroy(o, 0.02f);
+        world.destroy(o, 0.02f); // booked twice: still removed once
+        doomed.emplace_back(o);
+    }
+    frame(0.01);
+    frame(0.02);
+    frame(0.01);
+    for (const Ref<SceneObject>& o : doomed)
+        EXPECT_FALSE(o);
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
     struct Counter : Component {
         int fixed = 0;

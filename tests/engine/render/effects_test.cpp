@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -122,4 +124,35 @@ TEST_F(EffectsTest, TrailRecordsWhileMovingAndForgetsOldPoints) {
     run(1);
     trail->clear();
     EXPECT_TRUE(trail->points().empty());
+}
+
+TEST_F(EffectsTest, AStraightRunOfATrailKeepsItsEndsAndABendKeepsItsShape) {
+    SceneObject* o = world.createObject("Wheel");
+    auto* trail = o->addComponent<TrailRenderer>();
+    trail->time = 100;
+    trail->minVertexDistance = 0.3f;
+    trail->straightTolerance = 0.02f;
+    for (int i = 0; i <= 40; ++i) { // 20 m straight on
+        o->setPosition({0, 0, 0.5f * static_cast<float>(i)});
+        run(1);
+    }
+    ASSERT_EQ(trail->points().size(), 2u);
+    EXPECT_EQ(trail->points().front().position.z, 0);
+    EXPECT_EQ(trail->points().back().position.z, 20);
+    // A quarter circle of 10 m: every kept point on the arc, none more than the tolerance off it
+    // between neighbours, and far fewer than one a step.
+    trail->clear();
+    int steps = 0;
+    for (float a = 0; a <= 90.0f; a += 3.0f, ++steps) {
+        const float r = a * kDeg2Rad;
+        o->setPosition({10 - 10 * std::cos(r), 0, 10 * std::sin(r)});
+        run(1);
+    }
+    const auto& pts = trail->points();
+    EXPECT_LT(pts.size(), static_cast<std::size_t>(steps) * 2 / 3);
+    EXPECT_GT(pts.size(), 4u);
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const Vec3 mid = (pts[i].position + pts[i + 1].position) * 0.5f;
+        EXPECT_LT(std::fabs(distance(mid, {10, 0, 0}) - 10), 0.05f) << "the chord stays close to the arc";
+    }
 }

@@ -11,7 +11,7 @@
 #include "game/vehicle/body_parts.h"
 #include "game/vehicle/brake_light2.h"
 #include "game/vehicle/car_self_righting2.h"
-#include "game/vehicle/register_body_types.h"
+#include "game/vehicle/register_vehicle_types.h"
 #include "game/vehicle/rigid_body_behaviours.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_types.h"
@@ -46,7 +46,7 @@ float angle(Vec3 a, Vec3 b) {
 class BodyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerBodyBehaviourTypes();
+        registerVehicleFeedbackTypes();
         kits::registerBikeTypes();
         world.addSystem(std::make_unique<PhysicsWorld>());
     }

@@ -10,9 +10,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/register_types.h"
 #include "kits/bike/bike_controller.h"
-#include "kits/bike/bike_types.h"
 #include "kits/vehicle/waypoint_driver.h"
 #include "kits/vehicle/waypoint_route.h"
+#include "tests/game/shipped_content.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,9 @@ using kits::vehicle::WaypointRoute;
 class RaceSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The riders carry the game's own body behaviours beside the kit's bikes and drivers.
-        game::registerTypes();
-        world.setSceneProvider(&catalogue);
-        world.addSystem(std::make_unique<UiSystem>(world));
-        world.addSystem(std::make_unique<PhysicsWorld>());
+        // The scene carries the game's vehicle feedback too, so it opens as the game opens it.
+        ASSERT_NO_FATAL_FAILURE(gametest::openShippedContent(world, catalogue));
         std::string error;
-        ASSERT_TRUE(catalogue.loadAssets(world, error)) << error;
         ASSERT_TRUE(world.loadSceneNow("Race", error)) << error;
         SceneObject* field = world.find("/Riders");
         ASSERT_NE(field, nullptr);
