@@ -961,6 +961,10 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
     ] + body_behaviour_components(player=False), [body], oid=vid)
 
 
+# Traffic is heard only close by: a street of engines would drown the player's own.
+TRAFFIC_ENGINE_RANGE = 40
+
+
 def make_traffic():
     routes, vehicles, k = [], [], 0
     for n, (rect_, riders) in enumerate(TRAFFIC_LOOPS):
@@ -978,7 +982,10 @@ def make_traffic():
             name = f"{'Car' if kind == 'car' else 'Scooter'}{k}"
             # Heading for the leg's middle while short of it, else for the corner.
             ahead = (2 * target - 1) % len(pts) if back > length / 2 else 2 * target
-            vehicles.append(traffic_vehicle(name, kind, k, ahead, f"/Traffic/Routes/{rname}", (r1(at[0]), r1(at[1])), r1(yaw)))
+            vehicle = traffic_vehicle(name, kind, k, ahead, f"/Traffic/Routes/{rname}", (r1(at[0]), r1(at[1])), r1(yaw))
+            if kind != "car":  # a car's wheels are part of its body model
+                fx.fit_wheel_effects(vehicle)
+            vehicles.append(fx.fit_car_audio(vehicle, TRAFFIC_ENGINE_RANGE))
             k += 1
     # Stop lines where the signals stand: each approach's lane, 7.2 m before the junction's centre.
     lines = []

@@ -52,19 +52,19 @@ def fit_wheel_effects(bike):
     return bike
 
 
-def car_audio():
+def car_audio(heard_within=RIVAL_ENGINE_RANGE):
     return {"type": "CarAudio2", "engineSoundStyle": 1, "lowAccelClip": "EngineLowAccel",
             "lowDecelClip": "EngineLowDecel", "highAccelClip": "EngineHighAccel", "highDecelClip": "EngineHighDecel",
             "pitchMultiplier": 1, "lowPitchMin": 1, "lowPitchMax": 5, "highPitchMultiplier": 0.25,
-            "maxRolloffDistance": RIVAL_ENGINE_RANGE, "dopplerLevel": 0.6, "useDoppler": True}
+            "maxRolloffDistance": heard_within, "dopplerLevel": 0.6, "useDoppler": True}
 
 
-def fit_car_audio(bike):
+def fit_car_audio(bike, heard_within=RIVAL_ENGINE_RANGE):
     """A computer rider's engine: CarAudio2 instead of the bike kit's engine note and its source
     (the two would sound as two engines)."""
     comps = bike["components"]
     engine = [c for c in comps if c["type"] in ("BikeEngineSound", "AudioSource")]
     for c in engine:
         comps.remove(c)
-    comps.append(car_audio())
+    comps.append(car_audio(heard_within))
     return bike

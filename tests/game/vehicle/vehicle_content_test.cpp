@@ -32,10 +32,11 @@ protected:
 };
 
 TEST_P(VehicleContentTest, EachBikeHasOneEngineNoteAndCompleteWheelEffects) {
-    int bikes = 0, wheels = 0;
+    int bikes = 0, wheeled = 0, wheels = 0;
     world.forEachObject([&](SceneObject& o) {
-        if (o.getComponent<kits::bike::BikeController>()) {
+        if (auto* bike = o.getComponent<kits::bike::BikeController>()) {
             ++bikes;
+            wheeled += bike->frontWheel ? 1 : 0; // the traffic's cars wear their wheels in the body
             EXPECT_FALSE(o.getComponent<kits::bike::BikeEngineSound>() && o.getComponent<game::CarAudio2>())
                 << o.path() << " would sound as two engines";
             EXPECT_TRUE(o.getComponent<kits::bike::BikeEngineSound>() || o.getComponent<game::CarAudio2>())
@@ -50,7 +51,7 @@ TEST_P(VehicleContentTest, EachBikeHasOneEngineNoteAndCompleteWheelEffects) {
         }
     });
     EXPECT_GT(bikes, 0);
-    EXPECT_EQ(wheels, 2 * bikes) << "both wheels of every bike";
+    EXPECT_EQ(wheels, 2 * wheeled) << "both wheels of every bike with wheels of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, VehicleContentTest, ::testing::Values("Race", "GamePlayFinal"));
