@@ -5,6 +5,7 @@
 #include "game/core/game_constants.h"
 #include "game/customization/register_customization_types.h"
 #include "game/menu/register_menu_types.h"
+#include "game/race/register_race_types.h"
 #include "game/ride/register_ride_types.h"
 #include "kits/bike/bike_types.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
@@ -20,6 +21,7 @@ void registerTypes() {
     registerRideTypes();
     registerMenuTypes();
     registerCustomizationTypes();
+    registerRaceTypes();
     registerAppTypes();
 }
 

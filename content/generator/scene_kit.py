@@ -151,7 +151,17 @@ def write_scene(scene, path, header):
         dump_object(o, 4, out)
         if k < len(scene["objects"]) - 1:
             out[-1] += ","
-    out += ["  ]", "}", ""]
+    out.append("  ]")
+    # Templates (copied at run time, never live) follow the scene's objects, laid out alike.
+    if scene.get("templates"):
+        out[-1] += ","
+        out.append('  "templates": [')
+        for k, o in enumerate(scene["templates"]):
+            dump_object(o, 4, out)
+            if k < len(scene["templates"]) - 1:
+                out[-1] += ","
+        out.append("  ]")
+    out += ["}", ""]
     with open(path, "w") as f:
         f.write("\n".join(out))
 
