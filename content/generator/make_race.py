@@ -347,8 +347,20 @@ def make_race_canvas():
                key="return", first=True),
         button("MainMenu", "MAIN MENU", rect([0.5, 1], [0, 1], [12, -28], [250, 70]), "#1F2937F0", [manager("MainMenu")],
                key="escape")])
-    finished = obj("Finished", comps=[FILL, {"type": "Image", "color": "#00000066"}], children=[window])
-    return obj("RaceCanvas", comps=[{"type": "Canvas", "sortOrder": 1}], children=[hud, countdown, finished])
+    finished = obj("Finished", active=False, comps=[FILL, {"type": "Image", "color": "#00000066"}], children=[window])
+    pause = lambda op: call("/RaceCanvas", "RacePause", op)  # noqa: E731
+    hud["children"].append(button("Pause", None, rect([1, 0], [1, 0], [-216, 24], [72, 64]), "#1F2937F0", [pause("Pause")],
+                                  key="p", children=[city.icon("IconPause", [42, 42])]))
+    paused = obj("Paused", active=False, comps=[FILL, {"type": "Image", "color": "#00000088"}], children=[
+        panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [460, 360]), [
+            label("Title", "PAUSED", 40, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 24], [400, 56])),
+            button("Resume", "RESUME", rect([0.5, 0], [0.5, 0], [0, 100], [300, 64]), "#15803DF5", [pause("Resume")],
+                   key="p", first=True),
+            button("Restart", "RACE AGAIN", rect([0.5, 0], [0.5, 0], [0, 180], [300, 64]), "#1F2937F0", [manager("Restart")]),
+            button("MainMenu", "MAIN MENU", rect([0.5, 0], [0.5, 0], [0, 260], [300, 64]), "#1F2937F0", [manager("MainMenu")])])])
+    return obj("RaceCanvas", comps=[{"type": "Canvas", "sortOrder": 1},
+                                    {"type": "RacePause", "pausePanel": "/RaceCanvas/Paused", "ridingControls": "/Canvas/RidingControls"}],
+               children=[hud, countdown, finished, paused])
 
 
 def make_race_objects():

@@ -7,6 +7,7 @@
 #include "game/race/finish_line.h"
 #include "game/race/race_bike_choice.h"
 #include "game/race/race_ghost.h"
+#include "game/race/race_pause.h"
 #include "game/race/race_rewards.h"
 #include "game/race/scps_manager.h"
 #include "kits/minimap/minimap.h"
@@ -27,6 +28,7 @@ void registerRaceTypes() {
     engine::registerComponent<RaceRewards>("RaceRewards");
     engine::registerComponent<RaceGhost>("RaceGhost");
     engine::registerComponent<RaceBikeChoice>("RaceBikeChoice");
+    engine::registerComponent<RacePause>("RacePause");
 }
 
 } // namespace game
