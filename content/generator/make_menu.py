@@ -381,7 +381,14 @@ def main_panel():
         big("FreeRide", "FREE RIDE", "the open city", 2, PURPLE, [menu("OpenFreeMode")]),
         big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN, [menu("SelectMode", 2), menu("OpenBikeSelection")]),
     ] + [button(n, c, rect([0.5, 1], [0.5, 1], [(k - 2.5) * step, -20], [width, 58]), col, oc, 20)
-         for k, (n, c, col, oc) in enumerate(foot)])
+         for k, (n, c, col, oc) in enumerate(foot)] + [race_tile()])
+
+
+def race_tile():
+    """The race, under the coins at the top right: pick a bike, then three laps against five riders."""
+    return button("Race", None, rect([1, 0], [1, 0], [-24, 96], [300, 88]), RED, [menu("OpenRace")], children=[
+        label("Caption", "RACE", 30, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [20, 8], [-30, 40], [1, 0])),
+        label("Sub", "3 laps against 5 riders", 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 46], [-30, 34], [1, 0]))])
 
 
 def settings_panel():
