@@ -141,6 +141,23 @@ TEST_F(RaceStandings, TheDistanceTextNeedsThePointerArrowAndShowsWholeYardsPastT
     EXPECT_EQ(race->DistanceText->text, "Distance: -15yds");
 }
 
+TEST_F(RaceStandings, ThePointerTurnsUnderTheCameraTowardsTheNextWaypoint) {
+    waypoints(2);
+    racer("You", 0, true);
+    camera->setPosition({30, 2, -10});
+    camera->setEulerAngles({0, 90, 0});
+    frames(120);
+    engine::SceneObject& arrow = *race->Arrow;
+    EXPECT_EQ(arrow.parent(), camera);
+    const engine::Vec3 want = engine::normalize(route->wp[0]->position() - arrow.position());
+    EXPECT_GT(engine::dot(arrow.forward(), want), 0.999f);
+    // Taken off the camera, it is put back under it at its offset.
+    arrow.setParent(nullptr);
+    frames();
+    EXPECT_EQ(arrow.parent(), camera);
+    EXPECT_EQ(arrow.localPosition(), race->ArrowCameraOffset);
+}
+
 TEST_F(RaceStandings, WithoutThePointerTemplateTheDistanceTextIsNeverWritten) {
     waypoints(2);
     race->ArrowGb.reset();
