@@ -1,6 +1,7 @@
 // The "Race" scene from the real content folder: a loop of waypoints round the city, the player's
 // bike on the riding controls and five computer riders of distinct bikes, names and skills, who
-// get away from the grid and ride on without getting stuck.
+// get away from the grid after the countdown and ride on without getting stuck; and the race
+// manager's authored set-up: the six racers, three laps, the checkpoints and the lap line.
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -8,8 +9,9 @@
 #include "engine/render/components.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/ui/ui_system.h"
+#include "game/race/scps_manager.h"
+#include "game/register_types.h"
 #include "kits/bike/bike_controller.h"
-#include "kits/bike/bike_types.h"
 #include "kits/vehicle/waypoint_driver.h"
 #include "kits/vehicle/waypoint_route.h"
 
@@ -27,9 +29,7 @@ using kits::vehicle::WaypointRoute;
 class RaceSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerUiTypes();
-        registerRenderTypes();
-        kits::registerBikeTypes();
+        game::registerTypes();
         world.setSceneProvider(&catalogue);
         world.addSystem(std::make_unique<UiSystem>(world));
         world.addSystem(std::make_unique<PhysicsWorld>());
@@ -79,6 +79,36 @@ TEST_F(RaceSceneTest, OnePlayerAndFiveDistinctRidersOnALoop) {
     EXPECT_EQ(shares.size(), 5u) << "five skills";
     EXPECT_EQ(models.size(), 5u) << "five bikes";
     EXPECT_NE(world.find("/Circuit/FinishLine"), nullptr);
+}
+
+TEST_F(RaceSceneTest, TheRaceWatchesAllSixOverThreeLapsOfCheckpointsEndingPastTheLapLine) {
+    auto* race = world.findObjectOfType<game::SCPSManager>();
+    ASSERT_NE(race, nullptr);
+    world.runFrame(1.0 / 60);
+    ASSERT_EQ(race->Cars.size(), 6u);
+    int players = 0;
+    for (const game::Car& c : race->Cars) {
+        ASSERT_TRUE(c.CarTransform) << c.Name;
+        EXPECT_GT(c.distance, race->_WaypointContainer->WaypointRadius) << "nobody starts on a checkpoint";
+        EXPECT_TRUE(c.carArrow) << c.Name;
+        EXPECT_EQ(static_cast<bool>(c.PositionText), !c.Player) << c.Name;
+        if (c.Player) {
+            ++players;
+            EXPECT_EQ(c.CarTransform.get(), &bike->object()) << "the bike the player rides";
+        }
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(race->MaxLaps, 3);
+    EXPECT_TRUE(race->UsesFinishLapCollider);
+    EXPECT_TRUE(race->ShowNextCheckpoint);
+    EXPECT_TRUE(race->CountDown);
+    EXPECT_FALSE(race->hasStarted) << "held for the countdown";
+    // The last checkpoint lies just past the lap line, the first further on.
+    const auto& wp = race->_WaypointContainer->wp;
+    const Vec3 line = world.find("/Circuit/FinishLine")->position();
+    EXPECT_GT(wp.back()->position().x, line.x);
+    EXPECT_GT(wp.front()->position().x, wp.back()->position().x);
+    EXPECT_LT(distance(wp.back()->position(), line), 2 * race->_WaypointContainer->WaypointRadius);
 }
 
 TEST_F(RaceSceneTest, RidersGetAwayFromTheGridAndRideOn) {
