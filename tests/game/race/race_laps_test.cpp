@@ -5,6 +5,7 @@
 
 #include "engine/physics/colliders.h"
 #include "game/core/saved_state.h"
+#include "game/race/race_bike_choice.h"
 
 #include <cmath>
 #include <limits>
@@ -220,6 +221,33 @@ TEST_F(RaceLaps, PlacesPayTheirCoinsAndTheBestLapOnlyComesDown) {
     game::prefs().setFloat("RaceBestLap", -3);
     EXPECT_TRUE(rewards->LapCompleted(90));
     EXPECT_FLOAT_EQ(game::prefs().getFloat("RaceBestLap"), 90);
+}
+
+// ---- the player's bike ----
+
+TEST_F(RaceLaps, ThePlayerRidesTheChosenBikeOnlyWhenItIsOwned) {
+    racer("You", 0, true);
+    const std::pair<bool, int> cases[] = {{true, 12}, {false, 10}};
+    for (auto [owned, expected] : cases) {
+        game::prefs().setInt("SelectedBike", 12);
+        game::prefs().setInt("Car12", owned ? 1 : 0);
+        std::unique_ptr<engine::SceneObject> holder = world.createDetached("PlayerBikes");
+        auto* choice = holder->addComponent<game::RaceBikeChoice>();
+        std::vector<engine::SceneObject*> bikes;
+        for (int i = 0; i < 15; ++i) {
+            auto bike = world.createDetached("Bike" + std::to_string(i));
+            bike->setActive(false);
+            bikes.push_back(holder->addDetachedChild(std::move(bike)));
+            choice->bikes.push_back(bikes.back());
+        }
+        choice->race = race;
+        world.attach(std::move(holder)); // its creation picks the bike
+        EXPECT_EQ(choice->chosen, expected) << owned;
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(bikes[static_cast<std::size_t>(i)]->activeSelf(), i == expected) << i;
+        EXPECT_EQ(car("You").CarTransform.get(), bikes[static_cast<std::size_t>(expected)]);
+    }
+    EXPECT_EQ(lines("bike 12 is not owned"), 1);
 }
 
 } // namespace

@@ -126,4 +126,16 @@ TEST_F(RaceSceneTest, RidersGetAwayFromTheGridAndRideOn) {
     }
 }
 
+// The computer riders cross the lap line heading for the last checkpoint, so their laps count there.
+TEST_F(RaceSceneTest, TheFieldCountsItsLapsAtTheLine) {
+    auto* race = world.findObjectOfType<game::SCPSManager>();
+    ASSERT_NE(race, nullptr);
+    seconds(120);
+    int lapped = 0;
+    for (const game::Car& c : race->Cars)
+        if (!c.Player && c.CurrentLap >= 2) ++lapped;
+    EXPECT_GE(lapped, 4) << "two minutes is more than a lap for the field";
+    EXPECT_FALSE(race->Finished) << "only the player's laps finish the race";
+}
+
 } // namespace
