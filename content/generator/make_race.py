@@ -327,7 +327,10 @@ def make_race_canvas():
     times = panel_box("Times", top_right(178, 112, 300), [
         label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [280, 34])),
         label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [280, 30])),
-        label("Best", "Best lap: --:--:--", 20, GOLD, "middleLeft", rect([0, 0], [0, 0], [14, 74], [280, 30]))])
+        label("Best", "Best lap: --:--:--", 20, GOLD, "middleLeft", rect([0, 0], [0, 0], [14, 74], [280, 30])),
+        # Both lap times read "Lap time: ..."; small captions at the right tell them apart.
+        label("NowCaption", "NOW", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 4], [60, 34])),
+        label("LastCaption", "LAST", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 40], [60, 30]))])
     standings = panel_box("Standings", rect([0, 0], [0, 0], [24, 246], [210, 196]), [
         label("List", "", 20, "#FFFFFF", "topLeft", rect([0, 0], [0, 0], [14, 10], [190, 180]))])
     hud = obj("Hud", comps=[FILL], children=[
