@@ -43,9 +43,9 @@ struct Field {
         race->CountDown = false;
         race->ShowNextCheckpoint = true;
         race->UsesFinishLapCollider = true; // laps by the line: a field that laps on by itself never finishes
-        for (engine::Ref<engine::Text>* label : {&race->PlayerPosition, &race->NumberOfPlayers, &race->PlayerPositionList,
-                                                 &race->LapTracker, &race->CurrentLapTime, &race->LastLapTime,
-                                                 &race->DistanceText})
+        for (engine::Ref<engine::Text>* label :
+             {&race->PlayerPosition, &race->NumberOfPlayers, &race->PlayerPositionList, &race->LapTracker,
+              &race->CurrentLapTime, &race->LastLapTime, &race->DistanceText})
             *label = world.createObject("Label")->addComponent<engine::Text>();
         race->finishedPanel.Finished_Panel = world.createObject("Finished");
         templates.push_back(world.createDetached("PlaceLabel"));
