@@ -6,6 +6,7 @@
 #include "game/core/game_constants.h"
 #include "game/customization/register_customization_types.h"
 #include "game/menu/register_menu_types.h"
+#include "game/race/register_race_types.h"
 #include "game/ride/register_ride_types.h"
 #include "game/services/register_services_types.h"
 #include "game/vehicle/register_vehicle_types.h"
@@ -25,6 +26,7 @@ void registerTypes() {
     registerRideTypes();
     registerMenuTypes();
     registerCustomizationTypes();
+    registerRaceTypes();
     registerAppTypes();
     registerCameraTypes();
     registerServicesTypes();

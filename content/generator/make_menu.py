@@ -466,10 +466,10 @@ def main_panel():
         with_arrow_row(big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN,
                            [menu("SelectMode", 2), menu("OpenBikeSelection")])),
         # A sponsor video for 2000 coins, paid by the ad wrapper that outlives the scenes.
-        button("FreeCoins", "WATCH AD: +2000 COINS", rect([1, 0], [1, 0], [-24, 92], [300, 52]), "#B45309",
+        button("FreeCoins", "WATCH AD: +2000 COINS", rect([1, 0], [1, 0], [-24, 196], [300, 52]), "#B45309",
                [call("type:AddImplimantation", "AddImplimantation", "AddRewaded")], 20),
     ] + [button(n, c, rect([0.5, 1], [0.5, 1], [(k - 2.5) * step, -20], [width, 58]), col, oc, 20)
-         for k, (n, c, col, oc) in enumerate(foot)] + showroom_controls())
+         for k, (n, c, col, oc) in enumerate(foot)] + showroom_controls() + [race_tile()])
 
 
 def with_arrow_row(tile):
@@ -483,6 +483,13 @@ def with_arrow_row(tile):
                                                   "arrowArray": [f"{path}/Arrow{i}" for i in range(3)]}],
                                 children=arrows))
     return tile
+
+
+def race_tile():
+    """The race, under the coins at the top right: pick a bike, then three laps against five riders."""
+    return button("Race", None, rect([1, 0], [1, 0], [-24, 96], [300, 88]), RED, [menu("OpenRace")], children=[
+        label("Caption", "RACE", 30, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [20, 8], [-30, 40], [1, 0])),
+        label("Sub", "3 laps against 5 riders", 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 46], [-30, 34], [1, 0]))])
 
 
 def settings_panel():

@@ -6,11 +6,12 @@
 #     python3 content/generator/make_race.py
 # The city, the bikes' shapes and their handling come from the riding scene's generator (named, not
 # copied, so the race streets are the riding streets); everything of the race's own is named Race*.
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_kit import CONTENT, FILL, RIDER_SUIT, button, call, label, obj, rect, vec  # noqa: E402
+from scene_kit import CONTENT, FILL, RIDER_SUIT, button, call, label, obj, rect, text, vec  # noqa: E402
 from scene_kit import outfit_worn, write_assets, write_scene  # noqa: E402
 import make_gameplay as city  # noqa: E402
 import vehicle_fx as fx  # noqa: E402
@@ -87,7 +88,7 @@ def race_model(name, i, suit=None):
 def make_assets():
     mats = [{"kind": "material", "name": "RaceGridPaint", "color": "#F4F4F0"},
             {"kind": "material", "name": "RaceBannerBlue", "color": "#1D4ED8", "emission": "#0B2A7A"}]
-    models = [race_model("RacePlayerBike", PLAYER_BIKE)]
+    models = [race_model(player_model(i), i) for i in range(len(city.BIKES))]
     for k, (name, bike, _share, _acc, _grip, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
         m = rival_materials(k)
         mats += [
@@ -100,6 +101,8 @@ def make_assets():
             {"kind": "material", "name": m["Gloves"], "color": "#1C1C1E"},
         ]
         models.append(race_model(f"RaceRival{k}Bike", bike, m))
+    mats += standings_materials()
+    models += standings_models()
     return {"race_materials.json": mats, "race_models.json": models}
 
 
@@ -114,7 +117,7 @@ def make_circuit():
     points = [obj(waypoint_name(k), [x, 0, z]) for k, (x, z) in enumerate(WAYPOINTS)]
     w = city.STREET
     finish = obj("FinishLine", [FINISH_X, 0, SOUTH], [0, EAST, 0], comps=[
-        {"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 3], "center": [0, 2, 0]}], children=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 3], "center": [0, 2, 0]}, {"type": "FinishLine"}], children=[
         city.decal("PostLeft", [-w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         city.decal("PostRight", [w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         city.decal("Banner", [0, 5.2, 0], [w + 0.4, 0.9, 0.3], "GameplayFinish"),
@@ -206,7 +209,7 @@ def make_canvas():
 
 
 def make_scene():
-    player = fx.fit_wheel_effects(bike_object("PlayerBike", "player", "RacePlayerBike", PLAYER_BIKE, len(GRID) - 1, [], tag="Player"))
+    player = make_player_bikes()
     cx, cz = GRID[-1]
     objects = [
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
@@ -220,8 +223,183 @@ def make_scene():
             {"type": "AudioListener"},
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),
+    ] + make_race_objects()
+    return {"objects": objects, "templates": fx.templates() + make_race_templates()}
+
+
+# ---- the race: standings, laps, the finish ---------------------------------------------------
+# The race's checkpoints are the riders' waypoints and one more just past the lap line: a lap
+# counts when a rider heading for that last one crosses the line, so the grid behind the line
+# starts heading for checkpoint 0 and the first crossing counts nothing.
+CHECKPOINTS = WAYPOINTS + [(FINISH_X + 20, SOUTH)]
+RACE_LAPS = 3
+CHECKPOINT_RADIUS = 15
+RACE_HUD = "/RaceCanvas/Hud"
+GOLD = "#F2C230"
+PANEL = "#141A26D8"
+
+
+def player_model(i):
+    return f"RacePlayerBike{i:02d}"
+
+
+def checkpoint_name(k):
+    return f"Checkpoint{k:02d}"
+
+
+def standings_materials():
+    return [
+        {"kind": "material", "name": "RaceGatePaint", "color": "#22D3EE99", "unlit": True},
+        {"kind": "material", "name": "RaceArrowPaint", "color": "#F2C230", "unlit": True},
+        # The ghost: every part of the bike in one see-through pale blue.
+        {"kind": "material", "name": "RaceGhostPaint", "color": "#A5D8FF66", "unlit": True},
     ]
-    return {"objects": objects, "templates": fx.templates()}
+
+
+def standings_models():
+    w = city.STREET
+    gate = {"kind": "model", "name": "RaceCheckpointGate", "parts": [
+        {"name": "PostLeft", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [-w / 2, 2.5, 0], "scale": [0.5, 5, 0.5]},
+        {"name": "PostRight", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [w / 2, 2.5, 0], "scale": [0.5, 5, 0.5]},
+        {"name": "Beam", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [0, 5.2, 0], "scale": [w + 0.5, 0.6, 0.5]}]}
+    # The cone's tip on the arrow's forward axis, so turning the arrow to look at a checkpoint points it there.
+    arrow = {"kind": "model", "name": "RacePointerArrow", "parts": [
+        {"name": "Head", "mesh": "UnitCone", "material": "RaceArrowPaint", "rotation": [90, 0, 0], "scale": [0.22, 0.36, 0.22]}]}
+    return [gate, arrow]
+
+
+def make_player_bikes():
+    """Every bike the player may own, on the back slot of the grid; only the one chosen on the bike
+    screen is shown."""
+    bikes = [fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, len(GRID) - 1, [], tag="Player"))
+             for i in range(len(city.BIKES))]
+    for b in bikes:
+        b["active"] = False
+    return obj("PlayerBikes", comps=[{"type": "RaceBikeChoice", "bikes": [f"/PlayerBikes/Bike{i:02d}" for i in range(len(bikes))],
+                                      "race": "/Race", "fallbackBike": PLAYER_BIKE}], children=bikes)
+
+
+def make_checkpoints():
+    gates = []
+    for k, (x, z) in enumerate(CHECKPOINTS):
+        px, pz = CHECKPOINTS[k - 1]
+        yaw = math.degrees(math.atan2(x - px, z - pz))
+        gates.append(obj(checkpoint_name(k), [x, 0, z], [0, yaw, 0], comps=[
+            {"type": "MeshRenderer", "model": "RaceCheckpointGate", "castShadows": False, "enabled": False}]))
+    return obj("RaceCheckpoints", comps=[{"type": "SCPSContainer", "WaypointRadius": CHECKPOINT_RADIUS,
+                                          "wp": [f"/RaceCheckpoints/{checkpoint_name(k)}" for k in range(len(CHECKPOINTS))]}],
+               children=gates)
+
+
+def car_record(name, path, player=False):
+    # A start distance past the radius: waypoint 0 is reached by riding there, not by standing still.
+    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.3, "CurrentPosition": 0,
+            "distance": 1000, "CurrentLap": 1}
+
+
+def make_race_manager():
+    hud = RACE_HUD
+    cars = [car_record(r[0], f"/Riders/{r[0]}") for r in RIVALS]
+    cars.append(car_record("You", f"/PlayerBikes/Bike{PLAYER_BIKE:02d}", True))
+    ghost_parts = len(race_model(player_model(PLAYER_BIKE), PLAYER_BIKE)["parts"])
+    ghost = obj("GhostBike", active=False, comps=[
+        {"type": "MeshRenderer", "model": player_model(PLAYER_BIKE), "castShadows": False,
+         "materials": ["RaceGhostPaint"] * ghost_parts}])
+    return obj("Race", comps=[
+        {"type": "SCPSManager", "Cars": cars, "_WaypointContainer": "/RaceCheckpoints",
+         "PlayerPosition": f"{hud}/Place/Number", "NumberOfPlayers": f"{hud}/Place/Of",
+         "EnemyPositionText": "#racePlaceLabel", "WorldCanvas": "/RaceLabels",
+         "PlayerPositionList": f"{hud}/Standings/List", "CountDownText": "/RaceCanvas/CountDown", "CountDown": True,
+         "DistanceText": f"{hud}/Distance", "LastLapTime": f"{hud}/Times/Last", "CurrentLapTime": f"{hud}/Times/Current",
+         "MaxLaps": RACE_LAPS, "LapTracker": f"{hud}/Lap",
+         "finishedPanel": {"Finished_Panel": "/RaceCanvas/Finished", "FinishedText": "/RaceCanvas/Finished/Window/Place"},
+         "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
+         "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
+         "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
+        {"type": "RaceRewards", "placeCoins": [500, 300, 150], "otherCoins": 50,
+         "coinsText": "/RaceCanvas/Finished/Window/Coins",
+         "bestLapTexts": [f"{hud}/Times/Best", "/RaceCanvas/Finished/Window/Best"]},
+        {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": "race_ghost.bin"},
+    ], children=[ghost])
+
+
+def race_minimap():
+    """The riding scene's round map of the streets; the race puts its riders' arrows on it."""
+    return obj("Minimap", comps=[rect([0, 0], [0, 0], [24, 24], [210, 210]), {
+        "type": "Minimap", "targetTag": "Player", "metresAcross": 260, "round": True, "texelsPerMetre": 1.5,
+        "groundColor": "#141A22EB", "frameColor": "#E8ECF2", "arrowColor": "#38BDF8", "arrowSize": 26,
+        "layers": [{"material": "GameplayPavement", "color": "#3A434F"},
+                   {"material": "GameplayRoad", "color": "#DCE1E7"}]}])
+
+
+def panel_box(name, r, children):
+    return obj(name, comps=[r, {"type": "Image", "color": PANEL, "raycastTarget": False}], children=children)
+
+
+def make_race_canvas():
+    top_right = lambda y, h, w=240: rect([1, 0], [1, 0], [-24, y], [w, h])  # noqa: E731
+    place = panel_box("Place", top_right(24, 96, 180), [
+        label("Caption", "POS", 20, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 8], [80, 26])),
+        label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [90, 80])),
+        label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [104, 30], [70, 60]))])
+    times = panel_box("Times", top_right(178, 112, 300), [
+        label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [280, 34])),
+        label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [280, 30])),
+        label("Best", "Best lap: --:--:--", 20, GOLD, "middleLeft", rect([0, 0], [0, 0], [14, 74], [280, 30])),
+        # Both lap times read "Lap time: ..."; small captions at the right tell them apart.
+        label("NowCaption", "NOW", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 4], [60, 34])),
+        label("LastCaption", "LAST", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 40], [60, 30]))])
+    standings = panel_box("Standings", rect([0, 0], [0, 0], [24, 246], [210, 196]), [
+        label("List", "", 20, "#FFFFFF", "topLeft", rect([0, 0], [0, 0], [14, 10], [190, 180]))])
+    hud = obj("Hud", comps=[FILL], children=[
+        race_minimap(), place,
+        label("Lap", "Lap: 1/3", 28, "#FFFFFF", "middleRight", top_right(126, 44)),
+        times, standings,
+        label("Distance", "", 24, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 86], [360, 34]))])
+    countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [400, 200]),
+                                                    text("3", 140, GOLD)])
+    manager = lambda op: call("/Race", "SCPSManager", op)  # noqa: E731
+    window = panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [620, 420]), [
+        label("Title", "RACE OVER", 30, "#94A3B8", r=rect([0.5, 0], [0.5, 0], [0, 22], [560, 40])),
+        label("Place", "", 52, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 80], [580, 80])),
+        label("Coins", "", 34, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 170], [560, 50])),
+        label("Best", "", 24, "#CBD5E1", r=rect([0.5, 0], [0.5, 0], [0, 226], [560, 36])),
+        button("Restart", "RACE AGAIN", rect([0.5, 1], [1, 1], [-12, -28], [250, 70]), "#15803DF5", [manager("Restart")],
+               key="return", first=True),
+        button("MainMenu", "MAIN MENU", rect([0.5, 1], [0, 1], [12, -28], [250, 70]), "#1F2937F0", [manager("MainMenu")],
+               key="escape")])
+    finished = obj("Finished", active=False, comps=[FILL, {"type": "Image", "color": "#00000066"}], children=[window])
+    pause = lambda op: call("/RaceCanvas", "RacePause", op)  # noqa: E731
+    hud["children"].append(button("Pause", None, rect([1, 0], [1, 0], [-216, 24], [72, 64]), "#1F2937F0", [pause("Pause")],
+                                  key="p", children=[city.icon("IconPause", [42, 42])]))
+    paused = obj("Paused", active=False, comps=[FILL, {"type": "Image", "color": "#00000088"}], children=[
+        panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [460, 360]), [
+            label("Title", "PAUSED", 40, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 24], [400, 56])),
+            button("Resume", "RESUME", rect([0.5, 0], [0.5, 0], [0, 100], [300, 64]), "#15803DF5", [pause("Resume")],
+                   key="p", first=True),
+            button("Restart", "RACE AGAIN", rect([0.5, 0], [0.5, 0], [0, 180], [300, 64]), "#1F2937F0", [manager("Restart")]),
+            button("MainMenu", "MAIN MENU", rect([0.5, 0], [0.5, 0], [0, 260], [300, 64]), "#1F2937F0", [manager("MainMenu")])])])
+    return obj("RaceCanvas", comps=[{"type": "Canvas", "sortOrder": 1},
+                                    {"type": "RacePause", "pausePanel": "/RaceCanvas/Paused", "ridingControls": "/Canvas/RidingControls"}],
+               children=[hud, countdown, finished, paused])
+
+
+def make_race_objects():
+    labels = obj("RaceLabels", comps=[{"type": "Canvas", "worldSpace": True}])
+    return [make_checkpoints(), make_race_manager(), labels, make_race_canvas()]
+
+
+def make_race_templates():
+    place_label = obj("PlaceLabel", oid="racePlaceLabel", comps=[
+        {"type": "Canvas", "worldSpace": True, "worldScale": 0.012, "faceCamera": True},
+        {"type": "Rect", "size": [260, 56]}], children=[
+        obj("Back", comps=[FILL, {"type": "Image", "color": "#0B1220A0", "raycastTarget": False}]),
+        label("Text", "", 34, "#FFFFFF")])
+    pointer = obj("PointerArrow", oid="racePointer", comps=[
+        {"type": "MeshRenderer", "model": "RacePointerArrow", "castShadows": False}])
+    # Lies flat 20 m over its rider; the minimap draws it, turning with the rider.
+    car_arrow = obj("CarArrow", oid="raceCarArrow", comps=[{"type": "Image", "color": "#FFFFFF", "raycastTarget": False}])
+    return [place_label, pointer, car_arrow]
 
 
 def main():

@@ -16,6 +16,10 @@ namespace {
 
 // Rounds |value| to `decimals` places, halves away from zero; returns digits with the point.
 std::string fixedAbs(double value, int decimals) {
+    const double a = std::fabs(value);
+    // Whole-number formats of everyday values (places, clocks, distances: every frame) need no long
+    // print: rounding half away from zero is exactly what std::round does on the binary value.
+    if (decimals == 0 && a < 1e15) return std::to_string(static_cast<long long>(std::round(a)));
     char buf[512];
     // 60 places are more than any float or a double in our ranges needs to be exact for ties.
     std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));

@@ -80,6 +80,7 @@ constexpr std::array kRules{
     KeyRule{"A", false, Type::Int, 0, kFlag},
     KeyRule{"B", false, Type::Int, 0, kFlag},
     KeyRule{"car", false, Type::Int, 0, kBikeMax},
+    KeyRule{"RaceBestLap", false, Type::Float, 0, 1e6},
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
 };
 

@@ -131,6 +131,7 @@ void MainManue::click() {
 // ---- mode choice -------------------------------------------------------------------------------
 
 void MainManue::chooseMode(int mode) {
+    rideScene = kRideScene;
     GameConstants::freemode = 0;
     prefs().setInt("SelectedMode", mode);
     GameConstants::currentSelectedMode = mode;
@@ -157,7 +158,16 @@ void MainManue::SelectMode(int index) {
     show(fixedTouch, false);
 }
 
+void MainManue::OpenRace() {
+    // The third mode's bike screen goes straight to the loading bar from its select button.
+    SelectMode(Mode::Third);
+    rideScene = kRaceScene;
+    logEvent("Race Selected");
+    OpenBikeSelection();
+}
+
 void MainManue::OpenFreeMode() {
+    rideScene = kRideScene;
     // Free ride saves the third mode but rides as mode 0 in the open city.
     prefs().setInt("SelectedMode", 2);
     GameConstants::currentSelectedMode = 0;
@@ -338,7 +348,7 @@ float MainManue::loadingFill(float progress) {
 void MainManue::LoadingBar() {
     std::string event = bikeEvent(prefs().getInt("SelectedBike"));
     if (!event.empty()) logEvent(event);
-    startSequence(LoadingSequence(kRideScene));
+    startSequence(LoadingSequence(rideScene));
 }
 
 engine::Sequence MainManue::LoadingSequence(std::string scene) {
@@ -387,9 +397,11 @@ void MainManue::describe(engine::TypeBuilder<MainManue>& t) {
         .field("DailyReward", &MainManue::DailyReward)
         .field("RewardClaimedUI", &MainManue::RewardClaimedUI)
         .field("newBikeSelectionObj", &MainManue::newBikeSelectionObj)
-        .field("timerTEXT", &MainManue::timerTEXT);
+        .field("timerTEXT", &MainManue::timerTEXT)
+        .field("rideScene", &MainManue::rideScene);
     t.op("SelectMode", &MainManue::SelectMode)
         .op("OpenFreeMode", &MainManue::OpenFreeMode)
+        .op("OpenRace", &MainManue::OpenRace)
         .op("OpenRulesBikes", &MainManue::OpenRulesBikes)
         .op("OpenStuntBikes", &MainManue::OpenStuntBikes)
         .op("OpenFreeBikes", &MainManue::OpenFreeBikes)

@@ -25,6 +25,8 @@ public:
 
     /// The riding scene the loading bar takes the player to.
     static constexpr const char* kRideScene = "GamePlayFinal";
+    /// The race, reached through the RACE tile and the bike screen.
+    static constexpr const char* kRaceScene = "Race";
     /// How long the daily-reward calendar is up at creation before it hides itself.
     static constexpr float kDailyRewardFlashSeconds = 0.1f;
 
@@ -56,11 +58,16 @@ public:
     engine::Ref<engine::SceneObject> RewardClaimedUI;
     engine::Ref<engine::SceneObject> newBikeSelectionObj;
     engine::Ref<engine::Text> timerTEXT;
+    /// Where the loading bar goes: the riding scene, or the race once RACE was chosen.
+    std::string rideScene = kRideScene;
 
     // ---- mode choice ----
     /// 0 rules, 1 stunt, 2 the third mode; any other number only hides the touch area.
     void SelectMode(int index);
     void OpenFreeMode();
+    /// The race: the bike screen on the free-ride bikes (every bike a step away), then the race
+    /// behind the loading bar instead of the riding scene.
+    void OpenRace();
     void OpenRulesBikes();
     void OpenStuntBikes();
     void OpenFreeBikes();

@@ -20,8 +20,10 @@ namespace {
 constexpr int kSearchEvery = 15;
 
 float headingOf(const engine::SceneObject& o) {
-    const engine::Vec3 f = o.forward();
-    if (std::abs(f.x) < 1e-6f && std::abs(f.z) < 1e-6f) return 0; // pointing straight up or down
+    engine::Vec3 f = o.forward();
+    // A marker laid flat on the map (facing straight up or down) heads where its top points.
+    if (std::abs(f.x) < 1e-6f && std::abs(f.z) < 1e-6f) f = o.up();
+    if (std::abs(f.x) < 1e-6f && std::abs(f.z) < 1e-6f) return 0;
     const float degrees = std::atan2(f.x, f.z) * engine::kRad2Deg;
     return degrees < 0 ? degrees + 360 : degrees;
 }

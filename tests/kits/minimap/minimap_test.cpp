@@ -169,6 +169,11 @@ TEST_F(MinimapTest, MarkersFollowTheirObjectsUntilTheyGo) {
     frame();
     expectNear(position(), {-10, 0}, "moved with its object");
     EXPECT_NEAR(view->getComponent<engine::TextureView>()->rotation, 90, 1e-3f) << "turns with its object";
+    // A marker object laid flat over its racer (facing down) heads where its top points.
+    racer->setEulerAngles({90, 0, -120});
+    frame();
+    EXPECT_NEAR(view->getComponent<engine::TextureView>()->rotation, 120, 1e-3f) << "a flat marker turns too";
+    racer->setEulerAngles({0, 90, 0});
     minimap->northUp = false;
     bike->setEulerAngles({0, 90, 0});
     frame();

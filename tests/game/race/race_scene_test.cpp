@@ -1,6 +1,7 @@
 // The "Race" scene from the real content folder: a loop of waypoints round the city, the player's
 // bike on the riding controls and five computer riders of distinct bikes, names and skills, who
-// get away from the grid and ride on without getting stuck.
+// get away from the grid after the countdown and ride on without getting stuck; and the race
+// manager's authored set-up: the six racers, three laps, the checkpoints and the lap line.
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -8,6 +9,7 @@
 #include "engine/render/components.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/ui/ui_system.h"
+#include "game/race/scps_manager.h"
 #include "game/register_types.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/vehicle/waypoint_driver.h"
@@ -77,6 +79,36 @@ TEST_F(RaceSceneTest, OnePlayerAndFiveDistinctRidersOnALoop) {
     EXPECT_NE(world.find("/Circuit/FinishLine"), nullptr);
 }
 
+TEST_F(RaceSceneTest, TheRaceWatchesAllSixOverThreeLapsOfCheckpointsEndingPastTheLapLine) {
+    auto* race = world.findObjectOfType<game::SCPSManager>();
+    ASSERT_NE(race, nullptr);
+    world.runFrame(1.0 / 60);
+    ASSERT_EQ(race->Cars.size(), 6u);
+    int players = 0;
+    for (const game::Car& c : race->Cars) {
+        ASSERT_TRUE(c.CarTransform) << c.Name;
+        EXPECT_GT(c.distance, race->_WaypointContainer->WaypointRadius) << "nobody starts on a checkpoint";
+        EXPECT_TRUE(c.carArrow) << c.Name;
+        EXPECT_EQ(static_cast<bool>(c.PositionText), !c.Player) << c.Name;
+        if (c.Player) {
+            ++players;
+            EXPECT_EQ(c.CarTransform.get(), &bike->object()) << "the bike the player rides";
+        }
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(race->MaxLaps, 3);
+    EXPECT_TRUE(race->UsesFinishLapCollider);
+    EXPECT_TRUE(race->ShowNextCheckpoint);
+    EXPECT_TRUE(race->CountDown);
+    EXPECT_FALSE(race->hasStarted) << "held for the countdown";
+    // The last checkpoint lies just past the lap line, the first further on.
+    const auto& wp = race->_WaypointContainer->wp;
+    const Vec3 line = world.find("/Circuit/FinishLine")->position();
+    EXPECT_GT(wp.back()->position().x, line.x);
+    EXPECT_GT(wp.front()->position().x, wp.back()->position().x);
+    EXPECT_LT(distance(wp.back()->position(), line), 2 * race->_WaypointContainer->WaypointRadius);
+}
+
 TEST_F(RaceSceneTest, RidersGetAwayFromTheGridAndRideOn) {
     std::vector<Vec3> start;
     for (WaypointDriver* d : riders)
@@ -90,6 +122,18 @@ TEST_F(RaceSceneTest, RidersGetAwayFromTheGridAndRideOn) {
         EXPECT_FALSE(d->stuck) << d->object().name;
         EXPECT_EQ(d->resets, 0) << d->object().name;
     }
+}
+
+// The computer riders cross the lap line heading for the last checkpoint, so their laps count there.
+TEST_F(RaceSceneTest, TheFieldCountsItsLapsAtTheLine) {
+    auto* race = world.findObjectOfType<game::SCPSManager>();
+    ASSERT_NE(race, nullptr);
+    seconds(120);
+    int lapped = 0;
+    for (const game::Car& c : race->Cars)
+        if (!c.Player && c.CurrentLap >= 2) ++lapped;
+    EXPECT_GE(lapped, 4) << "two minutes is more than a lap for the field";
+    EXPECT_FALSE(race->Finished) << "only the player's laps finish the race";
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+// The race's pause: game time stands still (the start countdown, which counts real seconds, runs
+// on), the riding screen gives way to the pause panel, and resume brings both back.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/registry.h"
+
+namespace game {
+
+class RacePause : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> pausePanel;
+    /// Hidden while paused, so no pedal is held under the panel.
+    engine::Ref<engine::SceneObject> ridingControls;
+
+    bool paused = false;
+
+    void Pause();
+    void Resume();
+
+    void onDestroy() override;
+
+    static void describe(engine::TypeBuilder<RacePause>& t);
+};
+
+} // namespace game

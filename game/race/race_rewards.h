@@ -1,0 +1,48 @@
+// What a race is worth: coins for the finishing place, paid through the wallet and shown on the
+// finish panel, and the best lap ever ridden, saved as "RaceBestLap" and only ever lowered.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/registry.h"
+#include "engine/ui/graphics.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class RaceRewards : public engine::Component {
+public:
+    /// Coins for 1st, 2nd, 3rd...; every place past the list earns `otherCoins`.
+    std::vector<int> placeCoins{500, 300, 150};
+    int otherCoins = 50;
+    /// "+300 coins" on the finish panel.
+    engine::Ref<engine::Text> coinsText;
+    /// "Best lap: 01:15:50" on the riding screen and the finish panel.
+    std::vector<engine::Ref<engine::Text>> bestLapTexts;
+
+    // ---- state ----
+    /// Coins this race paid (0 until the finish).
+    int paid = 0;
+    /// The saved best lap in seconds, 0 while there is none.
+    float bestLap = 0;
+
+    int coinsFor(int place) const;
+    /// Saves `seconds` as the best lap when it beats the saved one; true when it did.
+    bool LapCompleted(float seconds);
+    /// Pays the place's coins once per race.
+    void RaceFinished(int place);
+
+    void onStart() override;
+
+    static void describe(engine::TypeBuilder<RaceRewards>& t);
+
+    /// The saved best lap, 0 for none (also for a damaged value: negative, not a number).
+    static float savedBestLap();
+
+private:
+    void showBest();
+};
+
+} // namespace game
