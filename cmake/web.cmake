@@ -51,6 +51,8 @@ function(motocity_web_page target)
   target_link_options(${target} PRIVATE
       -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
       -sEXPORTED_RUNTIME_METHODS=ccall -lidbfs.js -lopenal
+      # Debian's emscripten calls a page minifier it does not ship (and passes it a list).
+      -sMINIFY_HTML=0
       "SHELL:--shell-file ${web}/shell.html" "SHELL:--pre-js ${web}/pre.js"
       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/assets@/content/assets")

@@ -213,7 +213,7 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         const gl = Module.canvas.getContext("webgl2");
         const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
         const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
-        return / swiftshader | llvmpipe | softpipe | software / i.test(name) ? 1 : 0;
+        return new RegExp("swiftshader|llvmpipe|softpipe|software", "i").test(name) ? 1 : 0;
     });
     if (softwareGl) Renderer::setQualityLevel(0);
 #else
