@@ -8,6 +8,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/value.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/canvas.h"
 
@@ -42,6 +43,34 @@ void flushSaveFolder() {
 
 void exposeWorld(World* world) {
     g_world = world;
+}
+
+void fitRendererToPage(float pixelRatio) {
+    // A phone has two or three device pixels to each of the page's pixels and a GPU sized for the
+    // page's: the 3-D scene is drawn at the page's pixels (times each level's scale), the UI at
+    // the device's, so text and icons stay sharp.
+    for (int level = 0; pixelRatio > 1.0f && level < 3; ++level) {
+        QualitySettings q = Renderer::qualitySettings(level);
+        q.resolutionScale /= pixelRatio;
+        Renderer::setQualitySettings(level, q);
+    }
+    // A browser drawing WebGL on the CPU (no GPU, or a blocked one) keeps up only at the fastest
+    // level, drawn straight into the canvas: there scaling the scene up costs more than the pixels
+    // it saves, as the renderer finds on desktop software rasterisers. The page hides the GPU's
+    // name unless asked through the debug extension.
+    const bool softwareGl = EM_ASM_INT({
+        const gl = Module.canvas.getContext("webgl2");
+        const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+        return new RegExp("swiftshader|llvmpipe|softpipe|software", "i").test(name) ? 1 : 0;
+    });
+    if (!softwareGl) return;
+    Renderer::setQualityLevel(0);
+    for (int level = 0; level < 3; ++level) {
+        QualitySettings q = Renderer::qualitySettings(level);
+        q.resolutionScale = 1;
+        Renderer::setQualitySettings(level, q);
+    }
 }
 
 void noteFrameTime(double milliseconds) {
@@ -110,6 +139,7 @@ EMSCRIPTEN_KEEPALIVE double motocity_heading(const char* typeName) {
 
 void flushSaveFolder() {}
 void exposeWorld(World*) {}
+void fitRendererToPage(float) {}
 void noteFrameTime(double) {}
 
 #endif

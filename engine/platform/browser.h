@@ -16,6 +16,9 @@ void flushSaveFolder();
 /// live component of a type, where a widget is on screen, a saved number and the heading of a
 /// component's object.
 void exposeWorld(World* world);
+/// Sets the renderer's quality levels for the page's canvas, `pixelRatio` device pixels to each of
+/// the page's: the 3-D scene at the page's pixels, and the fastest level when WebGL runs on the CPU.
+void fitRendererToPage(float pixelRatio);
 /// Notes how long one frame's work took (the benchmark reads these through the hook).
 void noteFrameTime(double milliseconds);
 

@@ -7,7 +7,6 @@
 #include "engine/core/time.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/input.h"
-#include "engine/render/renderer.h"
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
@@ -196,26 +195,9 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // The browser runs one frame per display refresh (runFrames); no swap interval, no waiting.
     d.unlimited = true;
-    // A phone has two or three device pixels to each of the page's pixels and a GPU sized for the
-    // page's: the 3-D scene is drawn at the page's pixels (times each level's scale), the UI at
-    // the device's, so text and icons stay sharp.
     int points = 0, unused = 0;
     SDL_GetWindowSize(d.window, &points, &unused);
-    const float ratio = points > 0 ? d.size().x / static_cast<float>(points) : 1.0f;
-    for (int level = 0; ratio > 1.0f && level < 3; ++level) {
-        QualitySettings q = Renderer::qualitySettings(level);
-        q.resolutionScale /= ratio;
-        Renderer::setQualitySettings(level, q);
-    }
-    // A browser drawing WebGL on the CPU (no GPU, or a blocked one) keeps up only at the fastest
-    // level; the page hides the GPU's name unless asked through the debug extension.
-    const bool softwareGl = EM_ASM_INT({
-        const gl = Module.canvas.getContext("webgl2");
-        const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
-        const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
-        return new RegExp("swiftshader|llvmpipe|softpipe|software", "i").test(name) ? 1 : 0;
-    });
-    if (softwareGl) Renderer::setQualityLevel(0);
+    browser::fitRendererToPage(points > 0 ? d.size().x / static_cast<float>(points) : 1.0f);
 #else
     d.unlimited = options.frameRate == 0;
     if (options.frameRate > 0) d.targetFps = options.frameRate;
