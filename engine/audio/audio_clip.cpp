@@ -18,6 +18,7 @@
 #include "engine/core/field_source.h"
 #include "engine/core/format.h"
 #include "engine/core/registry.h"
+#include "engine/core/threads.h"
 
 #include <algorithm>
 #include <deque>
@@ -231,7 +232,9 @@ std::shared_ptr<AudioClip> AudioClip::synthesize(std::string clipName, const Syn
     clip->loopable = patch.loop;
     clip->m_patch = std::make_shared<const SynthPatch>(patch);
     clip->m_frames = synthFrames(patch);
-    if (s_renderAhead.load(std::memory_order_relaxed)) ClipRenderer::get().add(clip);
+    // Without threads a clip renders when it is first played (or comes from the cache beside the
+    // save), so a scene load never waits for sounds it may not play.
+    if (kThreadsAvailable && s_renderAhead.load(std::memory_order_relaxed)) ClipRenderer::get().add(clip);
     return clip;
 }
 

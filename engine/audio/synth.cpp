@@ -4,6 +4,8 @@
 // avoids library calls: a polynomial sine, sweeps as a per-sample step, envelopes without divisions.
 #include "engine/audio/synth.h"
 
+#include "engine/core/threads.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -352,7 +354,7 @@ std::vector<std::int16_t> renderSynth(const SynthPatch& p, const std::stop_token
     // voices are mixed in their order afterwards, so the sum never depends on the threads.
     std::vector<VoiceMix> voices(p.voices.size());
     auto renderOne = [&](std::size_t k) { render.voice(p.voices[k], fade, voices[k], stop); };
-    if (n * p.voices.size() >= kThreadedSamples && p.voices.size() > 1) {
+    if (kThreadsAvailable && n * p.voices.size() >= kThreadedSamples && p.voices.size() > 1) {
         std::vector<std::future<void>> others;
         for (std::size_t k = 1; k < p.voices.size(); ++k)
             others.push_back(std::async(std::launch::async, renderOne, k));

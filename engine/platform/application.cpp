@@ -7,9 +7,11 @@
 #include "engine/core/binding.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/threads.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
@@ -97,6 +99,31 @@ private:
     double m_firstShown = 0;
 };
 
+/// What the frame loop needs, on the heap: a browser drives the frames after the set-up function
+/// has returned its stack (see Platform::runFrames). Members go in reverse order of teardown.
+struct Session {
+    Session(const std::filesystem::path& prefsDir, const std::filesystem::path& contentDir)
+        : prefs(prefsDir), catalogue(contentDir) {}
+    PreferenceStore prefs;
+    World world;
+    ContentCatalogue catalogue;
+    std::unique_ptr<Platform> platform;
+    FrameTimings timings;
+    ScriptedInput script;
+    bool quit = false;
+
+    void frame(bool timed) {
+        auto begin = std::chrono::steady_clock::now();
+        Input::get().beginFrame();
+        if (!platform->pumpEvents()) quit = true;
+        script.apply(Input::get());
+        world.runFrame(platform->frameTime());
+        platform->present();
+        if (timed) timings.add(std::chrono::steady_clock::now() - begin); // the work, not the wait
+        platform->waitForNextFrame();
+    }
+};
+
 } // namespace
 
 void registerEngineTypes() {
@@ -132,8 +159,12 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     // The save store first: everything else may read it.
     std::filesystem::path prefsDir =
         cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
-    PreferenceStore prefs(prefsDir);
+    std::filesystem::path contentDir =
+        cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
+    auto session = std::make_unique<Session>(prefsDir, contentDir);
+    PreferenceStore& prefs = session->prefs;
     PreferenceStore::setCurrent(&prefs);
+    prefs.setAfterCommit(browser::flushSaveFolder);
     if (cl->dumpPrefs) {
         std::cout << prefs.dumpJson() << "\n";
         return 0;
@@ -158,17 +189,19 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     registerEngineTypes();
     if (game.registerTypes) game.registerTypes();
 
-    std::filesystem::path contentDir =
-        cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
-    World world;
-    ContentCatalogue catalogue(contentDir);
+    World& world = session->world;
+    ContentCatalogue& catalogue = session->catalogue;
     world.setSceneProvider(&catalogue);
+    browser::exposeWorld(&world);
     // Opening a window takes most of a cold start (the display, the GL driver and its compiler);
     // the assets (pure data: parsing, meshes, pictures, no logging) load on a second thread
-    // meanwhile. Nothing else touches the world's assets until the join below.
+    // meanwhile. Nothing else touches the world's assets until the join below. Without threads
+    // (a browser page) they load after the window opens.
     bool assetsLoaded = false;
     std::string assetError;
-    std::thread loader([&] { assetsLoaded = catalogue.loadAssets(world, assetError); });
+    std::thread loader;
+    if constexpr (kThreadsAvailable)
+        loader = std::thread([&] { assetsLoaded = catalogue.loadAssets(world, assetError); });
     struct JoinAtExit {
         std::thread& t;
         ~JoinAtExit() {
@@ -183,14 +216,19 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     options.fullscreen = cl->fullscreen;
     options.fixedFrameTime = 1.0 / cl->fps;
     options.frameRate = cl->windowFps;
-    if (cl->quality >= 0) Renderer::setQualityLevel(cl->quality);
-    std::unique_ptr<Platform> platform = cl->headless ? makeHeadlessPlatform() : makeSdlPlatform();
+    std::unique_ptr<Platform>& platform = session->platform;
+    platform = cl->headless ? makeHeadlessPlatform() : makeSdlPlatform();
     if (!platform->open(options, error)) {
         std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
         return 2;
     }
     Input::get().setWindowSize(platform->windowSize());
-    loader.join();
+    // After the platform, which may pick a level for its device: the flag has the last word.
+    if (cl->quality >= 0) Renderer::setQualityLevel(cl->quality);
+    if (loader.joinable())
+        loader.join();
+    else
+        assetsLoaded = catalogue.loadAssets(world, assetError);
     if (!assetsLoaded) {
         log::error(assetError);
         return 2;
@@ -228,19 +266,10 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         started = true;
         return true;
     };
-    bool quit = false;
-    FrameTimings timings;
-    ScriptedInput script;
-    auto frame = [&] {
-        auto begin = std::chrono::steady_clock::now();
-        Input::get().beginFrame();
-        if (!platform->pumpEvents()) quit = true;
-        script.apply(Input::get());
-        world.runFrame(platform->frameTime());
-        platform->present();
-        if (cl->timings) timings.add(std::chrono::steady_clock::now() - begin); // the work, not the wait
-        platform->waitForNextFrame();
-    };
+    const bool timed = cl->timings;
+    auto frame = [&session, timed] { session->frame(timed); };
+    // Scenario input goes through the same Input as the devices', right after their events.
+    ScriptedInput& script = session->script;
     // Figures are printed however the run ends.
     struct PrintAtExit {
         const FrameTimings& t;
@@ -252,7 +281,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
             for (const auto& load : w.sceneLoadTimings())
                 std::printf("scene load %s: %.3f ms\n", load.scene.c_str(), load.milliseconds);
         }
-    } printAtExit{timings, world, cl->timings};
+    } printAtExit{session->timings, world, timed};
 
     if (scenario) {
         ScenarioHooks hooks;
@@ -353,9 +382,13 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         log::error(error);
         return 2;
     }
-    long frames = cl->frames >= 0 ? cl->frames : (cl->headless ? 1 : -1);
-    for (long i = 0; !quit && (frames < 0 || i < frames); ++i)
-        frame();
+    const long frames = cl->frames >= 0 ? cl->frames : (cl->headless ? 1 : -1);
+    platform->runFrames([s = session.get(), timed, frames, done = 0L]() mutable {
+        if (s->quit || (frames >= 0 && done >= frames)) return false;
+        s->frame(timed);
+        ++done;
+        return true;
+    });
     return 0;
 }
 

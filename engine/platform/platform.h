@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,12 @@ public:
     virtual int systemMemoryMB() const = 0;
     /// Frame rate to aim for; -1 for the platform's default.
     virtual void setTargetFrameRate(int fps) { (void)fps; }
+    /// Runs `frame` until it returns false. A browser calls it once per display frame instead and
+    /// this never returns: whatever `frame` uses must live on the heap.
+    virtual void runFrames(std::function<bool()> frame) {
+        while (frame()) {
+        }
+    }
 };
 
 /// The headless back-end: no window, no devices, a fixed frame clock.

@@ -5,9 +5,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/input.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -87,10 +91,19 @@ struct SdlPlatform::Impl {
         for (auto& [name, mask] : holders)
             if (mask & source) hold(name, source, false);
     }
+    // In drawable pixels: a phone's screen has two or three of them to each of the window's
+    // points, and the renderer and the UI both work in pixels.
     Vec2 size() const {
         int w = 0, h = 0;
-        if (window) SDL_GetWindowSize(window, &w, &h);
+        if (window) SDL_GL_GetDrawableSize(window, &w, &h);
         return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    // A mouse position (in window points) in drawable pixels.
+    Vec2 pixels(int x, int y) const {
+        int w = 0, h = 0;
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        Vec2 s = size();
+        return {w > 0 ? x * s.x / w : static_cast<float>(x), h > 0 ? y * s.y / h : static_cast<float>(y)};
     }
     int fingerId(SDL_FingerID f, bool create) {
         if (auto it = fingers.find(f); it != fingers.end()) return it->second;
@@ -144,16 +157,25 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
     else
         log::warning(std::string("game controllers are unavailable: ") + SDL_GetError());
 
+#ifdef __EMSCRIPTEN__
+    // A browser's GL is WebGL 2: OpenGL ES 3.0, the subset the renderer keeps to anyway.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer draws a frame straight into the window when the window has a depth buffer
     // (no copy of the whole screen); scaled or multisampled frames still go through its own.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    // High-DPI: the frame is drawn at the screen's own pixels (a browser's canvas at the device
+    // pixel ratio, following the page's size as the phone rotates).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, options.width), std::max(1, options.height), flags);
@@ -170,6 +192,13 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+#ifdef __EMSCRIPTEN__
+    // The browser runs one frame per display refresh (runFrames); no swap interval, no waiting.
+    d.unlimited = true;
+    int points = 0, unused = 0;
+    SDL_GetWindowSize(d.window, &points, &unused);
+    browser::fitRendererToPage(points > 0 ? d.size().x / static_cast<float>(points) : 1.0f);
+#else
     d.unlimited = options.frameRate == 0;
     if (options.frameRate > 0) d.targetFps = options.frameRate;
     const bool vsync = options.vsync && !d.unlimited;
@@ -177,7 +206,8 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         d.displayPaces = vsync;
     else if (vsync)
         log::info(std::string("vsync is unavailable: ") + SDL_GetError() +
-                     "; frames are held to 60 a second");
+                  "; frames are held to 60 a second");
+#endif
     Input::get().setWindowSize(d.size());
     d.lastCounter = d.lastPresent = SDL_GetPerformanceCounter();
     return true;
@@ -212,15 +242,12 @@ bool SdlPlatform::pumpEvents() {
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as fake mouse clicks; the finger events already cover them.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            in.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                        0,
-                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+            in.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
+                        d.pixels(e.button.x, e.button.y)});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            in.pointer({PointerEvent::Kind::Move,
-                        0,
-                        {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+            in.pointer({PointerEvent::Kind::Move, 0, d.pixels(e.motion.x, e.motion.y)});
             break;
         case SDL_MOUSEWHEEL: {
             float y = e.wheel.preciseY;
@@ -338,6 +365,23 @@ int SdlPlatform::systemMemoryMB() const {
 void SdlPlatform::setTargetFrameRate(int fps) {
     m_impl->targetFps = fps;
 }
+void SdlPlatform::runFrames(std::function<bool()> frame) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per display refresh and this call never returns: the loop's
+    // state lives on the heap for the life of the page.
+    auto* loop = new std::function<bool()>(std::move(frame));
+    emscripten_set_main_loop_arg(
+        [](void* f) {
+            const double begin = emscripten_get_now();
+            if (!(*static_cast<std::function<bool()>*>(f))()) emscripten_cancel_main_loop();
+            browser::noteFrameTime(emscripten_get_now() - begin);
+        },
+        loop, 0, 1);
+#else
+    Platform::runFrames(std::move(frame));
+#endif
+}
+
 void* SdlPlatform::glContext() const {
     return m_impl->context;
 }

@@ -32,6 +32,8 @@ public:
     Vec2 windowSize() const override;
     int systemMemoryMB() const override;
     void setTargetFrameRate(int fps) override;
+    /// In a browser, hands the loop to the page's frame callbacks (see Platform::runFrames).
+    void runFrames(std::function<bool()> frame) override;
 
     /// Runs when the system asks apps to free memory (phones); drop what can be rebuilt.
     std::function<void()> onLowMemory;

@@ -431,7 +431,10 @@ bool PreferenceStore::persist(std::string_view key, const Value& value) {
     const int rc = sqlite3_step(m_upsert);
     sqlite3_reset(m_upsert);
     if (rc != SQLITE_DONE) return false;
-    if (m_groupDepth == 0) ++m_commitCount;
+    if (m_groupDepth == 0) {
+        ++m_commitCount;
+        if (m_afterCommit) m_afterCommit();
+    }
     return true;
 }
 
@@ -439,6 +442,7 @@ bool PreferenceStore::commitTransaction() {
     if (m_beforeCommit) m_beforeCommit();
     if (run(m_db, "COMMIT") == SQLITE_OK) {
         ++m_commitCount;
+        if (m_afterCommit) m_afterCommit();
         return true;
     }
     run(m_db, "ROLLBACK");

@@ -167,6 +167,34 @@ TEST_F(PreferenceStoreTest, OnlyChangedWritesCommit) {
     EXPECT_EQ(raw.query("SELECT value FROM prefs WHERE key = 'Coins'"), std::vector<std::string>{"11"});
 }
 
+// A browser copies the file to lasting storage from this hook: it must run once per commit, after
+// the data is in the file, and never for writes that committed nothing.
+TEST_F(PreferenceStoreTest, AfterCommitHookRunsOncePerCommitWithTheDataInTheFile) {
+    PreferenceStore store(m_dir.path());
+    int calls = 0;
+    std::string coinsOnDisk;
+    store.setAfterCommit([&] {
+        ++calls;
+        RawDb raw(m_dir.db());
+        auto rows = raw.query("SELECT value FROM prefs WHERE key = 'Coins'");
+        coinsOnDisk = rows.empty() ? "" : rows.front();
+    });
+    store.setInt("Coins", 10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(coinsOnDisk, "10");
+    store.setInt("Coins", 10); // unchanged: nothing to copy
+    EXPECT_EQ(calls, 1);
+    {
+        auto group = store.group();
+        store.setInt("Coins", 5);
+        store.setInt("Car1", 1);
+        EXPECT_EQ(calls, 1) << "a group commits once, at its end";
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(coinsOnDisk, "5");
+    EXPECT_EQ(store.commitCount(), 2u);
+}
+
 TEST_F(PreferenceStoreTest, MemoryStoreWorksWithoutDisk) {
     PreferenceStore store;
     EXPECT_FALSE(store.persistent());

@@ -1,0 +1,147 @@
+// The browser's save folder and test hook (see browser.h). The folder itself is mounted and loaded
+// from IndexedDB by the page's start-up script (web/pre.js) before the game starts.
+#include "engine/platform/browser.h"
+
+#ifdef __EMSCRIPTEN__
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/value.h"
+#include "engine/core/world.h"
+#include "engine/render/renderer.h"
+#include "engine/store/preference_store.h"
+#include "engine/ui/canvas.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+#endif
+
+namespace engine::browser {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+World* g_world = nullptr;
+std::string g_text; // what the last hook call returned, kept alive for the page to copy
+std::vector<double> g_frameTimes;
+
+Component* liveComponent(const char* typeName) {
+    const TypeInfo* type = Registry::global().find(typeName);
+    return g_world && type ? g_world->findObjectOfType(*type) : nullptr;
+}
+
+} // namespace
+
+void flushSaveFolder() {
+    EM_ASM(Module.motocitySave.flush());
+}
+
+void exposeWorld(World* world) {
+    g_world = world;
+}
+
+void fitRendererToPage(float pixelRatio) {
+    // A phone has two or three device pixels to each of the page's pixels and a GPU sized for the
+    // page's: the 3-D scene is drawn at the page's pixels (times each level's scale), the UI at
+    // the device's, so text and icons stay sharp.
+    for (int level = 0; pixelRatio > 1.0f && level < 3; ++level) {
+        QualitySettings q = Renderer::qualitySettings(level);
+        q.resolutionScale /= pixelRatio;
+        Renderer::setQualitySettings(level, q);
+    }
+    // A browser drawing WebGL on the CPU (no GPU, or a blocked one) keeps up only at the fastest
+    // level, drawn straight into the canvas: there scaling the scene up costs more than the pixels
+    // it saves, as the renderer finds on desktop software rasterisers. The page hides the GPU's
+    // name unless asked through the debug extension.
+    const bool softwareGl = EM_ASM_INT({
+        const gl = Module.canvas.getContext("webgl2");
+        const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+        return new RegExp("swiftshader|llvmpipe|softpipe|software", "i").test(name) ? 1 : 0;
+    });
+    if (!softwareGl) return;
+    Renderer::setQualityLevel(0);
+    for (int level = 0; level < 3; ++level) {
+        QualitySettings q = Renderer::qualitySettings(level);
+        q.resolutionScale = 1;
+        Renderer::setQualitySettings(level, q);
+    }
+}
+
+void noteFrameTime(double milliseconds) {
+    if (g_frameTimes.size() < 100000) g_frameTimes.push_back(milliseconds);
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* motocity_scene() {
+    g_text = g_world ? g_world->sceneName() : "";
+    return g_text.c_str();
+}
+
+// The field's text, or "" when no such component is live or the type has no such field.
+EMSCRIPTEN_KEEPALIVE const char* motocity_field(const char* typeName, const char* fieldName) {
+    g_text.clear();
+    Component* c = liveComponent(typeName);
+    if (!c) return g_text.c_str();
+    const TypeInfo* type = Registry::global().find(typeName);
+    const FieldInfo* f = type->field(fieldName);
+    if (!f || !f->get) return g_text.c_str();
+    if (std::optional<Scalar> value = f->get(type->fromComponent(c))) g_text = scalarText(*value);
+    return g_text.c_str();
+}
+
+// Where the centre of an on-screen object ("/Canvas/MainPanel/QuickRide") is, as "x y" fractions of
+// the canvas (what a test's finger aims at), or "" when it is not active or not on screen.
+EMSCRIPTEN_KEEPALIVE const char* motocity_place(const char* path) {
+    g_text.clear();
+    SceneObject* found = g_world ? g_world->find(path) : nullptr;
+    if (!found || !found->activeInHierarchy()) return g_text.c_str();
+    const ScreenRect r = screenRectOf(*found);
+    const CanvasFit fit = screenFitOf(*g_world);
+    const Vec2 window = fit.toWindow(r.center());
+    const Vec2 size = fit.toWindow(fit.size);
+    if (r.empty() || size.x <= 0 || size.y <= 0) return g_text.c_str();
+    g_text = std::to_string(window.x / size.x) + " " + std::to_string(window.y / size.y);
+    return g_text.c_str();
+}
+
+// The work time of each frame since the last call, in milliseconds, space-separated.
+EMSCRIPTEN_KEEPALIVE const char* motocity_frame_times() {
+    g_text.clear();
+    for (double ms : g_frameTimes)
+        g_text += std::to_string(ms) + " ";
+    g_frameTimes.clear();
+    return g_text.c_str();
+}
+
+// The saved whole number under `key`, or `fallback` when there is none.
+EMSCRIPTEN_KEEPALIVE int motocity_saved_int(const char* key, int fallback) {
+    return PreferenceStore::current().getInt(key, fallback);
+}
+
+// Degrees round the vertical axis of the component's object, NaN when none is live.
+EMSCRIPTEN_KEEPALIVE double motocity_heading(const char* typeName) {
+    Component* c = liveComponent(typeName);
+    if (!c) return NAN;
+    Vec3 f = c->object().forward();
+    return std::atan2(f.x, f.z) * 180.0 / M_PI;
+}
+
+} // extern "C"
+
+#else
+
+void flushSaveFolder() {}
+void exposeWorld(World*) {}
+void fitRendererToPage(float) {}
+void noteFrameTime(double) {}
+
+#endif
+
+} // namespace engine::browser
