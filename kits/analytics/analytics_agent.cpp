@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/threads.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +77,12 @@ void AnalyticsAgent::start(const std::filesystem::path& directory) {
 void AnalyticsAgent::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
     waitForDependencyCheck();
     if (!done) return;
+    // A page without threads answers at once, on the main thread; its lines and events go through
+    // the same main-thread queue either way.
+    if constexpr (!engine::kThreadsAvailable) {
+        done(m_dependencyStatus);
+        return;
+    }
     m_check = std::thread([done = std::move(done), status = m_dependencyStatus] { done(status); });
 }
 

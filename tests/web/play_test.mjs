@@ -16,8 +16,10 @@ export async function launch() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: 'new',
     userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=user-gesture-required', '--disable-background-timer-throttling'],
+    // Chromium's sandbox will not start as root; everyone else keeps it.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--use-angle=swiftshader',
+           '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required',
+           '--disable-background-timer-throttling'],
   });
   const page = await browser.newPage();
   await page.setViewport(phone);
@@ -111,8 +113,17 @@ async function main() {
     await shot('3-outfit');
     await fingers.tap('/Canvas/Outfit/Back');
 
-    // QUICK RIDE with the offered bike.
+    // QUICK RIDE with the offered bike. The bike screen may open under a house ad: closed with its X
+    // once the X shows, as a player would.
     await fingers.tap('/Canvas/MainPanel/QuickRide');
+    const where = (path) => page.evaluate((p) => Module.motocity.place(p), path);
+    if (await where('/AdService/HouseAds/Interstitial')) {
+      await until(page, 'the house ad to be closable', (p) => Module.motocity.place(p), 10000,
+                  '/AdService/HouseAds/Interstitial/Close');
+      await shot('3-house-ad');
+      await fingers.tap('/AdService/HouseAds/Interstitial/Close');
+      check(!(await where('/AdService/HouseAds/Interstitial')), 'a house ad on the way closes with its X');
+    }
     await fingers.tap('/Canvas/BikeSelection/Select');
     await until(page, 'the riding scene', () => Module.motocity.scene() === 'GamePlayFinal', 60000);
     await until(page, 'the bike', () => Module.motocity.field('BikeController', 'speed') !== '');
