@@ -49,7 +49,8 @@ async function main() {
     console.log(`web page load to the main menu's first frame: ${median(loads).toFixed(0)} ms`);
 
     // Riding: QUICK RIDE from the menu, the throttle held by one finger, at the phone's pixel ratio.
-    const ride = await load(browser, `${base}?scene=MainMenu`, "MainMenu");
+    // No ads: a house ad or a commercial break would stop the ride being measured.
+    const ride = await load(browser, `${base}?scene=MainMenu&ads=none`, "MainMenu");
     const { page, client } = ride;
     const fingers = new Fingers(page, client);
     await sleep(800);
