@@ -73,7 +73,7 @@ void ParkingScript::onTriggerStay(engine::Collider& other) {
 }
 
 void ParkingScript::describe(engine::TypeBuilder<ParkingScript>& t) {
-    t.field("parked", &ParkingScript::parked);
+    t.field("parked", &ParkingScript::parked).field("time", &ParkingScript::m_time);
 }
 
 void HalfPoint::onTriggerEnter(engine::Collider& other) {
