@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import CONTENT, FILL, button, call, hide, label, obj, r1, rect, show, text, vec  # noqa: E402
 from scene_kit import RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
+from scene_kit import device_object  # noqa: E402
 
 # ---- the city grid --------------------------------------------------------------------------
 # Five streets each way, 80 m apart, 12 m wide: a 4 x 4 grid of blocks. North is +Z, east +X.
@@ -1007,6 +1008,7 @@ def make_scene():
             {"type": "AudioListener"},
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),
+        device_object(),
         # Last, so every panel and bike it points at already exists when it wakes.
         obj("GameManager", oid="gm", comps=[manager, {"type": "HandleCurrentRigidBody"},
                                              {"type": "AudioSource", "clip": "Horn", "volume": 1, "spatialBlend": 0}]),

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_cache.h"
 #include "engine/core/binding.h"
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -181,13 +182,15 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     options.fullscreen = cl->fullscreen;
     options.fixedFrameTime = 1.0 / cl->fps;
     options.frameRate = cl->windowFps;
-    if (cl->quality >= 0) Renderer::setQualityLevel(cl->quality);
+    if (cl->quality >= 0) Renderer::holdQualityLevel(cl->quality);
     std::unique_ptr<Platform> platform = cl->headless ? makeHeadlessPlatform() : makeSdlPlatform();
     if (!platform->open(options, error)) {
         std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
         return 2;
     }
     Input::get().setWindowSize(platform->windowSize());
+    device_memory::setSystemMemoryMB(cl->deviceMemoryMB > 0 ? cl->deviceMemoryMB
+                                                            : platform->systemMemoryMB());
     loader.join();
     if (!assetsLoaded) {
         log::error(assetError);

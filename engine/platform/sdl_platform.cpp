@@ -3,6 +3,7 @@
 // Input only hears the first press and the last release.
 #include "engine/platform/sdl_platform.h"
 
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
@@ -177,7 +178,7 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         d.displayPaces = vsync;
     else if (vsync)
         log::info(std::string("vsync is unavailable: ") + SDL_GetError() +
-                     "; frames are held to 60 a second");
+                  "; frames are held to 60 a second");
     Input::get().setWindowSize(d.size());
     d.lastCounter = d.lastPresent = SDL_GetPerformanceCounter();
     return true;
@@ -194,7 +195,7 @@ bool SdlPlatform::pumpEvents() {
             open = false;
             break;
         case SDL_APP_LOWMEMORY:
-            if (onLowMemory) onLowMemory();
+            device_memory::raiseLowMemory();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -33,8 +33,6 @@ public:
     int systemMemoryMB() const override;
     void setTargetFrameRate(int fps) override;
 
-    /// Runs when the system asks apps to free memory (phones); drop what can be rebuilt.
-    std::function<void()> onLowMemory;
     /// The window's GL context (an SDL_GLContext), as an opaque handle.
     void* glContext() const;
 

@@ -4,6 +4,7 @@
 // cheap draw of the whole screen); screenshots draw the frame again into the output framebuffer.
 #include "engine/render/renderer.h"
 
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/render/png.h"
@@ -19,6 +20,7 @@ namespace engine {
 namespace {
 
 int g_qualityLevel = 1; // the middle level until the device settings choose one
+bool g_qualityHeld = false;
 
 constexpr std::int64_t kEvictAfterFrames = 600;
 constexpr float kShadowDistance = 90.0f;   // metres of sun shadows in front of the camera
@@ -158,7 +160,11 @@ void Renderer::setOverlay(Overlay overlay) {
 }
 
 void Renderer::setQualityLevel(int level) {
+    if (!g_qualityHeld) g_qualityLevel = std::clamp(level, 0, 2);
+}
+void Renderer::holdQualityLevel(int level) {
     g_qualityLevel = std::clamp(level, 0, 2);
+    g_qualityHeld = true;
 }
 int Renderer::qualityLevel() {
     return g_qualityLevel;
@@ -658,6 +664,9 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
                          img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         }
         g.levels = static_cast<int>(mips.size()) - first;
+        g.bytes = 0;
+        for (std::size_t level = static_cast<std::size_t>(first); level < mips.size(); ++level)
+            g.bytes += static_cast<long long>(mips[level].rgba.size());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, g.levels - 1);
         g.version = t->version();
         g.firstLevel = first;
@@ -688,11 +697,9 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     return g.name;
 }
 
-void Renderer::Impl::evictUnused() {
-    // Assets dropped by a scene change stop being drawn; their GPU copies go after a while.
-    if (frame % 120 != 0) return;
+void Renderer::Impl::evictUnused(std::int64_t frames) {
     for (auto it = meshes.begin(); it != meshes.end();) {
-        if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        if (frame - it->second.lastUsed > frames) {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
@@ -702,7 +709,7 @@ void Renderer::Impl::evictUnused() {
         }
     }
     for (auto it = textures.begin(); it != textures.end();) {
-        if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        if (frame - it->second.lastUsed > frames) {
             glDeleteTextures(1, &it->second.name);
             it = textures.erase(it);
         } else {
@@ -1075,7 +1082,17 @@ void Renderer::Impl::finishFrame(World& world, bool offscreen) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     haveFrame = true;
-    evictUnused();
+    // Assets dropped by a scene change stop being drawn; their GPU copies go after a while, or
+    // at once when the game asks to free memory (they come back when next drawn).
+    if (unloadsDone != device_memory::unloadRequests()) {
+        unloadsDone = device_memory::unloadRequests();
+        evictUnused(0);
+        if (ui) ui->endFrame(frame, 0);
+    } else if (frame % 120 == 0) {
+        evictUnused(kEvictAfterFrames);
+    }
+    for (const auto& [id, t] : textures)
+        stats.textureBytes += t.bytes;
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         static int reported = 0;
         if (reported++ < 5) log::error(std::string("renderer: GL reported ") + gl::errorName(e));

@@ -34,6 +34,8 @@ struct RenderStats {
     int pointLights = 0;
     int particles = 0;
     long long triangles = 0;
+    /// GPU memory of the textures drawn from the asset catalogue (all their uploaded mips).
+    long long textureBytes = 0;
 };
 
 class Renderer : public WorldSystem {
@@ -86,6 +88,9 @@ public:
     /// Quality level 0 (fastest), 1 or 2 (shadows, multisampling); takes effect next frame. The
     /// device's settings choose one; `--quality` on the command line overrides them.
     static void setQualityLevel(int level);
+    /// Sets the level for the whole run (the command line's choice): the device settings' later
+    /// setQualityLevel calls change nothing.
+    static void holdQualityLevel(int level);
     static int qualityLevel();
     static QualitySettings qualitySettings(int level);
     /// Retunes one level (a device profile may know better than the defaults).

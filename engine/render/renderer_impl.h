@@ -35,6 +35,7 @@ struct Renderer::Impl {
         std::uint64_t version = 0;
         int firstLevel = -1;
         int levels = 0;
+        long long bytes = 0;
         Texture::Filter filter = Texture::Filter::Trilinear;
         Texture::Wrap wrap = Texture::Wrap::Repeat;
         bool filterSet = false;
@@ -82,6 +83,7 @@ struct Renderer::Impl {
     bool haveFrame = false;
     bool toldFailure = false;
     std::int64_t frame = 0;
+    std::uint64_t unloadsDone = 0; // device_memory::unloadRequests() acted on so far
     Overlay overlay;
     RenderStats stats;
 
@@ -144,7 +146,8 @@ struct Renderer::Impl {
     void ensureShadowMap(int size);
     GpuMesh* meshFor(const Mesh* mesh);
     GLuint textureFor(const Texture* texture);
-    void evictUnused();
+    // Drops the GPU copies of meshes and textures last drawn more than `frames` frames ago.
+    void evictUnused(std::int64_t frames);
 
     void renderCamera(World& world, Camera& camera, bool first, const QualitySettings& q);
     bool renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix);

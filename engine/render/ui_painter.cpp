@@ -28,7 +28,6 @@ constexpr float kFocusRim = 2;
 constexpr Color kFocusRimColour{0.07f, 0.09f, 0.15f, 1};
 // World-space labels are drawn with this many texels per reference pixel.
 constexpr float kWorldTextScale = 2.0f;
-constexpr std::int64_t kForgetTextAfter = 120;
 
 Color times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -127,9 +126,9 @@ void UiPainter::releaseGl() {
     m_disc = 0;
 }
 
-void UiPainter::endFrame(std::int64_t frame) {
+void UiPainter::endFrame(std::int64_t frame, std::int64_t forgetAfter) {
     for (auto it = m_texts.begin(); it != m_texts.end();) {
-        if (frame - it->second.lastUsed > kForgetTextAfter) {
+        if (frame - it->second.lastUsed > forgetAfter) {
             glDeleteTextures(1, &it->second.texture);
             it = m_texts.erase(it);
         } else {

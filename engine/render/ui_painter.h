@@ -28,8 +28,9 @@ public:
     // Every enabled world-space canvas, seen by `camera`.
     void drawWorld(World& world, const Camera& camera, const Mat4& viewProjection,
                    const Renderer::Impl::FogParams& fog);
-    // Frees text images no label used for a while.
-    void endFrame(std::int64_t frame);
+    // Frees text images no label used in the last `forgetAfter` frames.
+    static constexpr std::int64_t kForgetTextAfter = 120;
+    void endFrame(std::int64_t frame, std::int64_t forgetAfter = kForgetTextAfter);
     void releaseGl();
 
 private:

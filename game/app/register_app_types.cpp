@@ -3,6 +3,7 @@
 #include "game/app/register_app_types.h"
 
 #include "engine/core/registry.h"
+#include "game/app/device_quality.h"
 #include "game/app/scene_flow.h"
 
 namespace game {
@@ -12,6 +13,9 @@ void registerAppTypes() {
     engine::registerComponent<CutScene>("CutScene");
     engine::registerComponent<Fader>("Fader");
     engine::registerComponent<DoNotDestroyOnLoad>("DoNotDestroyOnLoad");
+    engine::registerComponent<QualityButton>("QualityButton");
+    engine::registerComponent<LowMemoryHandler>("LowMemoryHandler");
+    engine::registerComponent<FPSSetter>("FPSSetter");
 }
 
 } // namespace game

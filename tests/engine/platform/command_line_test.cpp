@@ -7,9 +7,10 @@ using namespace engine;
 
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
-    auto c = parseCommandLine({"--headless", "--scene", "MainMenu", "--prefs-dir", "/tmp/p", "--seed", "42",
-                               "--fps", "30", "--scenario", "s.txt", "--frames", "10", "--log-file", "l.txt",
-                               "--window", "800x600", "--dump-prefs", "--safe-area", "80,0,44.5,24"},
+    auto c = parseCommandLine({"--headless", "--scene",  "MainMenu",     "--prefs-dir", "/tmp/p",
+                               "--seed",     "42",       "--fps",        "30",          "--scenario",
+                               "s.txt",      "--frames", "10",           "--log-file",  "l.txt",
+                               "--window",   "800x600",  "--dump-prefs", "--safe-area", "80,0,44.5,24"},
                               error);
     ASSERT_TRUE(c) << error;
     EXPECT_TRUE(c->headless);
@@ -24,7 +25,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(c->safeArea, (std::array<float, 4>{80, 0, 44.5f, 24}));
 }
 
-#define SAFE_AREA_ERROR(v) "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" v "\""
+#define SAFE_AREA_ERROR(v)                                                                                   \
+    "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" v "\""
 
 TEST(CommandLine, FpsZeroUnlimitsTheWindowButKeepsAHeadlessClock) {
     std::string error;
@@ -42,6 +44,16 @@ TEST(CommandLine, FpsZeroUnlimitsTheWindowButKeepsAHeadlessClock) {
     EXPECT_EQ(plain->quality, -1) << "without --quality the device's choice stands";
 }
 
+TEST(CommandLine, DeviceMemoryStandsInForThePlatformsFigure) {
+    std::string error;
+    auto small = parseCommandLine({"--headless", "--device-memory", "2999"}, error);
+    ASSERT_TRUE(small) << error;
+    EXPECT_EQ(small->deviceMemoryMB, 2999);
+    auto plain = parseCommandLine({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->deviceMemoryMB, 0) << "without the flag the platform says";
+}
+
 TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--bogus"}, "unknown option \"--bogus\""},
@@ -49,6 +61,8 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--seed", "-3"}, "--seed needs a whole number >= 0, not \"-3\""},
         {{"--fps", "-1"}, "--fps needs a whole number from 0 to 1000, not \"-1\""},
         {{"--quality", "3"}, "--quality needs 0, 1 or 2, not \"3\""},
+        {{"--device-memory", "0"}, "--device-memory needs megabytes from 1 to 1048576, not \"0\""},
+        {{"--device-memory", "4GB"}, "--device-memory needs megabytes from 1 to 1048576, not \"4GB\""},
         {{"--frames", "ten"}, "--frames needs a whole number >= 0, not \"ten\""},
         {{"--window", "big"}, "--window needs a size like 1280x720 (at least 320x240), not \"big\""},
         // An empty name or path would silently mean the default: the player's real save folder.
