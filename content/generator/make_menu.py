@@ -399,11 +399,11 @@ def settings_panel():
             label("Caption", caption, 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, y], [160, 48])),
             obj("Slider", oid=oid, comps=[rect([0, 0], [0, 0], [230, y + 8], [420, 32]), {"type": "Image", "color": BLUE},
                                           {"type": "Slider", "value": 1}])])
-    # Low, medium and high, each with the tick that shows the level in use (see QUALITY_TICKS).
+    # Low, medium and high, the level in use ticked under its option (see QUALITY_TICKS).
     def quality(k, caption):
         return button(caption.capitalize(), caption, rect([0, 0], [0, 0], [230 + k * 145, 276], [135, 52]), "#1F2937",
                       [call("#quality", "QualityButton", "QualitySettingMethod", k)], 22, children=[
-                          obj("Tick", active=False, comps=[rect([1, 0.5], [1, 0.5], [-4, 0], [30, 30]),
+                          obj("Tick", active=False, comps=[rect([0.5, 1], [0.5, 0], [0, 2], [30, 30]),
                                                             {"type": "Image", "sprite": "IconTick", "color": GOLD,
                                                              "raycastTarget": False}])])
     window = image("Window", centre(0, 0, 720, 460), "#141A26F0", children=[
