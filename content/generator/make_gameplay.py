@@ -743,9 +743,10 @@ def make_bikes():
 
 # ---- the interface -------------------------------------------------------------------------
 
-# Button faces are nearly opaque so the pictograms read over sky, road or grass alike.
-DARK = "#1F2937F0"
-THROTTLE_FACE, BRAKE_FACE = "#15803DF5", "#B91C1CF5"
+# Button faces are opaque so the pictograms read over sky, road or grass alike (and a software
+# rasteriser fills opaque colour fastest).
+DARK = "#1F2937"
+THROTTLE_FACE, BRAKE_FACE = "#15803D", "#B91C1C"
 LIT = "#FFB020"
 
 

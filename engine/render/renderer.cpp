@@ -25,6 +25,9 @@ bool g_qualityHeld = false;
 constexpr std::int64_t kEvictAfterFrames = 600;
 constexpr float kShadowDistance = 90.0f;   // metres of sun shadows in front of the camera
 constexpr float kShadowBackReach = 150.0f; // casters this far towards the sun still count
+// The lit pass waits for the shadow map, and a software rasteriser fills its every texel: a
+// quarter of them still gives 18 cm texels, which the filtered lookup softens.
+constexpr int kSoftwareShadowMapSize = 512;
 
 void setMat4(GLint loc, const Mat4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -176,12 +179,14 @@ static QualitySettings& levelSettings(int level) {
          .shadows = false,
          .msaaSamples = 0,
          .drawDistance = 150,
-         .shadowMapSize = 0},
+         .shadowMapSize = 0,
+         .trilinear = false},
         {.resolutionScale = 0.85f,
          .shadows = false,
          .msaaSamples = 0,
          .drawDistance = 300,
-         .shadowMapSize = 0},
+         .shadowMapSize = 0,
+         .trilinear = false},
         // A 1024² map over the 90 m of shadows in front of the camera is still under 9 cm a texel.
         {.resolutionScale = 1.0f,
          .shadows = true,
@@ -223,11 +228,13 @@ void Renderer::Impl::draw(World& world, bool offscreen) {
     if (d.softwareRasteriser && adaptToSoftwareRasteriser) {
         q.msaaSamples = 0;
         q.resolutionScale = 1;
+        q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMapSize);
     }
     d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q,
                          !offscreen && d.windowHasDepth);
     d.stats = {};
     ++d.frame;
+    d.trilinear = q.trilinear;
 
     d.drawList.gather(world, &d.defaultMaterial);
     std::vector<Camera*> cams = Camera::allInWorld(world);
@@ -356,7 +363,7 @@ bool Renderer::Impl::initGl() {
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     sprite = {u(spriteProgram, "uViewProjection"), u(spriteProgram, "uTexture"),
               u(spriteProgram, "uEyePosition"),    u(spriteProgram, "uFogColor"),
-              u(spriteProgram, "uFogRange"),       u(spriteProgram, "uAlphaOnly")};
+              u(spriteProgram, "uFogRange"),       u(spriteProgram, "uTexelMode")};
     glUseProgram(spriteProgram);
     glUniform1i(sprite.texture, 0);
     glUseProgram(0);
@@ -423,7 +430,6 @@ void Renderer::Impl::destroyGl() {
     if (spriteBuffer) glDeleteBuffers(1, &spriteBuffer);
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     instanceBuffer = spriteBuffer = spriteVao = 0;
-    instanceCapacity = spriteCapacity = 0;
     for (LitProgram& p : lit) {
         if (p.program) glDeleteProgram(p.program);
         p = {};
@@ -672,14 +678,18 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
         g.firstLevel = first;
         g.filterSet = false;
     }
-    if (!g.filterSet || g.filter != t->filter || g.wrap != t->wrap) {
+    // Blending two mip levels doubles a software rasteriser's texture work; below the top quality
+    // level the nearer one does.
+    const Texture::Filter filter =
+        t->filter == Texture::Filter::Trilinear && !trilinear ? Texture::Filter::Bilinear : t->filter;
+    if (!g.filterSet || g.filter != filter || g.wrap != t->wrap) {
         glBindTexture(GL_TEXTURE_2D, g.name);
         bool mips = g.levels > 1;
         GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
-        if (t->filter == Texture::Filter::Bilinear) {
+        if (filter == Texture::Filter::Bilinear) {
             minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
             magFilter = GL_LINEAR;
-        } else if (t->filter == Texture::Filter::Trilinear) {
+        } else if (filter == Texture::Filter::Trilinear) {
             minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
             magFilter = GL_LINEAR;
         } else if (mips) {
@@ -690,7 +700,7 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
         GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        g.filter = t->filter;
+        g.filter = filter;
         g.wrap = t->wrap;
         g.filterSet = true;
     }
@@ -733,11 +743,10 @@ std::vector<std::size_t> Renderer::Impl::uploadInstances(const std::vector<const
         std::memcpy(&instanceData[first[i] * 16], groups[i]->instances.data(),
                     groups[i]->instances.size() * sizeof(Mat4));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(float));
-    // Orphan the old storage each pass so the driver never waits for last frame's draws.
-    if (bytes > instanceCapacity) instanceCapacity = std::max<GLsizeiptr>(bytes * 3 / 2, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+    // Fresh storage of just the size needed each pass: the driver never waits for last frame's
+    // draws, and a software one has no spare capacity to clear.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                 instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
     return first;
 }
 
@@ -960,15 +969,13 @@ void Renderer::Impl::drawSprites(const std::vector<SpriteVertex>& vertices, GLui
     glUniform3f(sprite.eyePosition, fog.eye.x, fog.eye.y, fog.eye.z);
     glUniform3f(sprite.fogColor, fog.color.r, fog.color.g, fog.color.b);
     glUniform2f(sprite.fogRange, fog.start, fog.end);
-    glUniform1i(sprite.alphaOnly, alphaOnly ? 1 : 0);
+    glUniform1i(sprite.texelMode, texture == whiteTexture ? 2 : alphaOnly ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
-    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex));
-    if (bytes > spriteCapacity) spriteCapacity = std::max<GLsizeiptr>(bytes * 3 / 2, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, spriteCapacity, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glBindVertexArray(0);
     ++stats.drawCalls;

@@ -22,6 +22,7 @@ struct QualitySettings {
     int msaaSamples = 0;
     float drawDistance = 600; ///< metres; fog reaches full strength here and nothing beyond is drawn
     int shadowMapSize = 2048;
+    bool trilinear = true; ///< blend two mip levels of a texture (else the nearer one only)
 };
 
 /// Counts of the last frame, for benchmarks and tests.
@@ -101,8 +102,9 @@ public:
     /// Fog towards the camera's clear colour, out to the draw distance.
     static inline bool fogEnabled = true;
     /// On a software rasteriser (Mesa's llvmpipe, SwiftShader) draw every level without
-    /// multisampling and at full resolution: there each extra sample costs the whole fill again,
-    /// and scaling the picture up is a full-screen pass that costs more than the pixels it saves.
+    /// multisampling and at full resolution, with a smaller shadow map: there each extra sample
+    /// costs the whole fill again, scaling the picture up is a full-screen pass that costs more than
+    /// the pixels it saves, and every shadow texel is filled before the scene can be drawn.
     static inline bool adaptToSoftwareRasteriser = true;
     /// True once initialised on a software rasteriser.
     bool softwareRasteriser() const;

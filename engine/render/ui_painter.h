@@ -49,13 +49,15 @@ private:
                   Color tint);
     void drawFocus(const std::vector<UiElement>& list, const SceneObject& focused, const Place& place);
     void quad(const Place& place, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c);
-    void flush(GLuint texture);
+    // Draws the batch so far when the next quads need another texture or blending state.
+    void flush(GLuint texture, bool opaque = false);
     GLuint discTexture();
     const CachedText* textImage(const Text& text, float wrapWidth, float pixelScale);
 
     Renderer::Impl& m_r;
     std::vector<SpriteVertex> m_vertices;
     GLuint m_batchTexture = 0;
+    bool m_batchOpaque = false; // plain colour at full alpha: drawn without blending
     Mat4 m_viewProjection;
     Renderer::Impl::FogParams m_fog;
     GLuint m_disc = 0;
