@@ -73,6 +73,8 @@ public:
                     .count();
         m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
     }
+    /// GPU texture memory of the last frame drawn.
+    void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
     void print() const {
         std::vector<double> v = m_ms;
         std::sort(v.begin(), v.end());
@@ -81,6 +83,7 @@ public:
                     "%ld MB\n",
                     v.size(), at(0.5), at(0.95), peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
+        std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
     }
 
 private:
@@ -94,6 +97,7 @@ private:
     }
     std::vector<double> m_ms;
     double m_firstShown = 0;
+    long long m_textureBytes = 0;
 };
 
 } // namespace
@@ -237,7 +241,10 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         if (!platform->pumpEvents()) quit = true;
         world.runFrame(platform->frameTime());
         platform->present();
-        if (cl->timings) timings.add(std::chrono::steady_clock::now() - begin); // the work, not the wait
+        if (cl->timings) { // the work, not the wait
+            timings.add(std::chrono::steady_clock::now() - begin);
+            timings.setTextureBytes(renderer->stats().textureBytes);
+        }
         platform->waitForNextFrame();
     };
     // Figures are printed however the run ends.
