@@ -1,8 +1,10 @@
-// Log sink. One process-wide sink is enough: the engine runs one main loop on one thread.
+// Log sink. One process-wide sink is enough: the engine runs one main loop on one thread, and
+// only start-up work beside it (opening the sound device) writes from another, so writes lock.
 #include "engine/core/log.h"
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 namespace engine::log {
 namespace {
@@ -11,6 +13,7 @@ struct Sink {
     bool quiet = false;
     bool verbose = false;
     std::vector<std::string> lines;
+    std::mutex writing;
 };
 Sink& sink() {
     static Sink s;
@@ -31,6 +34,7 @@ const char* prefix(Level level) {
 
 void write(Level level, std::string_view line) {
     Sink& s = sink();
+    std::lock_guard lock(s.writing);
     // Keep memory bounded on endless runs: the oldest half goes once the list is long.
     if (s.lines.size() >= 100000) s.lines.erase(s.lines.begin(), s.lines.begin() + 50000);
     s.lines.emplace_back(line);

@@ -177,7 +177,16 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         ~JoinAtExit() {
             if (t.joinable()) t.join();
         }
-    } joinLoader{loader};
+    };
+    JoinAtExit joinLoader{loader};
+
+    // The sound device opens beside the window: both mostly wait on system services.
+    AudioOptions audio;
+    audio.headless = cl->headless;
+    audio.waveOut = cl->audioOut;
+    std::unique_ptr<AudioSystem> audioSystem;
+    std::thread audioOpener([&] { audioSystem = std::make_unique<AudioSystem>(audio); });
+    JoinAtExit joinAudio{audioOpener};
 
     // The platform: a window, or headless with a fixed clock.
     PlatformOptions options;
@@ -196,6 +205,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     device_memory::setSystemMemoryMB(cl->deviceMemoryMB > 0 ? cl->deviceMemoryMB
                                                             : platform->systemMemoryMB());
     loader.join();
+    audioOpener.join();
     if (!assetsLoaded) {
         log::error(assetError);
         return 2;
@@ -206,10 +216,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     uiSystem->setWindowSize(platform->windowSize());
     uiSystem->setSafeArea({cl->safeArea[0], cl->safeArea[1], cl->safeArea[2], cl->safeArea[3]});
     world.addSystem(std::make_unique<PhysicsWorld>());
-    AudioOptions audio;
-    audio.headless = cl->headless;
-    audio.waveOut = cl->audioOut;
-    world.addSystem(std::make_unique<AudioSystem>(audio));
+    world.addSystem(std::move(audioSystem));
     // Headless runs draw only when a scenario asks for a picture, so logic runs never touch GL.
     Renderer* renderer = world.addSystem(
         cl->headless ? Renderer::createOffscreen(options.width, options.height, false)

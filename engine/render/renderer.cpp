@@ -350,11 +350,8 @@ bool Renderer::Impl::initGl() {
     }
 
     // The lit variants are built when first drawn with: most scenes use two or three of them.
-    if (!litProgram(0)) {
-        destroyGl();
-        return false;
-    }
-    // The shadow and sky programs, like the lit variants, wait for a scene that needs them.
+    // The lit, shadow and sky programs wait for a scene that needs them: the splash's first frame
+    // draws only pictures and text.
     spriteProgram = gl::buildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!spriteProgram) {
         destroyGl();
