@@ -5,7 +5,6 @@
 
 #include "engine/platform/platform.h"
 
-#include <functional>
 #include <memory>
 
 namespace engine {
