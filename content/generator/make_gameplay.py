@@ -14,6 +14,7 @@ from scene_kit import CONTENT, FILL, button, call, hide, label, obj, r1, rect, s
 from scene_kit import RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 import vehicle_fx as fx  # noqa: E402
+from scene_kit import device_object  # noqa: E402
 
 # ---- the city grid --------------------------------------------------------------------------
 # Five streets each way, 80 m apart, 12 m wide: a 4 x 4 grid of blocks. North is +Z, east +X.
@@ -1002,9 +1003,10 @@ def make_traffic():
 
 # ---- the interface -------------------------------------------------------------------------
 
-# Button faces are nearly opaque so the pictograms read over sky, road or grass alike.
-DARK = "#1F2937F0"
-THROTTLE_FACE, BRAKE_FACE = "#15803DF5", "#B91C1CF5"
+# Button faces are opaque so the pictograms read over sky, road or grass alike (and a software
+# rasteriser fills opaque colour fastest).
+DARK = "#1F2937"
+THROTTLE_FACE, BRAKE_FACE = "#15803D", "#B91C1C"
 LIT = "#FFB020"
 
 
@@ -1332,6 +1334,7 @@ def make_scene():
             # bike that one would.
             {"type": "Cam"}]),
         make_canvas(),
+        device_object(),
         # Last, so every panel and bike it points at already exists when it wakes.
         obj("GameManager", oid="gm", comps=[manager, {"type": "HandleCurrentRigidBody"},
                                              {"type": "AudioSource", "clip": "Horn", "volume": 1, "spatialBlend": 0}]),

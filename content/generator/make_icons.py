@@ -243,6 +243,7 @@ ICONS = {
     "IconThrottle": THROTTLE, "IconBrake": BRAKE, "IconHorn": horn(), "IconHandBrake": hand_brake(),
     "IconPause": PAUSE, "IconReset": reset(), "IconLock": lock(), "IconCoin": coin(),
     "IconSpeedoDial": dial(), "IconSpeedoNeedle": NEEDLE,
+    "IconTick": [line([(22, 52), (42, 72), (78, 30)], 13)],
     # One picture per objective kind, under the names the levels already use.
     "GameplayIconRide": ride_icon(), "GameplayIconLeftTurn": left_turn_icon(), "GameplayIconSlow": slow_icon(),
     "GameplayIconLimit": limit_icon("60"), "GameplayIconNoEntry": no_entry_icon(), "GameplayIconPark": park_icon(),

@@ -13,6 +13,7 @@ from scene_kit import CONTENT, FILL, call, hide, label, obj, r1, rect  # noqa: E
 from scene_kit import button as kit_button  # noqa: E402
 from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
+from scene_kit import device_object  # noqa: E402
 from make_gameplay import BIKES, bike_model  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
@@ -202,6 +203,7 @@ def make_splash():
         ad_service(),
         obj("GameTracking", comps=[{"type": "GameTracking"}]),
         service_startup(),
+        device_object(),
         canvas,
         obj("Splash", comps=[{"type": "SplashScreen"}]),
     ]
@@ -302,6 +304,7 @@ def make_cutscene():
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
     objects = [
         ui_camera("#000000"),
+        device_object(),
         canvas,
         obj("CutScene", oid="cut", comps=[{"type": "CutScene", "first": "/Canvas/Image1", "second": "/Canvas/Image2",
                                            "third": "/Canvas/Image3", "fourth": "/Canvas/Image4"}]),
@@ -492,6 +495,10 @@ def race_tile():
         label("Sub", "3 laps against 5 riders", 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 46], [-30, 34], [1, 0]))])
 
 
+QUALITY_LEVELS = ["LOW", "MEDIUM", "HIGH"]
+QUALITY_TICKS = [f"/Canvas/Settings/Window/Quality/{c.capitalize()}/Tick" for c in QUALITY_LEVELS]
+
+
 def settings_panel():
     # No handler: the menu writes both values to the store every frame and the surviving sound
     # manager reads them from there.
@@ -500,10 +507,19 @@ def settings_panel():
             label("Caption", caption, 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, y], [160, 48])),
             obj("Slider", oid=oid, comps=[rect([0, 0], [0, 0], [230, y + 8], [420, 32]), {"type": "Image", "color": BLUE},
                                           {"type": "Slider", "value": 1}])])
-    window = image("Window", centre(0, 0, 720, 400), "#141A26F0", children=[
+    # Low, medium and high, the level in use ticked under its option (see QUALITY_TICKS).
+    def quality(k, caption):
+        return button(caption.capitalize(), caption, rect([0, 0], [0, 0], [230 + k * 145, 276], [135, 52]), "#1F2937",
+                      [call("#quality", "QualityButton", "QualitySettingMethod", k)], 22, children=[
+                          obj("Tick", active=False, comps=[rect([0.5, 1], [0.5, 0], [0, 2], [30, 30]),
+                                                            {"type": "Image", "sprite": "IconTick", "color": GOLD,
+                                                             "raycastTarget": False}])])
+    window = image("Window", centre(0, 0, 720, 460), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), GREY, children=[label("Title", "SETTINGS", 34)]),
         slider("Sound", "SOUND", 120, "soundSlider"),
         slider("Music", "MUSIC", 200, "musicSlider"),
+        obj("Quality", children=[label("Caption", "QUALITY", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, 278], [160, 48]))]
+            + [quality(k, c) for k, c in enumerate(QUALITY_LEVELS)]),
         button("Back", "BACK", rect([0.5, 1], [0.5, 1], [0, -24], [220, 64]), GREY, [menu("BackToMainMenu")]),
     ])
     return obj("Settings", oid="settings", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}], children=[window])
@@ -841,6 +857,10 @@ def make_menu():
         showroom,
         showroom_camera(),
         canvas,
+        device_object(),
+        # Awake with the menu, not only with the settings panel, so the first run's pick from the
+        # device's memory and the saved choice hold from the first menu on.
+        obj("Quality", oid="quality", comps=[{"type": "QualityButton", "ticks": QUALITY_TICKS}]),
         # Last, so every panel it points at exists when it wakes.
         obj("MenuManager", oid="menu", comps=[manager]),
     ]

@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_kit import CONTENT, FILL, RIDER_SUIT, button, call, label, obj, rect, text, vec  # noqa: E402
-from scene_kit import outfit_worn, write_assets, write_scene  # noqa: E402
+from scene_kit import device_object, outfit_worn, write_assets, write_scene  # noqa: E402
 import make_gameplay as city  # noqa: E402
 import vehicle_fx as fx  # noqa: E402
 
@@ -223,6 +223,7 @@ def make_scene():
             {"type": "AudioListener"},
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),
+        device_object(),
     ] + make_race_objects()
     return {"objects": objects, "templates": fx.templates() + make_race_templates()}
 

@@ -101,6 +101,12 @@ def hide(target):
     return call(target, "SceneObject", "Hide")
 
 
+def device_object():
+    """What every scene a player can be in carries for the phone itself: the answer to the system's
+    low-memory warning and the frame rate to hold."""
+    return obj("Device", comps=[{"type": "LowMemoryHandler"}, {"type": "FPSSetter", "TargetFPS": 60}])
+
+
 def button_object(name, caption, r, color, b, size=28, children=None, active=None, oid=None):
     """The button's object around its Button component b: a coloured face with the caption on it."""
     kids = [label("Label", caption, size)] if caption else []

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_cache.h"
 #include "engine/core/binding.h"
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/threads.h"
@@ -76,6 +77,8 @@ public:
                     .count();
         m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
     }
+    /// GPU texture memory of the last frame drawn.
+    void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
     void print() const {
         std::vector<double> v = m_ms;
         std::sort(v.begin(), v.end());
@@ -84,6 +87,7 @@ public:
                     "%ld MB\n",
                     v.size(), at(0.5), at(0.95), peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
+        std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
     }
 
 private:
@@ -97,6 +101,7 @@ private:
     }
     std::vector<double> m_ms;
     double m_firstShown = 0;
+    long long m_textureBytes = 0;
 };
 
 /// What the frame loop needs, on the heap: a browser drives the frames after the set-up function
@@ -110,6 +115,7 @@ struct Session {
     std::unique_ptr<Platform> platform;
     FrameTimings timings;
     ScriptedInput script;
+    Renderer* renderer = nullptr;
     bool quit = false;
 
     void frame(bool timed) {
@@ -119,7 +125,10 @@ struct Session {
         script.apply(Input::get());
         world.runFrame(platform->frameTime());
         platform->present();
-        if (timed) timings.add(std::chrono::steady_clock::now() - begin); // the work, not the wait
+        if (timed) { // the work, not the wait
+            timings.add(std::chrono::steady_clock::now() - begin);
+            if (renderer) timings.setTextureBytes(renderer->stats().textureBytes);
+        }
         platform->waitForNextFrame();
     }
 };
@@ -207,7 +216,18 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         ~JoinAtExit() {
             if (t.joinable()) t.join();
         }
-    } joinLoader{loader};
+    };
+    JoinAtExit joinLoader{loader};
+
+    // The sound device opens beside the window: both mostly wait on system services.
+    AudioOptions audio;
+    audio.headless = cl->headless;
+    audio.waveOut = cl->audioOut;
+    std::unique_ptr<AudioSystem> audioSystem;
+    std::thread audioOpener;
+    if constexpr (kThreadsAvailable)
+        audioOpener = std::thread([&] { audioSystem = std::make_unique<AudioSystem>(audio); });
+    JoinAtExit joinAudio{audioOpener};
 
     // The platform: a window, or headless with a fixed clock.
     PlatformOptions options;
@@ -216,6 +236,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     options.fullscreen = cl->fullscreen;
     options.fixedFrameTime = 1.0 / cl->fps;
     options.frameRate = cl->windowFps;
+    // Before the platform opens, which may pick a level for its device: the flag has the last word.
+    if (cl->quality >= 0) Renderer::holdQualityLevel(cl->quality);
     std::unique_ptr<Platform>& platform = session->platform;
     platform = cl->headless ? makeHeadlessPlatform() : makeSdlPlatform();
     if (!platform->open(options, error)) {
@@ -223,12 +245,16 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 2;
     }
     Input::get().setWindowSize(platform->windowSize());
-    // After the platform, which may pick a level for its device: the flag has the last word.
-    if (cl->quality >= 0) Renderer::setQualityLevel(cl->quality);
+    device_memory::setSystemMemoryMB(cl->deviceMemoryMB > 0 ? cl->deviceMemoryMB
+                                                            : platform->systemMemoryMB());
     if (loader.joinable())
         loader.join();
     else
         assetsLoaded = catalogue.loadAssets(world, assetError);
+    if (audioOpener.joinable())
+        audioOpener.join();
+    else
+        audioSystem = std::make_unique<AudioSystem>(audio);
     if (!assetsLoaded) {
         log::error(assetError);
         return 2;
@@ -239,10 +265,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     uiSystem->setWindowSize(platform->windowSize());
     uiSystem->setSafeArea({cl->safeArea[0], cl->safeArea[1], cl->safeArea[2], cl->safeArea[3]});
     world.addSystem(std::make_unique<PhysicsWorld>());
-    AudioOptions audio;
-    audio.headless = cl->headless;
-    audio.waveOut = cl->audioOut;
-    world.addSystem(std::make_unique<AudioSystem>(audio));
+    world.addSystem(std::move(audioSystem));
     // Headless runs draw only when a scenario asks for a picture, so logic runs never touch GL.
     Renderer* renderer = world.addSystem(
         cl->headless ? Renderer::createOffscreen(options.width, options.height, false)
@@ -267,6 +290,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return true;
     };
     const bool timed = cl->timings;
+    session->renderer = renderer;
     auto frame = [&session, timed] { session->frame(timed); };
     // Scenario input goes through the same Input as the devices', right after their events.
     ScriptedInput& script = session->script;

@@ -125,6 +125,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 error = "--quality needs 0, 1 or 2, not \"" + *v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--device-memory") {
+            if (!(v = value("megabytes"))) return std::nullopt;
+            if (!number(*v, c.deviceMemoryMB) || c.deviceMemoryMB < 1 || c.deviceMemoryMB > 1048576) {
+                error = "--device-memory needs megabytes from 1 to 1048576, not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--frames") {
             if (!(v = value("a number"))) return std::nullopt;
             if (!number(*v, c.frames) || c.frames < 0) {
@@ -188,6 +194,7 @@ std::string usageText(const std::string& program, const std::vector<GameOption>&
            "                       frame rate to hold, 0 for no limiter (benchmarks)\n"
            "  --quality N          renderer quality 0 (fastest), 1 (default) or 2 (sun shadows, full\n"
            "                       resolution), instead of the device's choice\n"
+           "  --device-memory MB   act as a device with this much memory (the first-run quality pick)\n"
            "  --scenario FILE      run a scenario script, then exit (0 passed, 1 an expectation failed, 2 "
            "bad input)\n"
            "  --frames N           stop after N frames\n"

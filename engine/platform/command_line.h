@@ -28,6 +28,8 @@ struct CommandLine {
     int windowFps = -1;
     /// Renderer quality level 0-2 chosen on the command line; -1 leaves the default.
     int quality = -1;
+    /// Memory the game is told the device has, in megabytes; 0 asks the platform.
+    int deviceMemoryMB = 0;
     std::string scenario;
     long frames = -1; ///< -1: until the window closes (or 1 frame headless without a scenario)
     std::string logFile;

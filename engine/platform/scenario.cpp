@@ -2,6 +2,7 @@
 // at the end of a long script is reported at once (exit 2) instead of after a minute of play.
 #include "engine/platform/scenario.h"
 
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/text_file.h"
@@ -25,7 +26,7 @@ const VerbRule kVerbs[] = {
     {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
     {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
     {"turn", 5, 5}, {"call", 3, 12},  {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
-    {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},
+    {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},   {"lowmemory", 1, 1},
 };
 
 // A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
@@ -399,6 +400,11 @@ public:
                                                                                               : fail(error);
         }
         if (v == "call") return call(w);
+        if (v == "lowmemory") {
+            // As the platform delivers it: between frames, on the main thread.
+            device_memory::raiseLowMemory();
+            return 0;
+        }
         if (v == "screenshot") {
             if (!m_hooks.screenshot) return fail("screenshots need a renderer");
             return m_hooks.screenshot(w[1], error) ? 0 : fail("screenshot " + w[1] + ": " + error);

@@ -3,6 +3,7 @@
 // Input only hears the first press and the last release.
 #include "engine/platform/sdl_platform.h"
 
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/browser.h"
@@ -224,7 +225,7 @@ bool SdlPlatform::pumpEvents() {
             open = false;
             break;
         case SDL_APP_LOWMEMORY:
-            if (onLowMemory) onLowMemory();
+            device_memory::raiseLowMemory();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -5,7 +5,6 @@
 
 #include "engine/platform/platform.h"
 
-#include <functional>
 #include <memory>
 
 namespace engine {
@@ -35,8 +34,6 @@ public:
     /// In a browser, hands the loop to the page's frame callbacks (see Platform::runFrames).
     void runFrames(std::function<bool()> frame) override;
 
-    /// Runs when the system asks apps to free memory (phones); drop what can be rebuilt.
-    std::function<void()> onLowMemory;
     /// The window's GL context (an SDL_GLContext), as an opaque handle.
     void* glContext() const;
 

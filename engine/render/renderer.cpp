@@ -4,6 +4,7 @@
 // cheap draw of the whole screen); screenshots draw the frame again into the output framebuffer.
 #include "engine/render/renderer.h"
 
+#include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/render/png.h"
@@ -19,10 +20,14 @@ namespace engine {
 namespace {
 
 int g_qualityLevel = 1; // the middle level until the device settings choose one
+bool g_qualityHeld = false;
 
 constexpr std::int64_t kEvictAfterFrames = 600;
 constexpr float kShadowDistance = 90.0f;   // metres of sun shadows in front of the camera
 constexpr float kShadowBackReach = 150.0f; // casters this far towards the sun still count
+// The lit pass waits for the shadow map, and a software rasteriser fills its every texel: a
+// quarter of them still gives 18 cm texels, which the filtered lookup softens.
+constexpr int kSoftwareShadowMapSize = 512;
 
 void setMat4(GLint loc, const Mat4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -158,7 +163,11 @@ void Renderer::setOverlay(Overlay overlay) {
 }
 
 void Renderer::setQualityLevel(int level) {
+    if (!g_qualityHeld) g_qualityLevel = std::clamp(level, 0, 2);
+}
+void Renderer::holdQualityLevel(int level) {
     g_qualityLevel = std::clamp(level, 0, 2);
+    g_qualityHeld = true;
 }
 int Renderer::qualityLevel() {
     return g_qualityLevel;
@@ -170,12 +179,14 @@ static QualitySettings& levelSettings(int level) {
          .shadows = false,
          .msaaSamples = 0,
          .drawDistance = 150,
-         .shadowMapSize = 0},
+         .shadowMapSize = 0,
+         .trilinear = false},
         {.resolutionScale = 0.85f,
          .shadows = false,
          .msaaSamples = 0,
          .drawDistance = 300,
-         .shadowMapSize = 0},
+         .shadowMapSize = 0,
+         .trilinear = false},
         // A 1024² map over the 90 m of shadows in front of the camera is still under 9 cm a texel.
         {.resolutionScale = 1.0f,
          .shadows = true,
@@ -217,11 +228,13 @@ void Renderer::Impl::draw(World& world, bool offscreen) {
     if (d.softwareRasteriser && adaptToSoftwareRasteriser) {
         q.msaaSamples = 0;
         q.resolutionScale = 1;
+        q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMapSize);
     }
     d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q,
                          !offscreen && d.windowHasDepth);
     d.stats = {};
     ++d.frame;
+    d.trilinear = q.trilinear;
 
     d.drawList.gather(world, &d.defaultMaterial);
     std::vector<Camera*> cams = Camera::allInWorld(world);
@@ -337,11 +350,8 @@ bool Renderer::Impl::initGl() {
     }
 
     // The lit variants are built when first drawn with: most scenes use two or three of them.
-    if (!litProgram(0)) {
-        destroyGl();
-        return false;
-    }
-    // The shadow and sky programs, like the lit variants, wait for a scene that needs them.
+    // The lit, shadow and sky programs wait for a scene that needs them: the splash's first frame
+    // draws only pictures and text.
     spriteProgram = gl::buildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!spriteProgram) {
         destroyGl();
@@ -350,7 +360,7 @@ bool Renderer::Impl::initGl() {
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     sprite = {u(spriteProgram, "uViewProjection"), u(spriteProgram, "uTexture"),
               u(spriteProgram, "uEyePosition"),    u(spriteProgram, "uFogColor"),
-              u(spriteProgram, "uFogRange"),       u(spriteProgram, "uAlphaOnly")};
+              u(spriteProgram, "uFogRange"),       u(spriteProgram, "uTexelMode")};
     glUseProgram(spriteProgram);
     glUniform1i(sprite.texture, 0);
     glUseProgram(0);
@@ -417,7 +427,6 @@ void Renderer::Impl::destroyGl() {
     if (spriteBuffer) glDeleteBuffers(1, &spriteBuffer);
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     instanceBuffer = spriteBuffer = spriteVao = 0;
-    instanceCapacity = spriteCapacity = 0;
     for (LitProgram& p : lit) {
         if (p.program) glDeleteProgram(p.program);
         p = {};
@@ -658,19 +667,26 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
                          img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         }
         g.levels = static_cast<int>(mips.size()) - first;
+        g.bytes = 0;
+        for (std::size_t level = static_cast<std::size_t>(first); level < mips.size(); ++level)
+            g.bytes += static_cast<long long>(mips[level].rgba.size());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, g.levels - 1);
         g.version = t->version();
         g.firstLevel = first;
         g.filterSet = false;
     }
-    if (!g.filterSet || g.filter != t->filter || g.wrap != t->wrap) {
+    // Blending two mip levels doubles a software rasteriser's texture work; below the top quality
+    // level the nearer one does.
+    const Texture::Filter filter =
+        t->filter == Texture::Filter::Trilinear && !trilinear ? Texture::Filter::Bilinear : t->filter;
+    if (!g.filterSet || g.filter != filter || g.wrap != t->wrap) {
         glBindTexture(GL_TEXTURE_2D, g.name);
         bool mips = g.levels > 1;
         GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
-        if (t->filter == Texture::Filter::Bilinear) {
+        if (filter == Texture::Filter::Bilinear) {
             minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
             magFilter = GL_LINEAR;
-        } else if (t->filter == Texture::Filter::Trilinear) {
+        } else if (filter == Texture::Filter::Trilinear) {
             minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
             magFilter = GL_LINEAR;
         } else if (mips) {
@@ -681,18 +697,16 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
         GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        g.filter = t->filter;
+        g.filter = filter;
         g.wrap = t->wrap;
         g.filterSet = true;
     }
     return g.name;
 }
 
-void Renderer::Impl::evictUnused() {
-    // Assets dropped by a scene change stop being drawn; their GPU copies go after a while.
-    if (frame % 120 != 0) return;
+void Renderer::Impl::evictUnused(std::int64_t frames) {
     for (auto it = meshes.begin(); it != meshes.end();) {
-        if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        if (frame - it->second.lastUsed > frames) {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
@@ -702,7 +716,7 @@ void Renderer::Impl::evictUnused() {
         }
     }
     for (auto it = textures.begin(); it != textures.end();) {
-        if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        if (frame - it->second.lastUsed > frames) {
             glDeleteTextures(1, &it->second.name);
             it = textures.erase(it);
         } else {
@@ -726,11 +740,10 @@ std::vector<std::size_t> Renderer::Impl::uploadInstances(const std::vector<const
         std::memcpy(&instanceData[first[i] * 16], groups[i]->instances.data(),
                     groups[i]->instances.size() * sizeof(Mat4));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    auto bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(float));
-    // Orphan the old storage each pass so the driver never waits for last frame's draws.
-    if (bytes > instanceCapacity) instanceCapacity = std::max<GLsizeiptr>(bytes * 3 / 2, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+    // Fresh storage of just the size needed each pass: the driver never waits for last frame's
+    // draws, and a software one has no spare capacity to clear.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                 instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
     return first;
 }
 
@@ -953,15 +966,13 @@ void Renderer::Impl::drawSprites(const std::vector<SpriteVertex>& vertices, GLui
     glUniform3f(sprite.eyePosition, fog.eye.x, fog.eye.y, fog.eye.z);
     glUniform3f(sprite.fogColor, fog.color.r, fog.color.g, fog.color.b);
     glUniform2f(sprite.fogRange, fog.start, fog.end);
-    glUniform1i(sprite.alphaOnly, alphaOnly ? 1 : 0);
+    glUniform1i(sprite.texelMode, texture == whiteTexture ? 2 : alphaOnly ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
-    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex));
-    if (bytes > spriteCapacity) spriteCapacity = std::max<GLsizeiptr>(bytes * 3 / 2, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, spriteCapacity, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glBindVertexArray(0);
     ++stats.drawCalls;
@@ -1085,7 +1096,17 @@ void Renderer::Impl::finishFrame(World& world, bool offscreen) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     haveFrame = true;
-    evictUnused();
+    // Assets dropped by a scene change stop being drawn; their GPU copies go after a while, or
+    // at once when the game asks to free memory (they come back when next drawn).
+    if (unloadsDone != device_memory::unloadRequests()) {
+        unloadsDone = device_memory::unloadRequests();
+        evictUnused(0);
+        if (ui) ui->endFrame(frame, 0);
+    } else if (frame % 120 == 0) {
+        evictUnused(kEvictAfterFrames);
+    }
+    for (const auto& [id, t] : textures)
+        stats.textureBytes += t.bytes;
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         static int reported = 0;
         if (reported++ < 5) log::error(std::string("renderer: GL reported ") + gl::errorName(e));

@@ -22,6 +22,7 @@ struct QualitySettings {
     int msaaSamples = 0;
     float drawDistance = 600; ///< metres; fog reaches full strength here and nothing beyond is drawn
     int shadowMapSize = 2048;
+    bool trilinear = true; ///< blend two mip levels of a texture (else the nearer one only)
 };
 
 /// Counts of the last frame, for benchmarks and tests.
@@ -35,6 +36,8 @@ struct RenderStats {
     int particles = 0;
     int trails = 0; ///< trails drawn (all of one texture share a draw call)
     long long triangles = 0;
+    /// GPU memory of the textures drawn from the asset catalogue (all their uploaded mips).
+    long long textureBytes = 0;
 };
 
 class Renderer : public WorldSystem {
@@ -87,6 +90,9 @@ public:
     /// Quality level 0 (fastest), 1 or 2 (shadows, multisampling); takes effect next frame. The
     /// device's settings choose one; `--quality` on the command line overrides them.
     static void setQualityLevel(int level);
+    /// Sets the level for the whole run (the command line's choice): the device settings' later
+    /// setQualityLevel calls change nothing.
+    static void holdQualityLevel(int level);
     static int qualityLevel();
     static QualitySettings qualitySettings(int level);
     /// Retunes one level (a device profile may know better than the defaults).
@@ -97,8 +103,9 @@ public:
     /// Fog towards the camera's clear colour, out to the draw distance.
     static inline bool fogEnabled = true;
     /// On a software rasteriser (Mesa's llvmpipe, SwiftShader) draw every level without
-    /// multisampling and at full resolution: there each extra sample costs the whole fill again,
-    /// and scaling the picture up is a full-screen pass that costs more than the pixels it saves.
+    /// multisampling and at full resolution, with a smaller shadow map: there each extra sample
+    /// costs the whole fill again, scaling the picture up is a full-screen pass that costs more than
+    /// the pixels it saves, and every shadow texel is filled before the scene can be drawn.
     static inline bool adaptToSoftwareRasteriser = true;
     /// True once initialised on a software rasteriser.
     bool softwareRasteriser() const;

@@ -35,6 +35,7 @@ struct Renderer::Impl {
         std::uint64_t version = 0;
         int firstLevel = -1;
         int levels = 0;
+        long long bytes = 0;
         Texture::Filter filter = Texture::Filter::Trilinear;
         Texture::Wrap wrap = Texture::Wrap::Repeat;
         bool filterSet = false;
@@ -60,7 +61,7 @@ struct Renderer::Impl {
         float pointPosition[4 * 8] = {}, pointColor[3 * 8] = {};
     };
     struct SpriteUniforms {
-        GLint viewProjection, texture, eyePosition, fogColor, fogRange, alphaOnly;
+        GLint viewProjection, texture, eyePosition, fogColor, fogRange, texelMode;
     };
     struct FogParams {
         Vec3 eye;
@@ -82,6 +83,8 @@ struct Renderer::Impl {
     bool haveFrame = false;
     bool toldFailure = false;
     std::int64_t frame = 0;
+    bool trilinear = true;         // this frame's quality level blends mip levels
+    std::uint64_t unloadsDone = 0; // device_memory::unloadRequests() acted on so far
     Overlay overlay;
     RenderStats stats;
 
@@ -100,9 +103,7 @@ struct Renderer::Impl {
     GLint shadowViewProjection = -1;
     GLuint whiteTexture = 0, particleTexture = 0;
     GLuint instanceBuffer = 0;
-    GLsizeiptr instanceCapacity = 0;
     GLuint spriteVao = 0, spriteBuffer = 0;
-    GLsizeiptr spriteCapacity = 0;
 
     // Output framebuffers: the scene (scaled, maybe multisampled), an optional resolve step,
     // and the output at full size that the UI draws on and screenshots read.
@@ -145,7 +146,8 @@ struct Renderer::Impl {
     void ensureShadowMap(int size);
     GpuMesh* meshFor(const Mesh* mesh);
     GLuint textureFor(const Texture* texture);
-    void evictUnused();
+    // Drops the GPU copies of meshes and textures last drawn more than `frames` frames ago.
+    void evictUnused(std::int64_t frames);
 
     void renderCamera(World& world, Camera& camera, bool first, const QualitySettings& q);
     bool renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix);

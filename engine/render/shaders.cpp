@@ -216,12 +216,14 @@ uniform sampler2D uTexture;
 uniform vec3 uEyePosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uAlphaOnly;
+uniform int uTexelMode;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    // Text images carry coverage in alpha only; their colour comes from the vertices.
-    if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.a);
+    // 0 the picture's colour; 1 coverage in alpha only, the colour from the vertices (text
+    // images); 2 no picture at all, so plain panels pay for no texture fetch.
+    vec4 t = vec4(1.0);
+    if (uTexelMode != 2) t = texture(uTexture, vUv);
+    if (uTexelMode == 1) t = vec4(1.0, 1.0, 1.0, t.a);
     vec4 c = t * vColor;
     if (uFogRange.y > uFogRange.x) {
         float f = clamp((distance(vWorldPosition, uEyePosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);

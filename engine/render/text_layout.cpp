@@ -5,6 +5,7 @@
 #include "engine/render/font.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -40,6 +41,12 @@ void blendOver(Bitmap& dst, const Bitmap& src, int ox, int oy) {
             if (dx < 0 || dx >= dst.width) continue;
             const std::uint8_t* s = &src.rgba[(static_cast<std::size_t>(y) * src.width + x) * 4];
             std::uint8_t* d = &dst.rgba[(static_cast<std::size_t>(dy) * dst.width + dx) * 4];
+            // Most texels are empty on one side or the other: nothing to add, or a plain copy.
+            if (s[3] == 0) continue;
+            if (d[3] == 0) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
             float sa = s[3] / 255.0f, da = d[3] / 255.0f;
             float oa = sa + da * (1 - sa);
             if (oa <= 0) continue;

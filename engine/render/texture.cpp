@@ -6,8 +6,10 @@
 #include "engine/render/font.h"
 #include "engine/render/vector_icon.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -27,9 +29,12 @@ std::uint8_t colorByte(float channel) {
 }
 
 Bitmap::Bitmap(int w, int h, Color fill) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            set(x, y, fill);
+    // Text images are made every time their text changes: convert the colour once, not per texel.
+    const std::uint8_t texel[4] = {colorByte(fill.r), colorByte(fill.g), colorByte(fill.b),
+                                   colorByte(fill.a)};
+    if (texel[0] == 0 && texel[1] == 0 && texel[2] == 0 && texel[3] == 0) return; // already zeroed
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        std::memcpy(&rgba[i], texel, 4);
 }
 
 void Bitmap::set(int x, int y, Color c) {
@@ -81,6 +86,33 @@ void Texture::setImage(Bitmap top, bool mipmaps) {
 int Texture::firstUploadedLevel() const {
     if (m_mips.empty()) return 0;
     return std::clamp(globalMipmapLimit, 0, static_cast<int>(m_mips.size()) - 1);
+}
+
+std::array<float, 4> Texture::visibleBounds() const {
+    if (m_boundsVersion == m_version) return m_bounds;
+    m_boundsVersion = m_version;
+    m_bounds = {};
+    if (m_mips.empty()) return m_bounds;
+    const Bitmap& img = m_mips[0];
+    int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                          static_cast<std::size_t>(x)) *
+                             4 +
+                         3] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return m_bounds;
+    // Filtering reaches a little past the last visible texel, further from a smaller mip level.
+    constexpr int kMargin = 4;
+    const auto w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+    m_bounds = {static_cast<float>(std::max(0, x0 - kMargin)) / w,
+                static_cast<float>(std::max(0, y0 - kMargin)) / h,
+                static_cast<float>(std::min(img.width, x1 + 1 + kMargin)) / w,
+                static_cast<float>(std::min(img.height, y1 + 1 + kMargin)) / h};
+    return m_bounds;
 }
 
 std::shared_ptr<Texture> Texture::fromImage(Bitmap image, bool mipmaps) {
@@ -199,7 +231,8 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     using namespace render_detail;
     checkMembers(def, "texture",
                  {"pattern", "width", "height", "color", "color2", "cells", "count", "vertical", "text",
-                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps", "shapes", "shade"});
+                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps", "shapes",
+                  "shade"});
     std::string pattern;
     auto patternField = def.member("pattern");
     if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient, windows, label or shapes");

@@ -6,6 +6,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
     bool hasMipmaps() const { return m_mips.size() > 1; }
     /// The largest level that is uploaded under the current globalMipmapLimit.
     int firstUploadedLevel() const;
+    /// Where the picture is not fully transparent, with a margin for filtering, as fractions of its
+    /// width and height from the top left: {x0, y0, x1, y1}, empty (x1 <= x0) when nothing shows.
+    /// An icon drawn over just this part looks the same and costs less fill.
+    std::array<float, 4> visibleBounds() const;
 
     std::uint64_t version() const { return m_version; }
     std::uint64_t id() const { return m_id; }
@@ -86,6 +91,8 @@ public:
 private:
     std::vector<Bitmap> m_mips;
     std::uint64_t m_version = 1;
+    mutable std::uint64_t m_boundsVersion = 0;
+    mutable std::array<float, 4> m_bounds{};
     std::uint64_t m_id;
 };
 

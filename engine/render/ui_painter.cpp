@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -28,7 +29,6 @@ constexpr float kFocusRim = 2;
 constexpr Color kFocusRimColour{0.07f, 0.09f, 0.15f, 1};
 // World-space labels are drawn with this many texels per reference pixel.
 constexpr float kWorldTextScale = 2.0f;
-constexpr std::int64_t kForgetTextAfter = 120;
 
 Color times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -127,9 +127,9 @@ void UiPainter::releaseGl() {
     m_disc = 0;
 }
 
-void UiPainter::endFrame(std::int64_t frame) {
+void UiPainter::endFrame(std::int64_t frame, std::int64_t forgetAfter) {
     for (auto it = m_texts.begin(); it != m_texts.end();) {
-        if (frame - it->second.lastUsed > kForgetTextAfter) {
+        if (frame - it->second.lastUsed > forgetAfter) {
             glDeleteTextures(1, &it->second.texture);
             it = m_texts.erase(it);
         } else {
@@ -153,12 +153,15 @@ GLuint UiPainter::discTexture() {
     return m_disc;
 }
 
-void UiPainter::flush(GLuint texture) {
-    if (!m_vertices.empty() && texture != m_batchTexture) {
+void UiPainter::flush(GLuint texture, bool opaque) {
+    if (!m_vertices.empty() && (texture != m_batchTexture || opaque != m_batchOpaque)) {
+        if (m_batchOpaque) glDisable(GL_BLEND);
         m_r.drawSprites(m_vertices, m_batchTexture, m_viewProjection, m_fog, false);
+        if (m_batchOpaque) glEnable(GL_BLEND);
         m_vertices.clear();
     }
     m_batchTexture = texture;
+    m_batchOpaque = opaque;
 }
 
 void UiPainter::quad(const Place& place, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
@@ -202,20 +205,22 @@ const UiPainter::CachedText* UiPainter::textImage(const Text& text, float wrapWi
 void UiPainter::drawElement(World& world, SceneObject& o, const ScreenRect& r, const Place& place,
                             float pixelScale, bool snap) {
     Color tint = lookTint(o);
-    if (Image* img = o.getComponent<Image>(); img && img->isActiveAndEnabled() && !r.empty()) {
+    Image* image = o.getComponent<Image>();
+    Color c = image ? times(image->color, tint) : Color::clear();
+    if (image && image->sprite) c = times(c, image->sprite->color);
+    // A picture that shows nothing costs a software rasteriser as much as one that does.
+    if (image && image->isActiveAndEnabled() && !r.empty() && c.a > 0) {
         GLuint tex = m_r.whiteTexture;
-        Color c = img->color;
-        if (img->sprite) {
-            c = times(c, img->sprite->color);
-            if (auto t = world.assets().find<Texture>(img->sprite->texture)) tex = m_r.textureFor(t.get());
-        }
-        c = times(c, tint);
-        flush(tex);
-        float fill = clamp01(img->fillAmount);
+        std::shared_ptr<Texture> picture;
+        if (image->sprite && (picture = world.assets().find<Texture>(image->sprite->texture)))
+            tex = m_r.textureFor(picture.get());
+        // Opaque plain colour needs no blending, the cheapest fill there is.
+        flush(tex, tex == m_r.whiteTexture && c.a >= 1);
+        float fill = clamp01(image->fillAmount);
         // Top left of the picture is v = 1: textures are uploaded bottom row first.
-        if (img->fillMethod == FillMethod::Horizontal) {
+        if (image->fillMethod == FillMethod::Horizontal) {
             if (fill > 0) quad(place, r.min(), {r.x + r.width * fill, r.y + r.height}, {0, 1}, {fill, 0}, c);
-        } else if (img->fillMethod == FillMethod::Radial360) {
+        } else if (image->fillMethod == FillMethod::Radial360) {
             // A clockwise sweep from twelve o'clock: a fan from the centre to the rect's edge,
             // with the corners as extra points so the edge stays straight.
             Vec2 ctr = r.center();
@@ -247,6 +252,12 @@ void UiPainter::drawElement(World& world, SceneObject& o, const ScreenRect& r, c
                 m_vertices.push_back({a3.x, a3.y, a3.z, ua.x, ua.y, c.r, c.g, c.b, c.a});
                 m_vertices.push_back({b3.x, b3.y, b3.z, ub.x, ub.y, c.r, c.g, c.b, c.a});
             }
+        } else if (picture) {
+            // Only the part of an icon that shows: its transparent margins would cost fill for nothing.
+            const std::array<float, 4> b = picture->visibleBounds();
+            if (b[2] > b[0] && b[3] > b[1])
+                quad(place, {r.x + r.width * b[0], r.y + r.height * b[1]},
+                     {r.x + r.width * b[2], r.y + r.height * b[3]}, {b[0], 1 - b[1]}, {b[2], 1 - b[3]}, c);
         } else {
             quad(place, r.min(), r.max(), {0, 1}, {1, 0}, c);
         }
@@ -411,8 +422,19 @@ void UiPainter::drawWorld(World& world, const Camera& camera, const Mat4& viewPr
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Far canvases first, so overlapping labels blend in the right order.
+    // Labels out of sight or lost in the fog are neither laid out nor drawn: a zone's distance
+    // readout changes every frame wherever the zone stands.
     Vec3 eye = camera.object().position();
+    Frustum frustum(viewProjection);
+    std::erase_if(canvases, [&](const Canvas* c) {
+        const ScreenRect root = c->rootRect();
+        const Vec3 s = c->object().lossyScale() * c->worldScale;
+        const float radius = 0.5f * std::hypot(root.width * s.x, root.height * s.y);
+        const Vec3 at = c->object().position();
+        return !frustum.intersectsSphere(at, radius) ||
+               (fog.end > fog.start && distance(at, eye) - radius > fog.end);
+    });
+    // Far canvases first, so overlapping labels blend in the right order.
     std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
         return distance(a->object().position(), eye) > distance(b->object().position(), eye);
     });

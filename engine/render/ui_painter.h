@@ -28,8 +28,9 @@ public:
     // Every enabled world-space canvas, seen by `camera`.
     void drawWorld(World& world, const Camera& camera, const Mat4& viewProjection,
                    const Renderer::Impl::FogParams& fog);
-    // Frees text images no label used for a while.
-    void endFrame(std::int64_t frame);
+    // Frees text images no label used in the last `forgetAfter` frames.
+    static constexpr std::int64_t kForgetTextAfter = 120;
+    void endFrame(std::int64_t frame, std::int64_t forgetAfter = kForgetTextAfter);
     void releaseGl();
 
 private:
@@ -48,13 +49,15 @@ private:
                   Color tint);
     void drawFocus(const std::vector<UiElement>& list, const SceneObject& focused, const Place& place);
     void quad(const Place& place, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c);
-    void flush(GLuint texture);
+    // Draws the batch so far when the next quads need another texture or blending state.
+    void flush(GLuint texture, bool opaque = false);
     GLuint discTexture();
     const CachedText* textImage(const Text& text, float wrapWidth, float pixelScale);
 
     Renderer::Impl& m_r;
     std::vector<SpriteVertex> m_vertices;
     GLuint m_batchTexture = 0;
+    bool m_batchOpaque = false; // plain colour at full alpha: drawn without blending
     Mat4 m_viewProjection;
     Renderer::Impl::FogParams m_fog;
     GLuint m_disc = 0;

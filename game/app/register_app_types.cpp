@@ -1,8 +1,9 @@
 // Registration of the scene-flow components. Each type lists its fields and operations next to
-// its class (scene_flow.cpp, interface_effects.cpp).
+// its class (scene_flow.cpp, interface_effects.cpp, device_quality.cpp).
 #include "game/app/register_app_types.h"
 
 #include "engine/core/registry.h"
+#include "game/app/device_quality.h"
 #include "game/app/interface_effects.h"
 #include "game/app/scene_flow.h"
 
@@ -20,6 +21,9 @@ void registerAppTypes() {
     engine::registerComponent<NoCoins>("NoCoins");
     engine::registerComponent<DrawGizmo>("DrawGizmo");
     engine::registerComponent<AutoDisableElement>("AutoDisableElement");
+    engine::registerComponent<QualityButton>("QualityButton");
+    engine::registerComponent<LowMemoryHandler>("LowMemoryHandler");
+    engine::registerComponent<FPSSetter>("FPSSetter");
 }
 
 } // namespace game

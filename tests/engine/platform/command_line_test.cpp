@@ -44,6 +44,16 @@ TEST(CommandLine, FpsZeroUnlimitsTheWindowButKeepsAHeadlessClock) {
     EXPECT_EQ(plain->quality, -1) << "without --quality the device's choice stands";
 }
 
+TEST(CommandLine, DeviceMemoryStandsInForThePlatformsFigure) {
+    std::string error;
+    auto small = parseCommandLine({"--headless", "--device-memory", "2999"}, error);
+    ASSERT_TRUE(small) << error;
+    EXPECT_EQ(small->deviceMemoryMB, 2999);
+    auto plain = parseCommandLine({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->deviceMemoryMB, 0) << "without the flag the platform says";
+}
+
 TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--bogus"}, "unknown option \"--bogus\""},
@@ -51,6 +61,8 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--seed", "-3"}, "--seed needs a whole number >= 0, not \"-3\""},
         {{"--fps", "-1"}, "--fps needs a whole number from 0 to 1000, not \"-1\""},
         {{"--quality", "3"}, "--quality needs 0, 1 or 2, not \"3\""},
+        {{"--device-memory", "0"}, "--device-memory needs megabytes from 1 to 1048576, not \"0\""},
+        {{"--device-memory", "4GB"}, "--device-memory needs megabytes from 1 to 1048576, not \"4GB\""},
         {{"--frames", "ten"}, "--frames needs a whole number >= 0, not \"ten\""},
         {{"--window", "big"}, "--window needs a size like 1280x720 (at least 320x240), not \"big\""},
         // An empty name or path would silently mean the default: the player's real save folder.

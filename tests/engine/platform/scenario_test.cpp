@@ -70,6 +70,7 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
     const std::pair<const char*, const char*> cases[] = {
         {"frames 2\njump 3", "t.scn:2: unknown command \"jump\""},
         {"wait", "t.scn:1: wrong number of words for \"wait\""},
+        {"lowmemory now", "t.scn:1: wrong number of words for \"lowmemory\""},
         {"wait soon", "t.scn:1: wait needs seconds >= 0"},
         {"pref int Coins lots", "t.scn:1: pref int needs an integer value"},
         {"call Dial Nope.Raise 1", "t.scn:1: unknown type \"Nope\""},

@@ -1,5 +1,6 @@
 // Offscreen pictures through the real GL path (Mesa's software renderer here). Skipped, with the
 // reason, on machines where no GL context can be made at all.
+#include "engine/core/device_memory.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
@@ -281,4 +282,31 @@ TEST(RendererWithoutGl, ScreenshotFailsCleanlyWhenTheContextIsMissing) {
     std::string error;
     EXPECT_FALSE(r.readPixels(img, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(RendererTest, FreeingMemoryHalvesTexturesAndDropsTheOnesNotDrawn) {
+    struct Restore {
+        ~Restore() { Texture::globalMipmapLimit = 0; }
+    } restore;
+    MeshRenderer* near = addBox({-1, 0, 0}, Color::white());
+    MeshRenderer* far = addBox({1, 0, 0}, Color::white());
+    near->material->mainTexture = Texture::checker(64, 64, Color::white(), Color::black());
+    far->material->mainTexture = Texture::checker(64, 64, Color::white(), Color::black());
+    frame();
+    const long long whole = renderer->stats().textureBytes;
+    EXPECT_EQ(whole, 2 * (64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4)
+        << "both whole mip chains";
+    // One box goes out of sight; on a request to free memory its texture goes at once, and the
+    // other is drawn from its second level.
+    far->object().setActive(false);
+    frame();
+    Texture::globalMipmapLimit = 1;
+    device_memory::unloadUnusedAssets();
+    frame();
+    const long long half = (32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4;
+    EXPECT_EQ(renderer->stats().textureBytes, half) << "one chain from 32×32 down";
+    // Back in sight, it comes back (at half size).
+    far->object().setActive(true);
+    frame();
+    EXPECT_EQ(renderer->stats().textureBytes, 2 * half);
 }

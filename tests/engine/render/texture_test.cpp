@@ -99,6 +99,20 @@ TEST(Texture, GlobalMipLimitSkipsLargestLevelsButKeepsTheLast) {
     EXPECT_EQ(flat->firstUploadedLevel(), 0) << "a texture without mips is always uploaded whole";
 }
 
+TEST(Texture, VisibleBoundsHoldEveryTexelThatShowsWithAFilteringMargin) {
+    Bitmap img(64, 32); // clear
+    img.set(20, 10, {1, 1, 1, 0.01f});
+    img.set(40, 12, Color::white());
+    auto icon = Texture::fromImage(img);
+    EXPECT_EQ(icon->visibleBounds(), (std::array<float, 4>{16 / 64.0f, 6 / 32.0f, 45 / 64.0f, 17 / 32.0f}));
+    img.set(0, 31, Color::white()); // the margin stops at the picture's edge
+    icon->setImage(img);
+    EXPECT_EQ(icon->visibleBounds(), (std::array<float, 4>{0, 6 / 32.0f, 45 / 64.0f, 1}));
+    auto empty = Texture::fromImage(Bitmap(8, 8));
+    const auto b = empty->visibleBounds();
+    EXPECT_LE(b[2], b[0]) << "nothing shows";
+}
+
 TEST(Texture, LabelDrawsTextOverItsBackground) {
     std::string error;
     if (!Font::available(error)) GTEST_SKIP() << error;
