@@ -95,12 +95,49 @@ BIKES = [
     ("Naked", "#7F8C8D", "#E67E22", "free"),
     ("Hyper", "#16A085", "#F4F4F0", "free"),
 ]
-# Handling by group, a little faster and keener within each group as the number rises.
-HANDLING = {
-    "rules": dict(mass=200, topSpeed=80, accelerationForce=2300, brakingForce=5200, handling=90, leanAngle=28),
-    "stunt": dict(mass=170, topSpeed=95, accelerationForce=2900, brakingForce=5600, handling=100, leanAngle=34),
-    "free": dict(mass=230, topSpeed=130, accelerationForce=3300, brakingForce=5400, handling=82, leanAngle=36),
-}
+# Each bike's record, physical figures the bike is ridden by and the bike screen's bars are drawn
+# from: top speed (km/h), power at the rear wheel (kW), front brake torque (N·m), tyre grip (friction
+# coefficient) and mass with its rider (kg). The pricier a bike of its group, the quicker it is.
+FIGURES = ("topSpeed", "power", "brakeTorque", "grip", "mass")
+BIKE_RECORDS = [
+    (70, 7, 200, 0.95, 190),   # Scooter
+    (80, 9, 230, 1.0, 200),    # Commuter
+    (88, 11, 260, 1.0, 205),   # Courier
+    (96, 14, 290, 1.05, 215),  # Patrol
+    (105, 17, 320, 1.05, 230),  # Tourer
+    (90, 12, 250, 1.05, 170),  # Dirt
+    (98, 15, 280, 1.1, 172),   # Enduro
+    (104, 17, 300, 1.12, 168),  # Trials
+    (112, 20, 320, 1.15, 175),  # Motocross
+    (120, 23, 340, 1.18, 178),  # Freestyle
+    (140, 28, 370, 1.1, 225),  # Sport
+    (152, 34, 400, 1.15, 220),  # Racer
+    (160, 38, 420, 1.15, 240),  # Cruiser
+    (172, 45, 450, 1.2, 222),  # Naked
+    (190, 55, 480, 1.25, 230),  # Hyper
+]
+# By group: how far the riders lean at most, and the share of the tyres' grip the steering asks
+# for at speed (stunt bikes are the nimblest, the city bikes the calmest).
+GROUP_LEAN = {"rules": 38, "stunt": 42, "free": 48}
+GROUP_CORNERING = {"rules": 0.62, "stunt": 0.76, "free": 0.7}
+
+
+def bike_record(i):
+    """Bike i's figures as its BikeController and Rigidbody take them (the mass is the body's)."""
+    style = BIKES[i][3]
+    return dict(zip(FIGURES, BIKE_RECORDS[i]), maxLean=GROUP_LEAN[style], cornering=GROUP_CORNERING[style])
+
+
+def tyres(oid, base=1.4, radius=0.33):
+    """The two wheel colliders a bike or car rides on, `base` metres apart, hubs `radius` above the
+    road at rest, and the controller's references to them."""
+    def tyre(name, z):
+        return obj(name, [0, 0, z], comps=[{"type": "WheelCollider", "center": [0, radius + 0.17, 0], "radius": radius,
+                                            "suspensionDistance": 0.25}], oid=oid + name)
+    parts = [tyre("FrontTyre", base / 2), tyre("RearTyre", -base / 2)]
+    return parts, {"frontTyre": "#" + oid + "FrontTyre", "rearTyre": "#" + oid + "RearTyre"}
+
+
 RIDERS = [  # jacket, second jacket colour, trousers, knee pads
     ("#243B73", "#F2F2F2", "#2B2B33", "#D81E1E"),
     ("#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
@@ -825,11 +862,7 @@ def body_behaviour_components(player):
 def make_bikes():
     bikes = []
     for i, (name, body, accent, style) in enumerate(BIKES):
-        h = dict(HANDLING[style])
-        step = i % 5
-        h["topSpeed"] += step * 5
-        h["accelerationForce"] += step * 120
-        h["handling"] += step * 2
+        h = bike_record(i)
         bid = f"bike{i:02d}"
         front = bike_front_lamps(i)
         lamps = []
@@ -859,15 +892,16 @@ def make_bikes():
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
         ] + lamps + [rider_shoes(bike_model(i, name, body, accent, style), f"/Bikes/Bike{i:02d}/Body")]
         body_kids += body_behaviour_parts(bid, style)
+        tyre_parts, tyre_refs = tyres(bid)
         bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
             {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
             {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
             {"type": "BikeController", "body": "#" + bid, "leanBody": "#" + bid + "Body", "frontWheel": "#" + bid + "Front",
-             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **h},
+             "rearWheel": "#" + bid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **tyre_refs, **h},
             {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.4, "spatialBlend": 0},
             {"type": "BikeEngineSound", "bike": "#" + bid, "source": "#" + bid},
             pc,
-        ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
+        ] + body_behaviour_components(player=True), tyre_parts + [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
             tag="Player", active=False, oid=bid))
     return obj("Bikes", children=[fx.fit_wheel_effects(b) for b in bikes])
 
@@ -886,9 +920,8 @@ TRAFFIC_LOOPS = [
 ]
 CAR_COLOURS = ["#C0392B", "#2E86DE", "#F4F4F0", "#27AE60", "#8E44AD", "#F1C40F", "#34495E"]
 TRAFFIC_HANDLING = {
-    "car": dict(mass=1100, topSpeed=50, accelerationForce=4400, brakingForce=9900, handling=70, leanAngle=0,
-                wheelBase=2.6, maxSteerAngle=30),
-    "scooter": dict(mass=180, topSpeed=45, accelerationForce=1500, brakingForce=4000, handling=90, leanAngle=18),
+    "car": dict(mass=1100, topSpeed=50, power=40, brakeTorque=1100, grip=0.9, maxLean=0, maxSteerAngle=30),
+    "scooter": dict(mass=180, topSpeed=45, power=6, brakeTorque=200, grip=0.95, maxLean=25),
 }
 
 
@@ -953,13 +986,14 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
                 obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear")] + body_behaviour_parts(vid, "rules")
         body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
         wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
+    tyre_parts, tyre_refs = tyres(vid, 2.6, 0.34) if kind == "car" else tyres(vid)
     return obj(name, [at[0], 0, at[1]], [0, yaw, 0], None, [
         {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
         collider,
-        {"type": "BikeController", "body": "#" + vid, "leanBody": "#" + vid + "Body", **wheels, **h},
+        {"type": "BikeController", "body": "#" + vid, "leanBody": "#" + vid + "Body", **wheels, **tyre_refs, **h},
         {"type": "WaypointDriver", "route": route, "currentWaypoint": path, "topSpeedShare": 0.8, "lineAccuracy": 1,
          "passWidth": 2.5, "followGap": 4, "followTime": 0.9, "queueTime": 40, "cornerGrip": 4, "plannedBraking": 5},
-    ] + body_behaviour_components(player=False), [body], oid=vid)
+    ] + body_behaviour_components(player=False), tyre_parts + [body], oid=vid)
 
 
 # Traffic is heard only close by: a street of engines would drown the player's own.

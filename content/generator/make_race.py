@@ -34,26 +34,15 @@ EAST = 90
 #  jacket, second jacket colour, trousers, helmet). The shares bring every bike to about the same
 # pace, the other skills split them.
 RIVALS = [
-    ("Marco", 11, 0.74, 0.90, 7.5, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
-    ("Ines", 13, 0.70, 0.80, 7.0, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
-    ("Kenji", 14, 0.66, 0.95, 6.5, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
-    ("Amara", 8, 0.90, 0.70, 8.0, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
-    ("Lukas", 3, 0.97, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
+    ("Marco", 11, 0.66, 0.90, 7.5, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("Ines", 13, 0.59, 0.80, 7.0, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
+    ("Kenji", 14, 0.52, 0.95, 6.5, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("Amara", 8, 0.88, 0.70, 8.0, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
+    ("Lukas", 3, 0.96, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
 PLAYER_BIKE = 10
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
-
-
-def handling(i):
-    """The riding scene's handling of bike i (its group's, a little keener up the group)."""
-    style = city.BIKES[i][3]
-    h = dict(city.HANDLING[style])
-    step = i % 5
-    h["topSpeed"] += step * 5
-    h["accelerationForce"] += step * 120
-    h["handling"] += step * 2
-    return h
 
 
 # ---- assets --------------------------------------------------------------------------------
@@ -136,7 +125,8 @@ def make_circuit():
 def bike_object(name, oid, model, i, slot, comps, tag=None):
     """A bike as the riding scene builds one: the body, its capsule, the controller and the engine
     note, its model leaning on a "Body" child with two wheels that spin and ride their springs."""
-    h = handling(i)
+    h = city.bike_record(i)
+    tyre_parts, tyre_refs = city.tyres(oid)
     x, z = GRID[slot]
     wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
     stunt = city.BIKES[i][3] == "stunt"
@@ -148,12 +138,12 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
         {"type": "BikeController", "body": "#" + oid, "leanBody": "#" + oid + "Body", "frontWheel": "#" + oid + "Front",
-         "rearWheel": "#" + oid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **h},
+         "rearWheel": "#" + oid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True, **tyre_refs, **h},
         {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.5,
          "spatialBlend": 1 if tag is None else 0, "minDistance": 4, "maxDistance": 120},
         {"type": "BikeEngineSound", "bike": "#" + oid, "source": "#" + oid},
     ] + comps + city.body_behaviour_components(player=tag is not None),
-        [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids + city.body_behaviour_parts(oid, city.BIKES[i][3]),
+        tyre_parts + [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids + city.body_behaviour_parts(oid, city.BIKES[i][3]),
              oid=oid + "Body")],
         tag=tag, oid=oid)
 

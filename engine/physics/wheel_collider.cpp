@@ -1,6 +1,7 @@
-// The arcade wheel model: a spring-damper along the suspension, drive and brake along the tyre,
-// and sideways grip that cancels the wheel's sliding in one step, both capped by the load times
-// the friction multipliers. All of it goes on as impulses before Bullet steps.
+// The wheel model: a spring-damper along the suspension, drive and brake along the tyre, and
+// sideways grip that cancels the wheel's sliding in one step, all within one friction circle of
+// the load times the friction multipliers. A wheel asked for more than its grip spins or locks
+// and then holds only its sliding share. All of it goes on as impulses before Bullet steps.
 #include "engine/physics/wheel_collider.h"
 
 #include "engine/core/object.h"
@@ -12,6 +13,10 @@
 namespace engine {
 namespace {
 constexpr float kRollingResistance = 0.01f; // of the load
+// A spinning or locked tyre slides, and sliding rubber holds less than rolling rubber.
+constexpr float kSlidingGrip = 0.8f;
+// Below this rolling speed (m/s) a braked wheel holds the vehicle still rather than locking.
+constexpr float kLockSpeed = 1.0f;
 } // namespace
 
 float WheelCollider::rpm() const {
@@ -68,7 +73,7 @@ void WheelCollider::probe(PhysicsWorld& physics, Rigidbody& body, int wheelsOnBo
 
     const Vec3 heading = Quat::angleAxis(steerAngle, up) * o.forward();
     const Vec3 forward = normalize(heading - n * dot(heading, n));
-    m_hit = {hit->point, n, forward, cross(n, forward), load, 0, 0, nullptr};
+    m_hit = {hit->point, n, forward, cross(n, forward), load, 0, 0, 0, 0, nullptr};
     m_hitCollider = hit->collider;
 }
 
@@ -94,38 +99,54 @@ void WheelCollider::drive(Rigidbody& body, float step) {
         return;
     }
     m_at = m_hit.point + m_hit.normal * forceAppPointDistance;
-    const Vec3 v = body.getPointVelocity(m_at);
+    const Vec3 v = body.getPointVelocity(m_hit.point);
     m_rollingSpeed = dot(v, m_hit.forwardDir);
     m_slideSpeed = dot(v, m_hit.sidewaysDir);
     m_maxLong = m_hit.force * std::max(0.0f, forwardFriction) * dt;
     m_maxLat = m_hit.force * std::max(0.0f, sidewaysFriction) * dt;
     // Tyres roll with a little resistance, so a parked car stays parked on a near-flat road.
-    m_brakeMax = (std::max(0.0f, brakeTorque) / r + kRollingResistance * m_hit.force) * dt;
-    m_brakeWanted =
-        std::clamp(-m_rollingSpeed * body.effectiveMassAt(m_at, m_hit.forwardDir), -m_brakeMax, m_brakeMax);
+    m_brakeAsked = std::max(0.0f, brakeTorque) / r * dt;
+    m_brakeMax = m_brakeAsked + kRollingResistance * m_hit.force * dt;
     m_driveWanted = motorTorque / r * dt;
-    m_driveImpulse = std::clamp(m_driveWanted, -m_maxLong, m_maxLong);
+    // Asked for more than the tyre holds, it spins (under power) or locks (under braking, while
+    // rolling): the wheel then slides and holds only its sliding share.
+    m_spinning = std::fabs(m_driveWanted) > m_maxLong;
+    m_locked = !m_spinning && m_brakeAsked > m_maxLong && std::fabs(m_rollingSpeed) > kLockSpeed;
+    if (m_locked) m_brakeMax = kSlidingGrip * m_maxLong;
+    const float driveLimit = m_spinning ? kSlidingGrip * m_maxLong : m_maxLong;
+    m_brakeWanted = std::clamp(-m_rollingSpeed * body.effectiveMassAt(m_hit.point, m_hit.forwardDir),
+                               -m_brakeMax, m_brakeMax);
+    m_driveImpulse = std::clamp(m_driveWanted, -driveLimit, driveLimit);
     m_brakeImpulse = 0;
     m_sideImpulse = 0;
-    applyGrip(body, m_hit.forwardDir * m_driveImpulse);
+    m_sideWanted = 0;
+    applyGrip(body, m_hit.forwardDir * m_driveImpulse, m_hit.point);
 }
 
 void WheelCollider::grip(Rigidbody& body) {
     if (!m_grounded) return;
     // One round of sequential impulses with accumulated limits: braking (within the grip the
-    // drive left over) and sideways sliding. A few rounds over all wheels settle on the impulses
-    // that stop every wheel at once, whichever wheel went first.
+    // drive left over) and sideways sliding (within what the two leave of the friction circle).
+    // A few rounds over all wheels settle on the impulses that stop every wheel at once,
+    // whichever wheel went first.
     const Vec3 forward = m_hit.forwardDir;
     const Vec3 sideways = m_hit.sidewaysDir;
-    const Vec3 v = body.getPointVelocity(m_at);
+    const Vec3 along = body.getPointVelocity(m_hit.point);
     const float lo = std::max(-m_brakeMax, -m_maxLong - m_driveImpulse);
     const float hi = std::min(m_brakeMax, m_maxLong - m_driveImpulse);
     const float brake =
-        std::clamp(m_brakeImpulse - dot(v, forward) * body.effectiveMassAt(m_at, forward), lo, hi);
-    const float side = std::clamp(m_sideImpulse - dot(v, sideways) * body.effectiveMassAt(m_at, sideways),
-                                  -m_maxLat, m_maxLat);
-    applyGrip(body, forward * (brake - m_brakeImpulse) + sideways * (side - m_sideImpulse));
+        std::clamp(m_brakeImpulse - dot(along, forward) * body.effectiveMassAt(m_hit.point, forward), lo, hi);
+    applyGrip(body, forward * (brake - m_brakeImpulse), m_hit.point);
     m_brakeImpulse = brake;
+
+    const float used = std::fabs(m_driveImpulse + m_brakeImpulse) / std::max(m_maxLong, 1e-9f);
+    const bool sliding = m_spinning || m_locked;
+    const float circle = std::sqrt(std::max(0.0f, 1 - std::min(used, 1.0f) * std::min(used, 1.0f)));
+    const float maxSide = m_maxLat * (sliding ? std::min(circle, kSlidingGrip) : circle);
+    const Vec3 across = body.getPointVelocity(m_at);
+    m_sideWanted = m_sideImpulse - dot(across, sideways) * body.effectiveMassAt(m_at, sideways);
+    const float side = std::clamp(m_sideWanted, -maxSide, maxSide);
+    applyGrip(body, sideways * (side - m_sideImpulse), m_at);
     m_sideImpulse = side;
 }
 
@@ -136,20 +157,29 @@ void WheelCollider::finish(float step) {
         // under braking it slows towards locked.
         const float budget = std::max(m_maxLong, 1e-6f);
         const float spin = std::clamp((m_driveWanted - m_driveImpulse) / budget, -10.0f, 10.0f);
-        const float lock = std::min(1.0f, std::fabs(m_brakeWanted - m_brakeImpulse) / budget);
+        const float lock =
+            m_locked ? 1.0f : std::min(1.0f, std::fabs(m_brakeWanted - m_brakeImpulse) / budget);
         const float reference = std::max(std::fabs(m_rollingSpeed), 1.0f);
         const float surface = (m_rollingSpeed + spin * reference) * (1 - lock);
         m_hit.forwardSlip = (surface - m_rollingSpeed) / reference;
         m_hit.sidewaysSlip = m_slideSpeed / reference;
+        const float longBudget = std::max(m_maxLong, 1e-9f);
+        if (m_spinning)
+            m_hit.forwardGrip = m_driveWanted / longBudget;
+        else if (m_locked)
+            m_hit.forwardGrip = -m_brakeAsked / longBudget;
+        else
+            m_hit.forwardGrip = (m_driveImpulse + m_brakeImpulse) / longBudget;
+        m_hit.sidewaysGrip = m_sideWanted / std::max(m_maxLat, 1e-9f);
         m_angularVelocity = surface / r;
     }
     m_spinDegrees = std::fmod(m_spinDegrees + m_angularVelocity * step * kRad2Deg, 360.0f);
 }
 
-void WheelCollider::applyGrip(Rigidbody& body, Vec3 impulse) {
-    body.addForceAtPosition(impulse, m_at, ForceMode::Impulse);
+void WheelCollider::applyGrip(Rigidbody& body, Vec3 impulse, Vec3 at) {
+    body.addForceAtPosition(impulse, at, ForceMode::Impulse);
     if (m_groundBody && m_groundBody != &body)
-        m_groundBody->addForceAtPosition(impulse * -1.0f, m_at, ForceMode::Impulse);
+        m_groundBody->addForceAtPosition(impulse * -1.0f, at, ForceMode::Impulse);
 }
 
 void WheelCollider::describe(TypeBuilder<WheelCollider>& t) {

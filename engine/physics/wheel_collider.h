@@ -1,6 +1,7 @@
-// WheelCollider: an arcade wheel — one ray down per step for the suspension, then grip forces at
-// the contact patch. No shape of its own; it acts on the rigid body it belongs to. Vehicles set
-// motorTorque, brakeTorque and steerAngle and read the ground hit for skids and sounds.
+// WheelCollider: a wheel on a ray — one ray down per step for the suspension, then tyre forces at
+// the contact patch within one grip budget (drive, brakes and cornering share it). No shape of its
+// own; it acts on the rigid body it belongs to. Vehicles set motorTorque, brakeTorque and
+// steerAngle and read the ground hit for skids and sounds.
 #pragma once
 
 #include "engine/physics/colliders.h"
@@ -20,6 +21,10 @@ struct WheelHit {
     float forwardSlip = 0;
     /// Sideways speed over forward speed at the contact (0 rolling straight, about ±1 at 45°).
     float sidewaysSlip = 0;
+    /// Share of the tyre's grip asked for along its roll (below 0 braking, above 0 driving) and
+    /// across it; at a size of 1 or more the tyre slides (it spins, locks or drifts).
+    float forwardGrip = 0;
+    float sidewaysGrip = 0;
     Collider* collider = nullptr;
 };
 
@@ -31,10 +36,13 @@ public:
     float spring = 35000;
     float damper = 4500;
     float mass = 20;
-    /// Grip multipliers for the rolling and sideways directions.
+    /// Grip multipliers for the rolling and sideways directions (the friction coefficient: the
+    /// force a tyre holds over its load). Along and across share one budget: a tyre braking or
+    /// driving at its limit has no grip left to corner, and a spinning or locked one slides.
     float forwardFriction = 1;
     float sidewaysFriction = 1;
-    /// Height above the contact point where grip forces act; higher rolls the body less.
+    /// Height above the contact point where the sideways grip acts; higher rolls the body less.
+    /// Drive and brakes act at the contact, so they pitch the body onto one axle's springs.
     float forceAppPointDistance = 0;
 
     // ---- inputs, newton-metres and degrees ----
@@ -65,7 +73,7 @@ private:
     void drive(Rigidbody& body, float step);
     void grip(Rigidbody& body);
     void finish(float step);
-    void applyGrip(Rigidbody& body, Vec3 impulse);
+    void applyGrip(Rigidbody& body, Vec3 impulse, Vec3 at);
 
     bool m_grounded = false;
     WheelHit m_hit;
@@ -74,10 +82,12 @@ private:
     Vec3 m_origin;
     Rigidbody* m_groundBody = nullptr; // only used within the step that found it
     // This step's grip budget and what has been used of it (impulses, N·s).
-    Vec3 m_at;
+    Vec3 m_at; // where the sideways grip acts; drive and brakes act at m_hit.point
     float m_rollingSpeed = 0, m_slideSpeed = 0;
-    float m_maxLong = 0, m_maxLat = 0, m_brakeMax = 0;
+    float m_maxLong = 0, m_maxLat = 0, m_brakeMax = 0, m_brakeAsked = 0;
     float m_driveWanted = 0, m_driveImpulse = 0, m_brakeWanted = 0, m_brakeImpulse = 0, m_sideImpulse = 0;
+    float m_sideWanted = 0;
+    bool m_spinning = false, m_locked = false;
     float m_angularVelocity = 0; // rad/s
     float m_spinDegrees = 0;
 };

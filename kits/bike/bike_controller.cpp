@@ -1,8 +1,9 @@
-// The bike controller's step. Each physics step it feels the ground with two rays, then sets the
-// body's velocity (drive, brakes, grip, suspension) and its spin (steering, staying upright)
-// directly, so a ride is the same every run and the bike cannot be knocked onto its side.
+// The bike controller's step. Each physics step it sets the tyres' torques and steering from the
+// inputs and the bike's record, and gives the body the rider's balance; the wheel colliders then
+// push, drive, brake and grip within what each tyre holds, so nothing here sets a velocity.
 #include "kits/bike/bike_controller.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -18,42 +19,29 @@ using engine::Vec3;
 
 namespace {
 
-// The drive pulls fully up to this share of the top speed, then fades to nothing at the top.
-constexpr float kFullPullShare = 0.75f;
-// Below this speed (m/s) a tyre cannot slide: a bike held on its brakes at rest is not skidding.
+constexpr float kG = 9.81f;
+constexpr float kAirDensity = 1.2f;
+// Below this speed (m/s) a tyre does not report a sideways slide: a bike standing still is not
+// drifting.
 constexpr float kSlideMinSpeed = 1.5f;
-// Seconds for the body to right itself: quick on the ground, gentle in the air so jumps fly.
-constexpr float kGroundSettle = 0.08f;
-constexpr float kAirSettle = 0.5f;
-// The suspension never pushes harder than this (m/s²), so a hard landing cannot fling the bike.
-constexpr float kMaxSpringAcceleration = 150;
-// How quickly the visual lean and its release follow the steering, per second.
+// The rider's balance: how stiffly the body is held upright (rad/s), and, in the air, how softly
+// it levels out along its heading so jumps fly.
+constexpr float kBalance = 14;
+constexpr float kAirLevel = 2.5f;
+// Degrees the body pitches freely on its springs before the rider holds it.
+constexpr float kPitchFree = 5;
+// How quickly the shown lean follows the turn, per second.
 constexpr float kLeanResponse = 6;
+// The engine's torque over the revs of a gear: full at mid revs, a little less at either end.
+constexpr float kTorqueDip = 0.15f;
+// The rev limiter cuts in over the last share of the top speed.
+constexpr float kLimiterShare = 0.04f;
+// Reverse pulls with this share of first gear.
+constexpr float kReversePull = 0.3f;
 
-float approach(float value, float target, float maxDelta) {
-    if (value < target) return std::min(value + maxDelta, target);
-    return std::max(value - maxDelta, target);
-}
-
-Vec3 horizontal(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-
-/// Which way the bike points across the ground (read off its up axis while it points straight up).
-Vec3 headingOf(const engine::SceneObject& o) {
-    Vec3 h = engine::normalize(horizontal(o.forward()));
-    return engine::length(h) > 0 ? h : engine::normalize(horizontal(-o.up()));
-}
-
-/// The spin (rad/s, world axes) that turns `from` into `to` in `seconds`.
-Vec3 spinTowards(Quat from, Quat to, float seconds) {
-    Quat d = to * from.inverse();
-    if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
-    Vec3 axis{d.x, d.y, d.z};
-    float s = engine::length(axis);
-    if (s < 1e-7f) return {};
-    float angle = 2 * std::atan2(s, d.w);
-    return axis * (angle / s / seconds);
+/// The angle (radians) turning `from` onto `to` about `axis`, signed.
+float angleAbout(Vec3 from, Vec3 to, Vec3 axis) {
+    return std::atan2(engine::dot(engine::cross(from, to), axis), engine::dot(from, to));
 }
 
 } // namespace
@@ -63,23 +51,59 @@ engine::Rigidbody* BikeController::rigidbody() const {
     return getComponent<engine::Rigidbody>();
 }
 
-float BikeController::turnRate(float metresPerSecond) const {
-    // A bike cannot turn on the spot, and at speed it carves wide arcs rather than pivoting.
+float BikeController::wheelBase() const {
+    const engine::WheelCollider* f = frontTyre.get();
+    const engine::WheelCollider* r = rearTyre.get();
+    if (!f || !r) return 1.4f;
+    const engine::SceneObject& o = object();
+    const Vec3 a = o.inverseTransformPoint(f->object().transformPoint(f->center));
+    const Vec3 b = o.inverseTransformPoint(r->object().transformPoint(r->center));
+    return std::max(std::fabs(a.z - b.z), 0.2f);
+}
+
+float BikeController::steerLimit(float metresPerSecond) const {
+    // At speed the wheel turns only as far as the tyres can hold the arc it asks for.
     const float v = std::fabs(metresPerSecond);
+    const float most = std::tan(std::clamp(maxSteerAngle, 0.0f, 60.0f) * engine::kDeg2Rad);
+    const float holds = std::max(cornering, 0.0f) * std::max(grip, 0.0f) * kG;
+    const float wanted = v > 0.1f ? wheelBase() * holds / (v * v) : most;
+    return std::atan(std::min(most, wanted)) * engine::kRad2Deg;
+}
+
+float BikeController::turnRate(float metresPerSecond) const {
+    // A bike turns about its rear contact: yaw rate = v tan(steer) / wheel base. It cannot turn
+    // on the spot, and at speed it carves wide arcs rather than pivoting.
+    const float v = std::fabs(metresPerSecond);
+    return v * std::tan(steerLimit(v) * engine::kDeg2Rad) / wheelBase() * engine::kRad2Deg;
+}
+
+float BikeController::driveForce(float metresPerSecond) const {
+    // Every gear pulls the engine's power at its top: first gear many times harder than top, so
+    // full throttle from rest asks the rear tyre for more than it holds.
     const float top = std::max(topSpeed / 3.6f, 0.1f);
-    const float rolling = std::clamp(v / 3.0f, 0.0f, 1.0f);
-    const float calm = engine::lerp(1.0f, 0.4f, std::clamp(v / top, 0.0f, 1.0f));
-    return handling * rolling * calm;
+    const float gearsUsed = static_cast<float>(std::max(gears, 1));
+    const float share = std::max(metresPerSecond, 0.0f) / top;
+    const float inGear = std::clamp(static_cast<float>(gear), 1.0f, gearsUsed);
+    const float revs = std::clamp(share * gearsUsed - (inGear - 1), 0.0f, 1.0f);
+    const float torque = 1 - kTorqueDip + kTorqueDip * std::sin(engine::kPi * revs);
+    float force = std::max(power, 0.0f) * 1000 / top * (gearsUsed / inGear) * torque;
+    if (share > 1 - kLimiterShare) force *= std::clamp((1 - share) / kLimiterShare, 0.0f, 1.0f);
+    return force;
 }
 
 bool BikeController::drivable() const {
     const engine::Rigidbody* rb = rigidbody();
-    return activeControl && rb && !rb->isKinematic && rb->isActiveAndEnabled();
+    return m_valid && activeControl && rb && !rb->isKinematic && rb->isActiveAndEnabled();
 }
 
 float BikeController::maxBraking() const {
+    // What the brakes give, up to what the tyres hold.
     const engine::Rigidbody* rb = rigidbody();
-    return brakingForce / std::max(rb ? rb->mass : 1.0f, 1e-3f);
+    const float mass = std::max(rb ? rb->mass : 1.0f, 1e-3f);
+    const engine::WheelCollider* f = frontTyre.get();
+    const float radius = f ? std::max(f->radius, 0.05f) : 0.33f;
+    const float brakes = std::max(brakeTorque, 0.0f) * (1 + std::max(rearBrakeShare, 0.0f)) / radius / mass;
+    return std::min(brakes, std::max(grip, 0.0f) * kG);
 }
 
 void BikeController::applyControls(const vehicle::DriveControls& c) {
@@ -92,12 +116,60 @@ void BikeController::applyControls(const vehicle::DriveControls& c) {
 void BikeController::onCreate() {
     if (!body) body = getComponent<engine::Rigidbody>();
     if (!leanBody) leanBody = object().findChild("Body");
+    if (!frontTyre || !rearTyre) {
+        // Left empty: the wheel colliders under the bike, the foremost the front.
+        std::vector<engine::WheelCollider*> found = object().getComponentsInChildren<engine::WheelCollider>();
+        auto along = [&](const engine::WheelCollider* t) {
+            return object().inverseTransformPoint(t->object().transformPoint(t->center)).z;
+        };
+        std::sort(found.begin(), found.end(), [&](auto* a, auto* b) { return along(a) > along(b); });
+        if (found.size() >= 2) {
+            if (!frontTyre) frontTyre = found.front();
+            if (!rearTyre) rearTyre = found.back();
+        }
+    }
     wheels().resize(2);
+}
+
+bool BikeController::validate() {
+    if (m_checked) return m_valid;
+    m_checked = true;
+    const engine::Rigidbody* rb = rigidbody();
+    const char* field = nullptr;
+    if (!rb || !(rb->mass > 0))
+        field = "mass";
+    else if (!(power > 0))
+        field = "power";
+    else if (!(brakeTorque > 0))
+        field = "brakeTorque";
+    else if (!(grip > 0))
+        field = "grip";
+    else if (!frontTyre)
+        field = "frontTyre";
+    else if (!rearTyre)
+        field = "rearTyre";
+    if (field) {
+        const bool part = field[0] == 'f' || field[0] == 'r';
+        engine::log::error("bike " + object().name + ": " + field +
+                           (part ? " has no wheel collider" : " must be more than 0") +
+                           "; the bike is not ridden");
+        m_valid = false;
+    }
+    return m_valid;
+}
+
+void BikeController::onEnable() {
+    // A refused bike stays out of the ride, however often the game brings it out.
+    if (m_checked && !m_valid) object().setActive(false);
 }
 
 void BikeController::onStart() {
     // Fields may be set in code after creation; by the first step they are final.
     onCreate();
+    if (!validate()) {
+        object().setActive(false);
+        return;
+    }
     if (engine::SceneObject* o = leanBody.get()) m_leanBase = o->localRotation();
     if (engine::SceneObject* o = frontWheel.get()) m_frontBase = o->localRotation();
     if (engine::SceneObject* o = rearWheel.get()) m_rearBase = o->localRotation();
@@ -105,65 +177,144 @@ void BikeController::onStart() {
     if (engine::SceneObject* o = rearWheel.get()) m_rearBasePosition = o->localPosition();
 }
 
-BikeController::Ground BikeController::probeGround() const {
-    Ground g;
-    auto* physics = world().system<engine::PhysicsWorld>();
-    if (!physics) return g;
-    const engine::SceneObject& o = object();
-    const Vec3 up = o.up();
-    const Vec3 forward = o.forward();
-    const Vec3 base = o.position() + up * rayHeight;
-    const float reach = rayHeight + suspensionTravel;
-    engine::RaycastFilter filter;
-    filter.ignore = &o;
-
-    float total = 0;
-    int hits = 0;
-    Vec3 normals;
-    auto probe = [&](float along, bool& hit, Vec3& point, Vec3& normal, float& distance) {
-        auto h = physics->raycast(base + forward * along, -up, reach, filter);
-        if (!h) return;
-        hit = true;
-        point = h->point;
-        normal = h->normal;
-        distance = h->distance;
-        normals += h->normal;
-        total += h->distance;
-        ++hits;
-    };
-    probe(wheelBase * 0.5f, g.hitFront, g.pointFront, g.normalFront, g.distanceFront);
-    probe(-wheelBase * 0.5f, g.hitRear, g.pointRear, g.normalRear, g.distanceRear);
-    if (hits > 0) {
-        g.distance = total / static_cast<float>(hits);
-        g.normal = engine::normalize(normals);
+void BikeController::fitTyres(const engine::Rigidbody& rb) {
+    // Each spring carries half the bike at its sag; the grip of both is the bike's. The sideways
+    // grip acts at the height of the centre of mass, where the leaning rider balances it.
+    // Where nothing pulls the bike down, the springs are all but slack, so it floats rather than
+    // being thrown off the road.
+    const float share = std::max(rb.mass, 1e-3f) * 0.5f;
+    const float weight = rb.useGravity ? kG : 0.05f * kG;
+    const float spring = share * weight / std::max(suspensionSag, 0.01f);
+    const float damper = 2 * std::max(suspensionDamping, 0.0f) * std::sqrt(spring * share);
+    const float height = rb.centerOfMass().y;
+    for (engine::WheelCollider* t : {frontTyre.get(), rearTyre.get()}) {
+        if (!t) continue;
+        t->spring = spring;
+        t->damper = damper;
+        t->forwardFriction = grip;
+        t->sidewaysFriction = grip;
+        t->forceAppPointDistance = std::max(height - (t->center.y - t->radius - t->suspensionDistance), 0.0f);
     }
-    return g;
 }
 
 void BikeController::fixedUpdate() {
     engine::Rigidbody* rb = rigidbody();
-    if (!rb || !rb->isActiveAndEnabled()) return;
+    if (!m_valid || !rb || !rb->isActiveAndEnabled()) return;
+    engine::WheelCollider* front = frontTyre.get();
+    engine::WheelCollider* rear = rearTyre.get();
     if (rb->isKinematic) {
         // Frozen by the game: no drive, no spin, nothing to report.
         speed = 0;
         forwardSpeed = 0;
         grounded = false;
-        m_yawRate = 0;
-        m_driveAccel = m_brakeDecel = m_sideDecel = m_impactSpeed = 0;
-        measure(Ground{}, world().time().fixedDeltaTime);
+        for (engine::WheelCollider* t : {front, rear})
+            if (t) t->motorTorque = t->brakeTorque = 0;
+        measure();
         reportWheels();
         return;
     }
     const float step = world().time().fixedDeltaTime;
-    const Ground ground = probeGround();
-    grounded = ground.hitFront || ground.hitRear;
-    drive(*rb, ground, step);
-    hold(*rb);
-    measure(ground, step);
+    const Vec3 v = rb->velocity();
+    forwardSpeed = engine::dot(v, object().forward());
+    speed = engine::length(v) * 3.6f;
+    grounded = (front && front->isGrounded()) || (rear && rear->isGrounded());
+    fitTyres(*rb);
+    drive(*rb);
+    assist(*rb, step);
+    measure();
     reportWheels();
 }
 
-void BikeController::measure(const Ground& ground, float step) {
+void BikeController::drive(engine::Rigidbody& rb) {
+    engine::WheelCollider* front = frontTyre.get();
+    engine::WheelCollider* rear = rearTyre.get();
+    if (!front || !rear) return;
+    const float throttle = activeControl ? std::clamp(acceleration, -1.0f, 1.0f) : 0.0f;
+    const float steer = activeControl ? std::clamp(steering, -1.0f, 1.0f) : 0.0f;
+    const float radius = std::max(rear->radius, 0.05f);
+    const float mass = std::max(rb.mass, 1e-3f);
+    const float top = std::max(topSpeed / 3.6f, 0.1f);
+    const float back = std::max(reverseSpeed / 3.6f, 0.0f);
+    const float vf = forwardSpeed;
+
+    front->steerAngle = steer * steerLimit(vf);
+    float motor = 0, frontBrake = 0, rearBrake = 0;
+    if (brake) {
+        // The hand brake locks the rear and the rider squeezes the front too: full braking.
+        rearBrake = handBrakeTorque;
+        frontBrake = brakeTorque;
+    } else if (!activeControl) {
+        frontBrake = brakeTorque;
+        rearBrake = brakeTorque * rearBrakeShare;
+    } else if (throttle > 0 && gearShift) {
+        const float pull = kReversePull * driveForce(0);
+        if (-vf < back)
+            motor =
+                -throttle * pull * radius * std::clamp((back + vf) / std::max(back * 0.2f, 0.1f), 0.0f, 1.0f);
+    } else if (throttle > 0) {
+        motor = throttle * driveForce(vf) * radius;
+    } else if (throttle < 0) {
+        frontBrake = -throttle * brakeTorque;
+        rearBrake = -throttle * brakeTorque * rearBrakeShare;
+    } else {
+        rearBrake = engineBraking * mass * radius;
+    }
+    // Never much faster than the gearing allows, even downhill: the engine holds the bike back.
+    if (vf > top) rearBrake += (vf - top) * mass * radius;
+    rear->motorTorque = motor;
+    front->motorTorque = 0;
+    front->brakeTorque = frontBrake;
+    rear->brakeTorque = rearBrake;
+}
+
+void BikeController::assist(engine::Rigidbody& rb, float step) {
+    const engine::SceneObject& o = object();
+    const Vec3 forward = o.forward();
+    const Vec3 up = o.up();
+    const Vec3 spin = rb.angularVelocity();
+
+    // Air drag, against the motion.
+    const Vec3 v = rb.velocity();
+    const float drag = 0.5f * kAirDensity * std::max(dragArea, 0.0f) * engine::length(v);
+    if (drag > 0) rb.addForce(v * -drag);
+
+    // The rider balances the bike: its body stays upright across its heading (the lean is the
+    // rider's and the Body child's), held as a stiff, critically damped spring.
+    auto hold = [&](Vec3 axis, float angle, float stiffness) {
+        const float rate = engine::dot(spin, axis);
+        const float change = (stiffness * stiffness * angle - 2 * stiffness * rate) * step;
+        rb.addTorque(axis * change, engine::ForceMode::VelocityChange);
+    };
+    const Vec3 upright = engine::normalize(Vec3::up() - forward * engine::dot(Vec3::up(), forward));
+    if (engine::length(upright) > 0) hold(forward, angleAbout(up, upright, forward), kBalance);
+
+    const Vec3 right = o.right();
+    if (grounded) {
+        // On the road the springs pitch the body as the weight moves; past a few degrees from
+        // the road under the tyres (a wheelie, a stoppie) the rider holds it down.
+        const engine::WheelCollider* front = frontTyre.get();
+        const engine::WheelCollider* rear = rearTyre.get();
+        engine::WheelHit f, r;
+        const bool hasFront = front && front->getGroundHit(f);
+        const bool hasRear = rear && rear->getGroundHit(r);
+        Vec3 road;
+        if (hasFront && hasRear) {
+            road = engine::normalize(f.point - r.point);
+        } else {
+            const Vec3 n = hasFront ? f.normal : r.normal;
+            road = engine::normalize(forward - n * engine::dot(forward, n));
+        }
+        const float pitch = angleAbout(forward, road, right);
+        const float beyond = std::max(std::fabs(pitch) - kPitchFree * engine::kDeg2Rad, 0.0f);
+        hold(right, std::copysign(beyond, pitch), kBalance);
+    } else {
+        // In the air it levels out along its heading, softly, so a jump keeps its line.
+        const Vec3 flat = engine::normalize(Vec3{forward.x, 0, forward.z});
+        if (engine::length(flat) > 0) hold(right, angleAbout(forward, flat, right), kAirLevel);
+    }
+}
+
+void BikeController::measure() {
     const bool control = activeControl;
     const float throttle = control ? std::clamp(acceleration, -1.0f, 1.0f) : 0.0f;
     const bool moving = std::fabs(forwardSpeed) > kSlideMinSpeed;
@@ -174,187 +325,78 @@ void BikeController::measure(const Ground& ground, float step) {
         brakeInput = moving ? 1.0f : 0.0f; // hands off, it brakes itself to a stop
     else
         brakeInput = std::max(-throttle, 0.0f);
-    steerAngle = control ? std::clamp(steering, -1.0f, 1.0f) * maxSteerAngle : 0.0f;
+    const engine::WheelCollider* front = frontTyre.get();
+    steerAngle = front ? front->steerAngle : 0.0f;
 
-    // Tyre demand as a share of the grip: braking on both wheels (the hand brake on the rear
-    // alone, so twice as hard), the drive on the rear, and on both what holds the bike in its
-    // turn (the grip taking out the sideways speed the turn builds). The engine is geared never
-    // to spin the rear: its share stays under the limit.
-    const float budget = std::max(tyreGrip, 0.1f);
-    const float braking = moving ? m_brakeDecel / budget : 0.0f;
-    const float driving = std::min(m_driveAccel / budget, 0.9f * slipLimit);
-    const float lateral = moving ? m_sideDecel / budget : 0.0f;
     const engine::SceneObject& o = object();
-    const Vec3 hub = o.position();
+    const engine::Rigidbody* rb = rigidbody();
+    const bool frozen = !rb || rb->isKinematic;
     auto& ws = wheels();
     ws.resize(2);
     ws[0].object = frontWheel;
     ws[1].object = rearWheel;
     for (int k = 0; k < 2; ++k) {
         vehicle::WheelState& w = ws[static_cast<std::size_t>(k)];
-        const bool front = k == 0;
-        const bool hit = front ? ground.hitFront : ground.hitRear;
-        const bool landed = hit && !w.grounded;
-        w.grounded = hit;
-        if (hit) {
-            w.contactPoint = front ? ground.pointFront : ground.pointRear;
-            w.contactNormal = front ? ground.normalFront : ground.normalRear;
-            w.travel = rayHeight + suspensionTravel - (front ? ground.distanceFront : ground.distanceRear);
+        const engine::WheelCollider* tyre = (k == 0 ? frontTyre : rearTyre).get();
+        engine::WheelHit hit;
+        const bool touching = !frozen && tyre && tyre->getGroundHit(hit);
+        w.grounded = touching;
+        if (touching) {
+            const Vec3 hub = tyre->object().transformPoint(tyre->center);
+            w.contactPoint = hit.point;
+            w.contactNormal = hit.normal;
+            w.travel = std::max(
+                tyre->suspensionDistance + tyre->radius - engine::dot(hub - hit.point, o.up()), 0.0f);
+            w.forwardSlip = hit.forwardGrip;
+            w.sidewaysSlip = moving ? hit.sidewaysGrip : 0.0f;
         } else {
-            w.contactPoint = hub + o.forward() * (wheelBase * (front ? 0.5f : -0.5f));
+            w.contactPoint = tyre ? tyre->object().transformPoint(tyre->center) : o.position();
             w.contactNormal = o.up();
             w.travel = 0;
+            w.forwardSlip = 0;
+            w.sidewaysSlip = 0;
         }
-        float along = m_handBraking ? (front ? 0.0f : -2 * braking) : -braking;
-        if (!front) along += driving;
-        float& scrub = m_landingLeft[k];
-        if (landed && m_impactSpeed > landingSpeed) scrub = landingSlide;
-        if (scrub > 0) {
-            scrub -= step;
-            if (moving) along = -std::max(std::fabs(along), slipLimit);
-        }
-        w.forwardSlip = hit ? along : 0.0f;
-        w.sidewaysSlip = hit ? lateral : 0.0f;
     }
 }
 
 void BikeController::followSuspension() {
-    // The wheels sit where they were authored with the bike at rest: the spring carries the bike's
-    // weight at the rays' rest length, the middle of the travel.
-    const float rest = suspensionTravel;
+    // The wheels sit where they were authored with the bike at rest, its springs at their sag.
     auto& ws = wheels();
     for (std::size_t i = 0; i < ws.size() && i < 2; ++i) {
         engine::SceneObject* wheelObject = (i == 0 ? frontWheel : rearWheel).get();
-        if (!wheelObject) continue;
-        const float offset = std::clamp(ws[i].travel - rest, -suspensionTravel, suspensionTravel);
+        const engine::WheelCollider* tyre = (i == 0 ? frontTyre : rearTyre).get();
+        if (!wheelObject || !tyre) continue;
+        const float travel = ws[i].grounded ? ws[i].travel : 0.0f;
+        const float offset =
+            std::clamp(travel - suspensionSag, -tyre->suspensionDistance, tyre->suspensionDistance);
         const Vec3 base = i == 0 ? m_frontBasePosition : m_rearBasePosition;
         wheelObject->setLocalPosition(base + Vec3{0, offset, 0});
     }
 }
 
-void BikeController::drive(engine::Rigidbody& rb, const Ground& ground, float step) {
-    const engine::SceneObject& o = object();
-    const Vec3 heading = headingOf(o);
-    const Vec3 v = rb.velocity();
-    forwardSpeed = engine::dot(v, o.forward());
-    speed = engine::length(v) * 3.6f;
-    m_driveAccel = m_brakeDecel = m_sideDecel = m_impactSpeed = 0;
-    m_handBraking = false;
-    if (!grounded) return; // in the air only gravity acts
-
-    // The frame of the road under the wheels: forward up or down the slope, upright across it.
-    Vec3 f;
-    if (ground.hitFront && ground.hitRear) {
-        Vec3 d = ground.pointFront - ground.pointRear;
-        f = engine::normalize(heading * engine::dot(d, heading) + Vec3::up() * d.y);
-    } else {
-        f = engine::normalize(heading - ground.normal * engine::dot(heading, ground.normal));
-    }
-    if (engine::length(f) == 0) f = heading;
-    const Vec3 r = engine::normalize(engine::cross(Vec3::up(), f));
-    const Vec3 u = engine::cross(f, r);
-
-    float vf = engine::dot(v, f);
-    float vr = engine::dot(v, r);
-    float vu = engine::dot(v, u);
-    m_impactSpeed = std::max(-vu, 0.0f);
-    const float vf0 = vf;
-
-    const float throttle = activeControl ? std::clamp(acceleration, -1.0f, 1.0f) : 0.0f;
-    const float mass = std::max(rb.mass, 1e-3f);
-    const float pull = accelerationForce / mass;
-    const float stop = brakingForce / mass;
-    const float top = std::max(topSpeed / 3.6f, 0.0f);
-    const float back = std::max(reverseSpeed / 3.6f, 0.0f);
-
-    if (brake || !activeControl) {
-        vf = approach(vf, 0, stop * step);
-        m_handBraking = brake;
-        m_brakeDecel = std::fabs(vf - vf0) / step;
-    } else if (throttle > 0) {
-        const float dir = gearShift ? -1.0f : 1.0f;
-        const float limit = gearShift ? back : top;
-        const float share = limit > 0 ? vf * dir / limit : 1.0f;
-        float taper = 1;
-        if (share > kFullPullShare) taper = std::max(0.0f, (1 - share) / (1 - kFullPullShare));
-        vf += dir * pull * throttle * taper * step;
-        m_driveAccel = pull * throttle * taper;
-    } else if (throttle < 0) {
-        vf = approach(vf, 0, stop * -throttle * step);
-        m_brakeDecel = std::fabs(vf - vf0) / step;
-    } else {
-        vf = approach(vf, 0, coastDeceleration * step);
-    }
-    // Never faster than the gearing allows, even downhill: the engine holds the bike back.
-    if (vf > top) vf = std::max(top, vf - stop * step);
-    if (vf < -back) vf = std::min(-back, vf + stop * step);
-
-    const float vr0 = vr;
-    vr *= std::exp(-grip * step);
-    m_sideDecel = (vr0 - vr) / step;
-
-    // Suspension: holds the rays at their rest length; it only ever pushes.
-    const float rest = rayHeight;
-    const float compression = rest - ground.distance;
-    const engine::PhysicsWorld* physics = world().system<engine::PhysicsWorld>();
-    const Vec3 gravity = physics ? physics->gravity() : Vec3{0, -9.81f, 0};
-    const float carry = rb.useGravity ? -engine::dot(gravity, u) : 0.0f;
-    const float k = suspensionStiffness;
-    float push = carry + k * k * compression - 2 * suspensionDamping * k * vu;
-    push = std::clamp(push, 0.0f, kMaxSpringAcceleration);
-    vu += push * step;
-
-    rb.setVelocity(f * vf + r * vr + u * vu);
-    m_groundForward = f;
-}
-
-void BikeController::hold(engine::Rigidbody& rb) {
-    const engine::SceneObject& o = object();
-    const Vec3 heading = headingOf(o);
-    const Quat now = o.rotation();
-
-    Quat target;
-    float settle;
-    Vec3 yawAxis = Vec3::up();
-    if (grounded) {
-        target = Quat::lookRotation(m_groundForward, Vec3::up());
-        yawAxis = target * Vec3::up();
-        settle = kGroundSettle;
-    } else {
-        target = Quat::lookRotation(heading, Vec3::up());
-        settle = kAirSettle;
-    }
-    Vec3 spin = spinTowards(now, target, settle);
-
-    const float steer = activeControl ? std::clamp(steering, -1.0f, 1.0f) : 0.0f;
-    m_yawRate = 0;
-    if (grounded) {
-        const float vf = forwardSpeed;
-        m_yawRate = steer * turnRate(vf) * (vf < 0 ? -1.0f : 1.0f);
-    }
-    spin += yawAxis * (m_yawRate * engine::kDeg2Rad);
-    rb.setAngularVelocity(spin);
-}
-
 void BikeController::update() {
+    if (!m_valid) return;
     const float dt = engine::time().deltaTime;
     engine::Rigidbody* rb = rigidbody();
+    float yawRate = 0;
     if (rb && !rb->isKinematic && rb->isActiveAndEnabled()) {
         const Vec3 v = rb->velocity();
         speed = engine::length(v) * 3.6f;
         forwardSpeed = engine::dot(v, object().forward());
+        yawRate = engine::dot(rb->angularVelocity(), Vec3::up());
     }
     updateRevs(std::fabs(forwardSpeed) / std::max(topSpeed / 3.6f, 0.1f), std::fabs(accelInput), dt);
     if (wheelsFollowSuspension) followSuspension();
 
-    // The look: the rider leans into the turn, more as the speed builds.
-    const float top = std::max(topSpeed / 3.6f, 0.1f);
-    const float steer = activeControl ? std::clamp(steering, -1.0f, 1.0f) : 0.0f;
-    const float pace = std::clamp(std::fabs(forwardSpeed) / (0.4f * top), 0.0f, 1.0f);
-    const float wanted = grounded ? -steer * leanAngle * pace : 0.0f;
-    m_lean += (wanted - m_lean) * (1 - std::exp(-kLeanResponse * dt));
-    if (engine::SceneObject* lean = leanBody.get())
-        lean->setLocalRotation(m_leanBase * Quat::euler({0, 0, m_lean}));
+    // The lean the turn asks for: the arc's sideways pull v²/r = v·yaw rate, over gravity.
+    // Turning right (clockwise from above) is a negative yaw rate about the world's up.
+    const float limit = std::clamp(maxLean, 0.0f, 80.0f);
+    const float wanted =
+        grounded ? std::clamp(std::atan(-forwardSpeed * yawRate / kG) * engine::kRad2Deg, -limit, limit)
+                 : lean;
+    lean += (wanted - lean) * (1 - std::exp(-kLeanResponse * dt));
+    if (engine::SceneObject* leaning = leanBody.get())
+        leaning->setLocalRotation(m_leanBase * Quat::euler({0, 0, -lean}));
 
     if (wheelRadius > 0) {
         m_wheelSpin = std::fmod(m_wheelSpin + forwardSpeed / wheelRadius * engine::kRad2Deg * dt, 360.0f);
@@ -374,28 +416,28 @@ void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
         .field("speed", &BikeController::speed)
         .field("forwardSpeed", &BikeController::forwardSpeed)
         .field("grounded", &BikeController::grounded)
+        .field("lean", &BikeController::lean)
+        .field("topSpeed", &BikeController::topSpeed)
+        .field("reverseSpeed", &BikeController::reverseSpeed)
+        .field("power", &BikeController::power)
+        .field("brakeTorque", &BikeController::brakeTorque)
+        .field("rearBrakeShare", &BikeController::rearBrakeShare)
+        .field("handBrakeTorque", &BikeController::handBrakeTorque)
+        .field("grip", &BikeController::grip)
+        .field("cornering", &BikeController::cornering)
+        .field("maxSteerAngle", &BikeController::maxSteerAngle)
+        .field("maxLean", &BikeController::maxLean)
+        .field("dragArea", &BikeController::dragArea)
+        .field("engineBraking", &BikeController::engineBraking)
         .field("body", &BikeController::body)
+        .field("frontTyre", &BikeController::frontTyre)
+        .field("rearTyre", &BikeController::rearTyre)
+        .field("suspensionSag", &BikeController::suspensionSag)
+        .field("suspensionDamping", &BikeController::suspensionDamping)
         .field("leanBody", &BikeController::leanBody)
         .field("frontWheel", &BikeController::frontWheel)
         .field("rearWheel", &BikeController::rearWheel)
         .field("wheelRadius", &BikeController::wheelRadius)
-        .field("topSpeed", &BikeController::topSpeed)
-        .field("reverseSpeed", &BikeController::reverseSpeed)
-        .field("accelerationForce", &BikeController::accelerationForce)
-        .field("brakingForce", &BikeController::brakingForce)
-        .field("handling", &BikeController::handling)
-        .field("leanAngle", &BikeController::leanAngle)
-        .field("coastDeceleration", &BikeController::coastDeceleration)
-        .field("grip", &BikeController::grip)
-        .field("wheelBase", &BikeController::wheelBase)
-        .field("rayHeight", &BikeController::rayHeight)
-        .field("suspensionTravel", &BikeController::suspensionTravel)
-        .field("suspensionStiffness", &BikeController::suspensionStiffness)
-        .field("suspensionDamping", &BikeController::suspensionDamping)
-        .field("maxSteerAngle", &BikeController::maxSteerAngle)
-        .field("tyreGrip", &BikeController::tyreGrip)
-        .field("landingSpeed", &BikeController::landingSpeed)
-        .field("landingSlide", &BikeController::landingSlide)
         .field("wheelsFollowSuspension", &BikeController::wheelsFollowSuspension);
 }
 

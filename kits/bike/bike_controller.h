@@ -1,7 +1,9 @@
-// The bike controller: an arcade two-wheeler on one rigid body. Two rays under the bike stand in
-// for the wheels (suspension, ground slope, grip); the controller owns the body's rotation so the
-// bike never falls over, and only a child "Body" leans into turns for the look of it. It is a
-// vehicle of the vehicle kit: revs, pedals, steering and the two wheels' grip for everyone to read.
+// The bike controller: a two-wheeler on one rigid body, ridden through its two wheel colliders.
+// The engine's torque (by revs and gear) drives the rear tyre, the brakes' torque slows each wheel,
+// and the tyres' grip — one budget along and across each tyre — is all that moves the bike on the
+// road. An assist keeps the body upright (the rider balances it) and levels it softly in the air;
+// only a child "Body" leans, by the angle the turn asks for. It is a vehicle of the vehicle kit:
+// revs, pedals, steering and the two wheels' grip for everyone to read.
 #pragma once
 
 #include "engine/core/component.h"
@@ -9,25 +11,29 @@
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 #include <algorithm>
 
 namespace kits::bike {
 
-/// Drives a bike's rigid body from its inputs, once per physics step.
+/// Rides a bike's rigid body through its tyres, once per physics step.
 ///
-/// Inputs: `acceleration` −1..1 (above 0 the throttle, below 0 the foot brake, proportional),
-/// `steering` −1..1 (right is positive), `gearShift` (reverse gear: the throttle then drives
-/// backwards up to `reverseSpeed`), `brake` (the hand brake: full braking, no drive).
-/// While `activeControl` is off the pedals and steering read as 0 and the bike brakes itself to a
-/// stop; while its body is kinematic the controller leaves it alone and `speed` reads 0.
-/// In the air there is no drive or steering, gravity acts and the bike levels out softly.
+/// Inputs: `acceleration` −1..1 (above 0 the throttle, below 0 the foot brake on both wheels,
+/// proportional), `steering` −1..1 (right is positive), `gearShift` (reverse gear: the throttle
+/// then drives backwards up to `reverseSpeed`), `brake` (the hand brake: it locks the rear wheel,
+/// no drive). While `activeControl` is off the pedals and steering read as 0 and the bike brakes
+/// itself to a stop; while its body is kinematic the controller leaves it alone and `speed` reads 0.
+/// In the air the tyres hold nothing: the bike keeps its momentum and gravity acts.
 ///
-/// As a vehicle it has two wheels, the front (0) and the rear (1). A tyre slides when what it is
-/// asked for passes `tyreGrip`: hard braking (the hand brake locks the rear alone), a sharp turn at
-/// speed, or a hard landing (for `landingSlide` seconds after touching down faster than
-/// `landingSpeed`).
+/// The bike's record is physical: `topSpeed`, `power`, `brakeTorque`, `grip` and the body's mass.
+/// A bike whose record has a mass, power, brake torque or grip of 0 or less, or that lacks a
+/// wheel collider, is refused with one error naming it and the field, and stays out of the ride.
+///
+/// As a vehicle it has two wheels, the front (0) and the rear (1), each reporting the share of its
+/// grip in use: a tyre slides once asked for more than it holds (full throttle from rest spins the
+/// rear, a hard brake at speed locks a wheel, the hand brake locks the rear).
 class BikeController : public vehicle::VehicleController {
 public:
     // ---- inputs ----
@@ -42,54 +48,59 @@ public:
     float speed = 0;
     /// Signed speed along the bike's facing, m/s (negative while reversing).
     float forwardSpeed = 0;
-    /// True while at least one wheel ray touches the ground.
+    /// True while at least one tyre touches the ground.
     bool grounded = false;
+    /// Degrees the rider and bike lean into the turn, right positive: atan(v²/(r g)) of the arc
+    /// the body is riding, eased.
+    float lean = 0;
 
-    // ---- settings, per bike ----
+    // ---- the bike's record ----
+    float topSpeed = 90;          ///< km/h, where the engine runs out of revs in top gear
+    float reverseSpeed = 12;      ///< km/h
+    float power = 15;             ///< kW at the rear wheel, the peak of every gear
+    float brakeTorque = 300;      ///< N·m on the front wheel at full foot brake
+    float rearBrakeShare = 0.5f;  ///< the rear brake's torque as a share of the front's
+    float handBrakeTorque = 2000; ///< N·m on the rear wheel, enough to lock it
+    float grip = 1.0f;            ///< the tyres' friction coefficient
+    /// The share of the grip the steering asks for at speed: turns stay inside what the tyres
+    /// hold (the phone rider's assist), so the steering is gentler the faster the bike goes.
+    float cornering = 0.7f;
+    /// Degrees the front wheel turns at full steering at walking pace.
+    float maxSteerAngle = 25;
+    /// Degrees the body leans at most (what the rider can show).
+    float maxLean = 45;
+    /// Air drag: drag coefficient times frontal area, m².
+    float dragArea = 0.5f;
+    /// The engine's braking with the throttle closed, m/s² of the bike's mass at the rear tyre.
+    float engineBraking = 1.0f;
+
+    // ---- the parts ----
     /// The bike's body; the one on the same object when left empty.
     engine::Ref<engine::Rigidbody> body;
+    /// The two tyres the bike rides on (left empty: the wheel colliders under the bike, the
+    /// foremost the front); the controller sizes their springs to the bike's mass and gives them
+    /// its grip.
+    engine::Ref<engine::WheelCollider> frontTyre;
+    engine::Ref<engine::WheelCollider> rearTyre;
+    /// How far each spring sinks under the bike's weight at rest, m, and its damping ratio.
+    float suspensionSag = 0.08f;
+    float suspensionDamping = 0.5f;
     /// The child that leans into turns; a child named "Body" when left empty.
     engine::Ref<engine::SceneObject> leanBody;
     /// Wheels spun by the speed, for the look of it (optional).
     engine::Ref<engine::SceneObject> frontWheel;
     engine::Ref<engine::SceneObject> rearWheel;
     float wheelRadius = 0.33f;
-
-    float topSpeed = 90;            ///< km/h
-    float reverseSpeed = 12;        ///< km/h
-    float accelerationForce = 2600; ///< newtons of drive at full throttle
-    float brakingForce = 5000;      ///< newtons at full brake
-    float handling = 80;            ///< degrees per second of turn at walking pace
-    float leanAngle = 30;           ///< degrees of visual lean at full steering and speed
-    /// Speed loss with nothing pressed (rolling resistance and engine braking), m/s².
-    float coastDeceleration = 1.2f;
-    /// How fast sideways sliding dies on the ground, per second.
-    float grip = 12;
-
-    // ---- suspension: two rays, wheelBase apart, from rayHeight above the bike's origin ----
-    float wheelBase = 1.4f;
-    float rayHeight = 0.5f;
-    /// Extra reach of the rays below the rest position, the suspension's travel.
-    float suspensionTravel = 0.35f;
-    /// Natural frequency of the suspension spring, rad/s.
-    float suspensionStiffness = 9;
-    /// Damping ratio of the suspension (1: critically damped).
-    float suspensionDamping = 0.9f;
-
-    // ---- as a vehicle ----
-    /// Degrees the front wheel turns at full steering (what mudguards and bars follow).
-    float maxSteerAngle = 25;
-    /// The acceleration a tyre takes before it slides, m/s², along and across it alike.
-    float tyreGrip = 12;
-    /// Touching down faster than this (m/s, into the road) makes the tyres scrub.
-    float landingSpeed = 4;
-    float landingSlide = 0.25f;
     /// Moves the wheel objects up and down with their suspension (off: they stay as authored).
     bool wheelsFollowSuspension = false;
 
     engine::Rigidbody* rigidbody() const override;
     /// Yaw rate in degrees per second the steering gives at `metresPerSecond`.
     float turnRate(float metresPerSecond) const;
+    /// Metres between the tyres' contacts.
+    float wheelBase() const;
+    /// False for a bike whose record or parts were refused.
+    bool valid() const { return m_valid; }
 
     void applyControls(const vehicle::DriveControls& controls) override;
     float drivingSpeed() const override { return forwardSpeed; }
@@ -99,6 +110,7 @@ public:
     bool drivable() const override;
 
     void onCreate() override;
+    void onEnable() override;
     void onStart() override;
     void fixedUpdate() override;
     void update() override;
@@ -106,33 +118,28 @@ public:
     static void describe(engine::TypeBuilder<BikeController>& t);
 
 private:
-    struct Ground {
-        bool hitFront = false, hitRear = false;
-        engine::Vec3 pointFront, pointRear;
-        engine::Vec3 normalFront, normalRear;
-        float distanceFront = 0, distanceRear = 0;
-        engine::Vec3 normal;
-        float distance = 0; ///< mean ray length of the wheels that touch
-    };
-
-    Ground probeGround() const;
-    void drive(engine::Rigidbody& rb, const Ground& ground, float step);
-    void hold(engine::Rigidbody& rb);
-    /// The vehicle's view of the step: pedals, steering angle, and each wheel's contact and slip.
-    void measure(const Ground& ground, float step);
+    /// Checks the record and the parts once; logs the first fault and says whether to ride.
+    bool validate();
+    /// The tyres' springs, grip and where their sideways grip acts, from the bike's figures.
+    void fitTyres(const engine::Rigidbody& rb);
+    /// The torques of the step: the drive on the rear, the brakes on both, the steering angle.
+    void drive(engine::Rigidbody& rb);
+    /// The rider's balance and the air drag.
+    void assist(engine::Rigidbody& rb, float step);
+    /// The vehicle's view of the step: pedals, steering angle, and each wheel's contact and grip.
+    void measure();
     void followSuspension();
+    /// Front wheel degrees at full steering at `metresPerSecond`.
+    float steerLimit(float metresPerSecond) const;
+    /// Newtons of drive at the rear tyre at full throttle at `metresPerSecond` forwards.
+    float driveForce(float metresPerSecond) const;
 
-    engine::Vec3 m_groundForward{0, 0, 1}; // along the road under the wheels, last grounded step
-    float m_yawRate = 0;                   // degrees per second, what the last step asked for
-    float m_lean = 0;                      // degrees, smoothed
-    float m_wheelSpin = 0;                 // degrees
+    bool m_valid = true;
+    bool m_checked = false;
+    float m_wheelSpin = 0; // degrees
     // Authored poses of the leaning and spinning children, which the look is added onto.
     engine::Quat m_leanBase, m_frontBase, m_rearBase;
     engine::Vec3 m_frontBasePosition, m_rearBasePosition;
-    // What the last step asked of the tyres (m/s², sizes) and how hard the wheels met the road.
-    float m_driveAccel = 0, m_brakeDecel = 0, m_sideDecel = 0, m_impactSpeed = 0;
-    bool m_handBraking = false;
-    float m_landingLeft[2] = {0, 0}; // seconds each wheel still scrubs after a hard landing
 };
 
 } // namespace kits::bike

@@ -12,6 +12,7 @@
 #include "kits/bike/bike_camera.h"
 #include "kits/bike/bike_types.h"
 #include "tests/game/game_test_support.h"
+#include "tests/kits/bike/bike_fixture.h"
 
 #include <cmath>
 
@@ -100,6 +101,7 @@ TEST_F(CameraTest, CamWithoutATargetStaysAndTurnsTheShorterWayRound) {
 TEST_F(CameraTest, CamAndTheKitCameraNeverBothMoveOneCamera) {
     engine::SceneObject* bike = object("Bike");
     bike->tag = "Player";
+    biketest::fitTyres(world, *bike);
     bike->addComponent<kits::bike::BikeController>();
     engine::SceneObject* camera = object("Camera", false);
     auto* kit = camera->addComponent<kits::bike::BikeCamera>();

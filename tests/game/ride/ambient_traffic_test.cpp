@@ -13,6 +13,7 @@
 #include "kits/bike/bike_types.h"
 #include "kits/vehicle/vehicle_types.h"
 #include "kits/vehicle/waypoint_route.h"
+#include "tests/kits/bike/bike_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ protected:
         capsule->height = 1.8f;
         capsule->direction = 2;
         capsule->center = {0, 0.7f, 0};
+        biketest::fitTyres(world, *o);
         bike = o->addComponent<BikeController>();
         bike->topSpeed = 50;
         driver = o->addComponent<WaypointDriver>();

@@ -29,6 +29,7 @@
 #include "kits/bike/bike_types.h"
 #include "kits/minimap/minimap.h"
 #include "tests/game/game_test_support.h"
+#include "tests/kits/bike/bike_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ protected:
             o->tag = "Player";
             o->addComponent<Rigidbody>();
             o->addComponent<BoxCollider>();
+            biketest::fitTyres(world, *o);
             o->addComponent<kits::bike::BikeController>();
             auto* player = o->addComponent<game::PlayerController>();
             player->HaveRearIntegators = true;

@@ -15,6 +15,7 @@
 #include "game/vehicle/rigid_body_behaviours.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_types.h"
+#include "tests/kits/bike/bike_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ TEST_F(BodyTest, TheBrakeLampOfARealBikeLightsOnTheBrakeAndGoesOutOnTheThrottle)
     capsule->height = 1.8f;
     capsule->direction = 2;
     capsule->center = {0, 0.7f, 0};
+    biketest::fitTyres(world, *o);
     auto* bike = o->addComponent<kits::bike::BikeController>();
     SceneObject* lamp = world.createObject("BrakeLamp", o);
     auto* renderer = lamp->addComponent<MeshRenderer>();

@@ -147,7 +147,7 @@ TEST_F(WheelEffectsTest, SeveralWheelsShareOneEmitterAndOneSqueal) {
     frames(1);
     rideUpTo(60);
     bike->acceleration = -1; // the foot brake on both wheels, harder than the tyres hold
-    bike->brakingForce = 20000;
+    bike->brakeTorque = 5000;
     for (int i = 0; i < 40; ++i) {
         frames(1);
         if (fx[0]->skidding && fx[1]->skidding) sawFrontSkid = sawRearSkid = true;

@@ -17,14 +17,14 @@ TEST_F(BikeTest, SettlesOnItsSuspensionAtRest) {
 
 struct TopSpeedCase {
     float topSpeed;
-    float force;
+    float power; // kW
 };
 
 class TopSpeedTest : public BikeTest, public ::testing::WithParamInterface<TopSpeedCase> {};
 
 TEST_P(TopSpeedTest, ThrottleReachesTopSpeedAndNoMore) {
     bike->topSpeed = GetParam().topSpeed;
-    bike->accelerationForce = GetParam().force;
+    bike->power = GetParam().power;
     bike->acceleration = 1;
     float fastest = 0;
     for (int i = 0; i < 1500; ++i) {
@@ -34,24 +34,25 @@ TEST_P(TopSpeedTest, ThrottleReachesTopSpeedAndNoMore) {
     EXPECT_GT(bike->speed, GetParam().topSpeed * 0.97f);
     EXPECT_LT(fastest, GetParam().topSpeed * 1.01f);
     EXPECT_GT(bikeObject().position().z, 50) << "it rides along its facing (+Z)";
-    EXPECT_NEAR(heading(bikeObject()), 0, 0.1f) << "and holds its line";
+    EXPECT_NEAR(heading(bikeObject()), 0, 0.25f) << "and holds its line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, TopSpeedTest,
-                         ::testing::Values(TopSpeedCase{40, 1500}, TopSpeedCase{90, 2600},
-                                           TopSpeedCase{150, 4000}));
+                         ::testing::Values(TopSpeedCase{40, 5}, TopSpeedCase{90, 15},
+                                           TopSpeedCase{150, 40}));
 
 TEST_F(BikeTest, HalfThrottlePullsMoreSlowly) {
-    bike->acceleration = 1;
-    seconds(2);
-    const float full = bike->speed;
-
+    // From a rolling start, where neither rear tyre spins.
     BikeController* other = makeBike({10, 0, 0});
-    bike->acceleration = 0;
+    bike->acceleration = other->acceleration = 1;
+    for (int i = 0; i < 500 && (bike->speed < 40 || other->speed < 40); ++i)
+        frames(1);
+    const float start = bike->speed, otherStart = other->speed;
     other->acceleration = 0.5f;
     seconds(2);
-    EXPECT_LT(other->speed, full * 0.7f);
-    EXPECT_GT(other->speed, full * 0.3f);
+    const float full = bike->speed - start, half = other->speed - otherStart;
+    EXPECT_LT(half, full * 0.7f);
+    EXPECT_GT(half, full * 0.3f);
 }
 
 // Every way of stopping brings the bike to rest without rolling it backwards.
@@ -146,16 +147,16 @@ TEST_F(BikeTest, SteersMoreSlowlyAtSpeedAndNotAtAllStanding) {
 TEST_F(BikeTest, StaysUprightThroughTenSecondsOfWeaving) {
     SceneObject* lean = bikeObject().findChild("Body");
     bike->acceleration = 1;
-    float worstTilt = 0, deepestLean = 0;
+    float worstRoll = 0, deepestLean = 0;
     for (int i = 0; i < 500; ++i) {
         bike->steering = (i / 60) % 2 == 0 ? 1.0f : -1.0f;
         frames(1);
-        worstTilt = std::max(worstTilt, tilt(bikeObject()));
+        worstRoll = std::max(worstRoll, roll(bikeObject()));
         deepestLean = std::max(deepestLean, tilt(*lean));
     }
-    EXPECT_LT(worstTilt, 3) << "the body itself never rolls";
+    EXPECT_LT(worstRoll, 3) << "the body itself never rolls (it pitches on its springs)";
     EXPECT_GT(deepestLean, 10) << "the rider leans into the turns";
-    EXPECT_LE(deepestLean, bike->leanAngle + 0.5f);
+    EXPECT_LE(deepestLean, bike->maxLean + 0.5f);
     EXPECT_TRUE(bike->grounded);
     EXPECT_NEAR(bikeObject().position().y, 0, 0.1f);
 }
@@ -217,7 +218,8 @@ TEST_F(BikeTest, FallsUnderGravityWithoutDriveInTheAir) {
     EXPECT_NEAR(body->velocity().z, 0, 0.01f) << "no drive without ground under the wheels";
     seconds(3);
     EXPECT_TRUE(bike->grounded);
-    EXPECT_LT(tilt(bikeObject()), 3);
+    EXPECT_LT(roll(bikeObject()), 3);
+    EXPECT_LT(tilt(bikeObject()), 6) << "only the throttle's squat pitches it";
 }
 
 TEST_F(BikeTest, NoGravityZoneLetsItFloatNotFly) {
@@ -238,6 +240,7 @@ Vec3 scriptedRide() {
     capsule->direction = 2;
     capsule->radius = 0.3f;
     capsule->center = {0, 0.7f, 0};
+    fitTyres(w, *o);
     auto* b = o->addComponent<BikeController>();
     for (int i = 0; i < 400; ++i) {
         b->acceleration = i < 300 ? 1.0f : -1.0f;

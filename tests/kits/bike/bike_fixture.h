@@ -1,5 +1,5 @@
 // A flat test yard with physics and one bike built the way the scenes build it: a rigid body with a
-// capsule, the controller, and a "Body" child that leans. Frames are one physics step long.
+// capsule, two tyres, the controller, and a "Body" child that leans. Frames are one physics step long.
 #pragma once
 
 #include "engine/core/object.h"
@@ -7,6 +7,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_types.h"
 
@@ -26,6 +27,11 @@ inline float tilt(const SceneObject& o) {
     return std::acos(c) * kRad2Deg;
 }
 
+/// Degrees the object rolls off upright about its own forward axis (pitch not counted).
+inline float roll(const SceneObject& o) {
+    return std::fabs(std::asin(std::clamp(o.right().y, -1.0f, 1.0f))) * kRad2Deg;
+}
+
 /// Compass heading in degrees, 0 along +Z, growing clockwise seen from above (towards +X).
 inline float heading(const SceneObject& o) {
     Vec3 f = o.forward();
@@ -41,6 +47,18 @@ inline void flatYard(World& w) {
             tile->setPosition({ix * 300.0f, -0.5f, iz * 300.0f});
             tile->addComponent<BoxCollider>()->size = {300, 1, 300};
         }
+}
+
+/// Two tyres as the scenes fit them, 1.4 m apart: hubs 0.33 above the road at rest, 0.25 of travel.
+inline void fitTyres(World& w, SceneObject& bike) {
+    for (float z : {0.7f, -0.7f}) {
+        SceneObject* t = w.createObject(z > 0 ? "FrontTyre" : "RearTyre", &bike);
+        t->setLocalPosition({0, 0, z});
+        auto* tyre = t->addComponent<WheelCollider>();
+        tyre->center = {0, 0.5f, 0};
+        tyre->radius = 0.33f;
+        tyre->suspensionDistance = 0.25f;
+    }
 }
 
 class BikeTest : public ::testing::Test {
@@ -64,6 +82,7 @@ protected:
         capsule->direction = 2;
         capsule->center = {0, 0.7f, 0};
         world.createObject("Body", o);
+        fitTyres(world, *o);
         return o->addComponent<BikeController>();
     }
 

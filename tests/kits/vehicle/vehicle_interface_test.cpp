@@ -142,7 +142,7 @@ TEST_F(VehicleTest, EachWheelTouchesTheRoadUnderItself) {
         EXPECT_NEAR(w.contactPoint.y, 0, 0.02f) << i;
         EXPECT_NEAR(w.contactPoint.z, i == 0 ? 0.7f : -0.7f, 0.02f) << "front ahead, rear behind";
         EXPECT_NEAR(w.contactNormal.y, 1, 1e-3f);
-        EXPECT_NEAR(w.travel, bike->suspensionTravel, 0.03f) << "at rest: pushed in from its droop";
+        EXPECT_NEAR(w.travel, bike->suspensionSag, 0.03f) << "at rest: pushed in from its droop";
         EXPECT_FALSE(w.sliding);
     }
     bikeObject().setPosition({0, 6, 0});
@@ -160,7 +160,7 @@ TEST_F(VehicleTest, WheelsFollowTheirSuspensionWhenAsked) {
     EXPECT_NEAR(front->localPosition().y, 0.33f, 0.02f) << "at rest where it was authored";
     bikeObject().setPosition({0, 6, 0});
     frames(3);
-    EXPECT_NEAR(front->localPosition().y, 0.33f - bike->suspensionTravel, 0.01f) << "hanging in the air";
+    EXPECT_NEAR(front->localPosition().y, 0.33f - bike->suspensionSag, 0.01f) << "hanging in the air";
 }
 
 enum class Slide { FootBrake, HandBrake, SharpTurn, Landing };

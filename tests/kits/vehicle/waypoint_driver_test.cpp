@@ -287,6 +287,7 @@ std::vector<Vec3> raceOnce(std::uint64_t seed, int frameCount) {
         capsule->direction = 2;
         capsule->center = {0, 0.7f, 0};
         w.createObject("Body", o);
+        fitTyres(w, *o);
         o->addComponent<BikeController>();
         auto* d = o->addComponent<WaypointDriver>();
         d->route = route;
