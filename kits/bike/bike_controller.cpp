@@ -26,7 +26,7 @@ constexpr float kAirDensity = 1.2f;
 constexpr float kSlideMinSpeed = 1.5f;
 // The rider's balance: how stiffly the body is held upright (rad/s), and, in the air, how softly
 // it levels out along its heading so jumps fly.
-constexpr float kBalance = 14;
+constexpr float kBalance = 20;
 constexpr float kAirLevel = 2.5f;
 // Degrees the body pitches freely on its springs before the rider holds it.
 constexpr float kPitchFree = 5;
@@ -36,6 +36,9 @@ constexpr float kLeanResponse = 6;
 constexpr float kTorqueDip = 0.15f;
 // The rev limiter cuts in over the last share of the top speed.
 constexpr float kLimiterShare = 0.04f;
+// The steering always keeps at least this share of the tyres' cornering grip (a grip share of its
+// longitudinal use).
+constexpr float kMostSpent = 0.9f;
 // Reverse pulls with this share of first gear.
 constexpr float kReversePull = 0.3f;
 
@@ -237,7 +240,15 @@ void BikeController::drive(engine::Rigidbody& rb) {
     const float back = std::max(reverseSpeed / 3.6f, 0.0f);
     const float vf = forwardSpeed;
 
-    front->steerAngle = steer * steerLimit(vf);
+    // Grip the tyres spend braking or driving is not there to corner with (the friction circle):
+    // the steering asks only for what is left, so a rider braking into a bend runs a little wide
+    // rather than losing the rear.
+    float spent = 0;
+    for (const vehicle::WheelState& w : wheels())
+        if (w.grounded) spent = std::max(spent, std::min(std::fabs(w.forwardSlip), kMostSpent));
+    front->steerAngle =
+        steer * std::atan(std::tan(steerLimit(vf) * engine::kDeg2Rad) * std::sqrt(1 - spent * spent)) *
+        engine::kRad2Deg;
     float motor = 0, frontBrake = 0, rearBrake = 0;
     if (brake) {
         // The hand brake locks the rear and the rider squeezes the front too: full braking.
@@ -389,10 +400,10 @@ void BikeController::update() {
     if (wheelsFollowSuspension) followSuspension();
 
     // The lean the turn asks for: the arc's sideways pull v²/r = v·yaw rate, over gravity.
-    // Turning right (clockwise from above) is a negative yaw rate about the world's up.
+    // Turning right (clockwise from above) is a positive yaw rate about the world's up.
     const float limit = std::clamp(maxLean, 0.0f, 80.0f);
     const float wanted =
-        grounded ? std::clamp(std::atan(-forwardSpeed * yawRate / kG) * engine::kRad2Deg, -limit, limit)
+        grounded ? std::clamp(std::atan(forwardSpeed * yawRate / kG) * engine::kRad2Deg, -limit, limit)
                  : lean;
     lean += (wanted - lean) * (1 - std::exp(-kLeanResponse * dt));
     if (engine::SceneObject* leaning = leanBody.get())

@@ -58,8 +58,8 @@ public:
     float topSpeed = 90;          ///< km/h, where the engine runs out of revs in top gear
     float reverseSpeed = 12;      ///< km/h
     float power = 15;             ///< kW at the rear wheel, the peak of every gear
-    float brakeTorque = 300;      ///< N·m on the front wheel at full foot brake
-    float rearBrakeShare = 0.5f;  ///< the rear brake's torque as a share of the front's
+    float brakeTorque = 420;      ///< N·m on the front wheel at full foot brake
+    float rearBrakeShare = 0.3f;  ///< the rear brake's torque as a share of the front's
     float handBrakeTorque = 2000; ///< N·m on the rear wheel, enough to lock it
     float grip = 1.0f;            ///< the tyres' friction coefficient
     /// The share of the grip the steering asks for at speed: turns stay inside what the tyres

@@ -35,6 +35,8 @@ constexpr float kRaySpread = 0.6f;
 // How fast the rider moves across to pass and back onto its line, m/s.
 constexpr float kPassRate = 1.5f;
 constexpr float kReturnRate = 0.8f;
+// The share of a vehicle's full braking a plan may count on.
+constexpr float kBrakingMargin = 0.7f;
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
@@ -127,9 +129,14 @@ Vec3 WaypointDriver::aimPoint(Vec3 position, float distanceAhead) const {
     return from + rightOf(along) * m_pass;
 }
 
+float WaypointDriver::brakingPlan(const VehicleController& v) const {
+    // Never a plan the brakes cannot keep: well inside what the vehicle's tyres and brakes give.
+    return std::max(std::min(plannedBraking, kBrakingMargin * v.maxBraking()), 0.5f);
+}
+
 float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleController& v) const {
     const int n = route->count();
-    const float braking = std::max(plannedBraking, 0.5f);
+    const float braking = brakingPlan(v);
     const float grip = std::max(cornerGrip, 0.5f);
     // The speed through the bend at waypoint i, and how far before and after it the bend runs.
     auto bend = [&](int i, float& reach) {
@@ -303,7 +310,7 @@ void WaypointDriver::fixedUpdate() {
         // behind it and does not hold it.
         if (holdDistance > -holdMargin) {
             const float room = std::max(holdDistance - 1.5f, 0.0f);
-            roadSpeed = std::min(roadSpeed, std::sqrt(std::max(plannedBraking, 0.5f) * room));
+            roadSpeed = std::min(roadSpeed, std::sqrt(brakingPlan(*v) * room));
         }
     } else {
         holdDistance = 0;
@@ -328,7 +335,7 @@ void WaypointDriver::fixedUpdate() {
         c.throttle = std::clamp(0.15f + error * 0.6f, 0.0f, 1.0f);
     } else if (error < -1.5f) {
         const bool planned = want >= bendLimit;
-        const float limit = planned ? 1.5f * plannedBraking : 1e9f;
+        const float limit = planned ? 1.5f * brakingPlan(*v) : 1e9f;
         const float decel = std::min(-error * 2, limit);
         c.throttle = -std::clamp(decel / std::max(v->maxBraking(), 0.1f), 0.0f, 1.0f);
     }

@@ -33,7 +33,8 @@ public:
     float lineWidth = 3;
     /// Sideways acceleration it takes bends at, m/s².
     float cornerGrip = 7;
-    /// The braking it plans with, m/s² (the vehicle may brake harder).
+    /// The braking it plans with, m/s² (the vehicle may brake harder; a plan stays well inside
+    /// the vehicle's own braking).
     float plannedBraking = 6;
     /// Radius of its line through a square corner, metres (wider bends follow from their angles).
     float cornerRadius = 9;
@@ -95,6 +96,8 @@ private:
     engine::Vec3 linePoint(int i) const;
     engine::Vec3 aimPoint(engine::Vec3 position, float distanceAhead) const;
     float bendSpeed(engine::Vec3 position, float speed, const VehicleController& v) const;
+    /// The braking, m/s², its plans count on with vehicle `v`.
+    float brakingPlan(const VehicleController& v) const;
     float trafficSpeed(engine::Vec3 position, engine::Vec3 direction, float speed);
     void advance(engine::Vec3 position);
     void pickOffset(int i);

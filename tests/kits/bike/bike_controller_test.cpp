@@ -38,8 +38,7 @@ TEST_P(TopSpeedTest, ThrottleReachesTopSpeedAndNoMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, TopSpeedTest,
-                         ::testing::Values(TopSpeedCase{40, 5}, TopSpeedCase{90, 15},
-                                           TopSpeedCase{150, 40}));
+                         ::testing::Values(TopSpeedCase{40, 5}, TopSpeedCase{90, 15}, TopSpeedCase{150, 40}));
 
 TEST_F(BikeTest, HalfThrottlePullsMoreSlowly) {
     // From a rolling start, where neither rear tyre spins.

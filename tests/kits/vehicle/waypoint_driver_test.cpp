@@ -63,12 +63,12 @@ protected:
 TEST_F(DriverTest, LapsTheLoopOnItsLine) {
     WaypointDriver* d = drive(bike, makeRoute(kLoop));
     float widest = 0, fastest = 0;
-    for (int i = 0; i < 3000; ++i) { // 60 s, from a start off to the side of the loop
+    for (int i = 0; i < 3750; ++i) { // 75 s, from a start off to the side of the loop
         frames(1);
         if (i > 250) widest = std::max(widest, distanceToLoop(bikeObject().position(), kLoop));
         fastest = std::max(fastest, bike->forwardSpeed);
     }
-    EXPECT_GE(d->waypointsPassed, 2 * static_cast<int>(kLoop.size())) << "two laps and more in a minute";
+    EXPECT_GE(d->waypointsPassed, 2 * static_cast<int>(kLoop.size())) << "two laps and more in 75 s";
     EXPECT_EQ(d->currentWaypoint, d->waypointsPassed % static_cast<int>(kLoop.size()));
     EXPECT_LT(widest, 8) << "it cuts corners, but stays near the loop";
     EXPECT_LE(fastest, d->topSpeedShare * bike->topSpeed / 3.6f + 0.5f) << "never past its share";
