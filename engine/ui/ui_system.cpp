@@ -131,11 +131,7 @@ void UiSystem::canvasUp(int id, Vec2 p, const PointerPress& press) {
     }
 }
 
-void UiSystem::buttonKeyDown(std::string_view key, bool controller) {
-    std::string k = lower(key);
-    if (k.empty()) return;
-    for (const KeyHold& h : m_keyHolds)
-        if (h.key == k && h.controller == controller) return; // auto-repeat of a key already down
+std::vector<Button*> UiSystem::keyButtons(const std::string& k, bool controller) const {
     std::vector<Button*> found;
     m_world->forEachObject(
         [&](SceneObject& o) {
@@ -151,18 +147,47 @@ void UiSystem::buttonKeyDown(std::string_view key, bool controller) {
         const std::vector<UiElement> list = drawList();
         std::erase_if(found, [&](Button* b) { return !reachable(*b, list); });
     }
+    return found;
+}
+
+void UiSystem::holdKey(const std::string& k, bool controller, const std::vector<Button*>& buttons) {
+    for (Button* b : buttons)
+        m_keyHolds.push_back({k, controller, Ref<Button>(b)});
+    for (Button* b : buttons)
+        b->beginPress();
+}
+
+void UiSystem::buttonKeyDown(std::string_view key, bool controller) {
+    std::string k = lower(key);
+    if (k.empty()) return;
+    for (const KeyHold& h : m_keyHolds)
+        if (h.key == k && h.controller == controller) return; // auto-repeat of a key already down
+    for (const KeyHold& h : m_waitingKeys)
+        if (h.key == k && h.controller == controller) return;
+    std::vector<Button*> found = keyButtons(k, controller);
     if (found.empty()) {
+        // Still held when a button with this key comes up (the pedals shown as the ride starts),
+        // it presses that button then.
+        m_waitingKeys.push_back({k, controller, {}});
         focusKeyDown(k, controller);
         return;
     }
-    for (Button* b : found)
-        m_keyHolds.push_back({k, controller, Ref<Button>(b)});
-    for (Button* b : found)
-        b->beginPress();
+    holdKey(k, controller, found);
+}
+
+void UiSystem::onInput(World&) {
+    if (m_waitingKeys.empty()) return;
+    std::erase_if(m_waitingKeys, [&](const KeyHold& h) {
+        std::vector<Button*> found = keyButtons(h.key, h.controller);
+        if (found.empty()) return false;
+        holdKey(h.key, h.controller, found);
+        return true;
+    });
 }
 
 void UiSystem::buttonKeyUp(std::string_view key, bool controller) {
     std::string k = lower(key);
+    std::erase_if(m_waitingKeys, [&](const KeyHold& h) { return h.key == k && h.controller == controller; });
     std::vector<Ref<Button>> released;
     std::erase_if(m_keyHolds, [&](const KeyHold& h) {
         if (h.key != k || h.controller != controller) return false;

@@ -57,9 +57,11 @@ public:
     }
     /// A key went down / up (key names as the platform gives them, any case; controller buttons
     /// are named "pad_a", "pad_b", ...): the reachable buttons carrying that key are pressed, as a
-    /// touch at their centre would press them. A key no such button carries works the focus.
+    /// touch at their centre would press them. A key no such button carries works the focus, and
+    /// presses the first button carrying it to come up while the key is still held.
     void keyDown(std::string_view key) { buttonKeyDown(key, isControllerButton(key)); }
     void keyUp(std::string_view key) { buttonKeyUp(key, isControllerButton(key)); }
+    void onInput(World& world) override;
 
     // ---- keyboard and controller focus ----
     /// The widget the arrow keys moved to, while it can still be reached (else null).
@@ -108,6 +110,9 @@ private:
     static bool isControllerButton(std::string_view key) { return key.rfind("pad_", 0) == 0; }
     void buttonKeyDown(std::string_view key, bool controller);
     void buttonKeyUp(std::string_view key, bool controller);
+    /// The reachable, interactable buttons carrying key `k`.
+    std::vector<Button*> keyButtons(const std::string& k, bool controller) const;
+    void holdKey(const std::string& k, bool controller, const std::vector<Button*>& buttons);
     /// A touch at the centre of `widget`'s rect would reach it (widgets outside the screen
     /// canvases count as reachable: nothing covers them).
     static bool reachable(const Selectable& widget, const std::vector<UiElement>& list);
@@ -124,6 +129,9 @@ private:
     Insets m_safeArea;
     std::unordered_map<int, Ref<Selectable>> m_pointers;
     std::vector<KeyHold> m_keyHolds;
+    /// Keys held that no button took when they went down; the first button with the key to come
+    /// up takes them.
+    std::vector<KeyHold> m_waitingKeys;
     std::vector<std::pair<Ref<Button>, int>> m_scriptHolds;
     int m_nextScriptPointer = -2;
     Ref<Selectable> m_focus;

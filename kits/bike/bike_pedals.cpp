@@ -1,4 +1,5 @@
-// The pedals: press counts from the buttons, eased steering, and the brake-to-reverse switch.
+// The pedals: press counts from the buttons, eased steering, and the brake-to-reverse switch. A
+// press or release reaches the bike at once, so the physics step of the same frame rides on it.
 #include "kits/bike/bike_pedals.h"
 
 #include "engine/core/object.h"
@@ -32,27 +33,35 @@ BikeController* BikePedals::driven() const {
 
 void BikePedals::ThrottleDown() {
     ++m_throttle;
+    apply(0);
 }
 void BikePedals::ThrottleUp() {
     release(m_throttle);
+    apply(0);
 }
 void BikePedals::BrakeDown() {
     ++m_brake;
+    apply(0);
 }
 void BikePedals::BrakeUp() {
     release(m_brake);
+    apply(0);
 }
 void BikePedals::LeftDown() {
     ++m_left;
+    apply(0);
 }
 void BikePedals::LeftUp() {
     release(m_left);
+    apply(0);
 }
 void BikePedals::RightDown() {
     ++m_right;
+    apply(0);
 }
 void BikePedals::RightUp() {
     release(m_right);
+    apply(0);
 }
 
 void BikePedals::HandBrakeDown() {
@@ -67,10 +76,13 @@ void BikePedals::HandBrakeUp() {
     if (BikeController* b = driven()) b->brake = false;
 }
 
-void BikePedals::update() {
+void BikePedals::fixedUpdate() {
+    apply(engine::time().deltaTime);
+}
+
+void BikePedals::apply(float dt) {
     BikeController* b = driven();
     if (!b) return;
-    const float dt = engine::time().deltaTime;
 
     // Steering eases towards the held side; letting go (or holding both) eases back to centre.
     const float wanted = static_cast<float>((m_right > 0) - (m_left > 0));

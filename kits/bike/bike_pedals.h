@@ -1,6 +1,7 @@
 // The on-screen pedals: what the throttle, brake, steering and hand-brake buttons press. Buttons
-// call the press and release operations; each frame the pedals turn what is held into the bike's
-// inputs, easing the steering in and out as a rider's hands would.
+// call the press and release operations, which reach the bike at once; every physics step the
+// pedals turn what is held into the bike's inputs, easing the steering in and out as a rider's
+// hands would.
 #pragma once
 
 #include "engine/core/component.h"
@@ -45,11 +46,14 @@ public:
     float steer() const { return m_steer; }
     BikeController* driven() const;
 
-    void update() override;
+    void fixedUpdate() override;
 
     static void describe(engine::TypeBuilder<BikePedals>& t);
 
 private:
+    /// Writes what is held into the bike's inputs, the steering eased over `dt` seconds.
+    void apply(float dt);
+
     int m_throttle = 0, m_brake = 0, m_left = 0, m_right = 0, m_handBrake = 0;
     float m_steer = 0;
     bool m_pedalHeld = false; // the pedals wrote acceleration last frame
