@@ -15,6 +15,8 @@ namespace {
 constexpr float kRollingResistance = 0.01f; // of the load
 // A spinning or locked tyre slides, and sliding rubber holds less than rolling rubber.
 constexpr float kSlidingGrip = 0.8f;
+// Contact normals further than this (cosine) from the wheel's up are an edge, not the road.
+constexpr float kSteepestGround = 0.7f;
 // Below this rolling speed (m/s) a braked wheel holds the vehicle still rather than locking.
 constexpr float kLockSpeed = 1.0f;
 } // namespace
@@ -61,7 +63,9 @@ void WheelCollider::probe(PhysicsWorld& physics, Rigidbody& body, int wheelsOnBo
     }
     m_hitDistance = hit->distance;
     m_groundBody = hit->rigidbody;
-    const Vec3 n = hit->normal;
+    // A ray that catches the edge of a kerb or a step reports the edge's side as the ground:
+    // the tyre rides onto it, pushed along its own suspension, not thrown back off it.
+    const Vec3 n = dot(hit->normal, up) < kSteepestGround ? up : hit->normal;
     // The spring pushes along the ground's normal, so a parked car on flat ground never creeps.
     // Spring and damper are capped by the mass this wheel's share of the body meets: every wheel
     // pushes at once, and together they must not throw the body past rest in one step.

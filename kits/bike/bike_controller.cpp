@@ -139,7 +139,7 @@ bool BikeController::validate() {
     m_checked = true;
     const engine::Rigidbody* rb = rigidbody();
     const char* field = nullptr;
-    if (!rb || !(rb->mass > 0))
+    if (rb && !(rb->mass > 0))
         field = "mass";
     else if (!(power > 0))
         field = "power";
