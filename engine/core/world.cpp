@@ -22,6 +22,8 @@
 
 namespace engine {
 namespace {
+// Physics steps one frame may run, however long it took.
+constexpr int kMaxPhysicsSteps = 4;
 World* g_current = nullptr;
 World* g_lastCreated = nullptr;
 Time g_noWorldTime;
@@ -496,6 +498,13 @@ void World::stepPhysics() {
     double frameTime = m_time.time;
     double stepTime = frameTime - m_physicsAccumulator;
     const float step = m_time.fixedDeltaTime;
+    // A slow frame runs at most kMaxPhysicsSteps steps and lets the rest of its time go: the game
+    // runs slower for a moment rather than spending the next frame catching up, and the next.
+    const double most = kMaxPhysicsSteps * static_cast<double>(step);
+    if (m_physicsAccumulator > most) {
+        stepTime += m_physicsAccumulator - most;
+        m_physicsAccumulator = most;
+    }
     while (m_physicsAccumulator >= step - 1e-7) {
         m_physicsAccumulator -= step;
         stepTime += step;

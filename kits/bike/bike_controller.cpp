@@ -39,6 +39,8 @@ constexpr float kLimiterShare = 0.04f;
 // The steering always keeps at least this share of the tyres' cornering grip (a grip share of its
 // longitudinal use).
 constexpr float kMostSpent = 0.9f;
+// The throttle opens fully in 1 / this seconds.
+constexpr float kThrottleRise = 4;
 // Reverse pulls with this share of first gear.
 constexpr float kReversePull = 0.3f;
 
@@ -239,6 +241,11 @@ void BikeController::drive(engine::Rigidbody& rb) {
     const float top = std::max(topSpeed / 3.6f, 0.1f);
     const float back = std::max(reverseSpeed / 3.6f, 0.0f);
     const float vf = forwardSpeed;
+    // The engine takes a moment to pull fully (the revs and the clutch), which lets the weight
+    // settle onto the rear before the full drive arrives; closing the throttle is instant.
+    const float wanted = throttle > 0 && !brake ? throttle : 0.0f;
+    m_open =
+        wanted > m_open ? std::min(wanted, m_open + kThrottleRise * world().time().fixedDeltaTime) : wanted;
 
     // Grip the tyres spend braking or driving is not there to corner with (the friction circle):
     // the steering asks only for what is left, so a rider braking into a bend runs a little wide
@@ -263,7 +270,7 @@ void BikeController::drive(engine::Rigidbody& rb) {
             motor =
                 -throttle * pull * radius * std::clamp((back + vf) / std::max(back * 0.2f, 0.1f), 0.0f, 1.0f);
     } else if (throttle > 0) {
-        motor = throttle * driveForce(vf) * radius;
+        motor = m_open * driveForce(vf) * radius;
     } else if (throttle < 0) {
         frontBrake = -throttle * brakeTorque;
         rearBrake = -throttle * brakeTorque * rearBrakeShare;

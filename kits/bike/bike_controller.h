@@ -137,6 +137,7 @@ private:
     bool m_valid = true;
     bool m_checked = false;
     float m_wheelSpin = 0; // degrees
+    float m_open = 0;      // how far the engine has opened up to the throttle, 0..1
     // Authored poses of the leaning and spinning children, which the look is added onto.
     engine::Quat m_leanBase, m_frontBase, m_rearBase;
     engine::Vec3 m_frontBasePosition, m_rearBasePosition;

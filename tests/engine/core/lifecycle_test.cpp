@@ -194,8 +194,12 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
     EXPECT_FLOAT_EQ(world.time().deltaTime, 0.0f);
     EXPECT_GT(world.time().unscaledDeltaTime, 0.0f);
     world.time().timeScale = 2;
-    frame(0.1);
-    EXPECT_EQ(c->fixed, 15);
+    frame(0.03);
+    EXPECT_EQ(c->fixed, 8);
+    frame(0.1); // 10 steps' worth: a slow frame runs 4 and lets the rest go
+    EXPECT_EQ(c->fixed, 12);
+    frame(0.01);
+    EXPECT_EQ(c->fixed, 13) << "no backlog left for the next frame";
     frame(5.0); // real frame time is capped at 1/3 s
     EXPECT_NEAR(world.time().unscaledDeltaTime, 1.0 / 3.0, 1e-6);
 }
