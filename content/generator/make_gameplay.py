@@ -100,8 +100,8 @@ BIKES = [
 # coefficient) and mass with its rider (kg). The pricier a bike of its group, the quicker it is.
 FIGURES = ("topSpeed", "power", "brakeTorque", "grip", "mass")
 BIKE_RECORDS = [
-    (70, 7, 200, 0.95, 190),   # Scooter
-    (80, 9, 230, 1.0, 200),    # Commuter
+    (70, 7, 240, 0.95, 190),   # Scooter
+    (80, 9, 260, 1.0, 200),    # Commuter
     (88, 11, 260, 1.0, 205),   # Courier
     (96, 14, 290, 1.05, 215),  # Patrol
     (105, 17, 320, 1.05, 230),  # Tourer

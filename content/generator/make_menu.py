@@ -14,7 +14,8 @@ from scene_kit import button as kit_button  # noqa: E402
 from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 from scene_kit import device_object  # noqa: E402
-from make_gameplay import BIKES, bike_model  # noqa: E402
+from make_gameplay import BIKES, bike_model, bike_record  # noqa: E402
+import math  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
@@ -334,8 +335,8 @@ def bike_screen():
                 rect([0, 0], [0, 0], [24 + j * 128, 0], [120, 84]), {"type": "Image", "color": "#1F2937"},
                 {"type": "Button", "onClick": [call(f"/Canvas/BikeSelection/Groups/{gname}/Bike{i:02d}", "CarInfoScript", "ShowCar")]},
                 {"type": "CarInfoScript", "vehicleType": g, "carIndx": i, "price": PRICES[i],
-                 "control": r1(0.45 + 0.1 * j), "brake": r1(0.5 + 0.08 * j), "speed": r1(0.35 + 0.12 * j + 0.05 * g),
-                 "Acc": r1(0.4 + 0.1 * j), "MaxPower": r1(0.3 + 0.13 * j + 0.04 * g)}],
+                 "control": bike_bars(i)["control"], "brake": bike_bars(i)["brake"], "speed": bike_bars(i)["speed"],
+                 "Acc": bike_bars(i)["power"], "MaxPower": bike_bars(i)["power"]}],
                 children=[label("Name", BIKE_NAMES[i], 20),
                           image("Outline", rect([0, 0], [0, 0], [0, 78], [120, 6]), GOLD, active=False),
                           lock_mark(rect([1, 0], [1, 0], [-4, 4], [34, 34]))]))
@@ -747,11 +748,64 @@ def showroom_rider():
 
 # The follow point sits at the height of each bike's box centre, where the orbit camera aims.
 SHOWROOM_BOX = {"center": [0, 0.55, 0], "size": [0.6, 1.1, 2.0]}
-# The card's values per bike: speed, control, brake and fuel, from the bike screen's figures.
+# The bars of the bike screen and the showroom card, from each bike's record on one scale across
+# all fifteen: what the bike does when ridden (top speed, the time to 50 km/h, the distance to stop
+# from 50 km/h, how tight it turns at 30 km/h) and its tyres' grip. The weakest bike shows a quarter
+# bar, the best a full one.
+G = 9.81
+
+
+def zero_to_fifty(r):
+    """Seconds from rest to 50 km/h at full throttle, as the bike controller's engine pulls: every
+    gear's force at the rear tyre, up to what the tyre holds with the weight moved onto it."""
+    top, v, t, opened = r["topSpeed"] / 3.6, 0.0, 0.0, 0.0
+    while v < 50 / 3.6 and t < 30:
+        opened = min(1.0, opened + 4 * 0.02)
+        share = v / top
+        gear = min(5, int(share * 5) + 1)
+        revs = min(1.0, max(0.0, share * 5 - (gear - 1)))
+        force = opened * r["power"] * 1000 / top * (5 / gear) * (0.85 + 0.15 * math.sin(math.pi * revs))
+        # The rear tyre's load grows as the weight moves back, the more the better it grips (fitted
+        # to the bikes as ridden).
+        holds = 0.7 * r["grip"] ** 2 * G * r["mass"]
+        force = force if force <= holds else 0.8 * holds
+        v += (force - 0.3 * v * v) / r["mass"] * 0.02
+        t += 0.02
+    return t
+
+
+def braking_distance(r):
+    """Metres to stop from 50 km/h on the foot brake: the brakes' torque, up to the tyres' grip."""
+    decel = min(r["brakeTorque"] * 1.3 / 0.33 / r["mass"], r["grip"] * G)
+    return (50 / 3.6) ** 2 / (2 * decel)
+
+
+def turning_radius(r):
+    """Metres of the tightest arc at 30 km/h: the steering asks the tyres for their cornering share."""
+    return (30 / 3.6) ** 2 / (r["cornering"] * r["grip"] * G)
+
+
+def bar_scale(values):
+    lo, hi = min(values), max(values)
+    return [r1(0.25 + 0.75 * (x - lo) / (hi - lo)) if hi > lo else 1.0 for x in values]
+
+
+RECORDS = [bike_record(i) for i in range(len(BIKES))]
+BARS = list(zip(*[bar_scale([f(r) for r in RECORDS]) for f in (
+    lambda r: r["topSpeed"], lambda r: 1 / zero_to_fifty(r), lambda r: 1 / braking_distance(r),
+    lambda r: 1 / turning_radius(r), lambda r: r["grip"])]))
+
+
+def bike_bars(i):
+    speed, power, brake, control, grip = BARS[i]
+    return {"speed": speed, "power": power, "brake": brake, "control": control, "grip": grip}
+
+
+# The card's values per bike: speed, control, brake, and the tyres' grip in the slot the card
+# calls fuel (it shows the GRIP bar).
 def showroom_stats(i):
-    g, j = divmod(i, 5)
-    return {"speed": r1(0.35 + 0.12 * j + 0.05 * g), "control": r1(0.45 + 0.1 * j), "brake": r1(0.5 + 0.08 * j),
-            "fuel": r1(0.9 - 0.1 * j - 0.05 * g)}
+    b = bike_bars(i)
+    return {"speed": b["speed"], "control": b["control"], "brake": b["brake"], "fuel": b["grip"]}
 
 
 def showroom_bike(i):
@@ -769,7 +823,7 @@ def showroom_controls():
     card = obj("ShowroomCard", comps=[rect([1, 1], [1, 1], [-24, -100], [324, 226]), {"type": "Image", "color": DARK}],
                children=[label("Heading", "ON SHOW", 24, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 8], [260, 36])),
                          stat_bar("Speed", "SPEED", 48, "showSpeed"), stat_bar("Control", "CONTROL", 92, "showControl"),
-                         stat_bar("Brake", "BRAKE", 136, "showBrake"), stat_bar("Fuel", "FUEL", 180, "showFuel")])
+                         stat_bar("Brake", "BRAKE", 136, "showBrake"), stat_bar("Grip", "GRIP", 180, "showFuel")])
     nxt = button("NextBike", ">", rect([1, 1], [1, 1], [-24, -342], [96, 80]), GREY,
                  [call("/Showroom", "EnvManager", "NextBike")], 44)
     return [card, nxt]
