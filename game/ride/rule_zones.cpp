@@ -9,6 +9,9 @@
 #include "engine/physics/rigidbody.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/ride_calls.h"
+#include "kits/bike/bike_controller.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -24,8 +27,43 @@ void CheckTrafficLights::onCreate() {
     instance = this;
 }
 
+void CheckTrafficLights::fixedUpdate() {
+    const bool yellowNow = yellow && yellow->activeInHierarchy();
+    if (green && green->activeInHierarchy()) m_committed = false;
+    if (yellowNow && !m_wasYellow) {
+        // The moment it turns: could the bike still stop before the zone?
+        GameManger* manager = GameManger::instance.get();
+        const kits::bike::BikeController* bike = manager ? manager->selectedBikeController() : nullptr;
+        if (bike && bike->object().activeInHierarchy()) {
+            const engine::Rigidbody* rb = bike->rigidbody();
+            const float v = rb ? engine::dot(rb->velocity(), bike->object().forward()) : 0.0f;
+            const float stopping = v > 0 ? v * v / (2 * std::max(bike->maxBraking(), 0.1f)) : 0.0f;
+            m_committed = stopping >= distanceTo(bike->object().position());
+        }
+    }
+    m_wasYellow = yellowNow;
+}
+
+float CheckTrafficLights::distanceTo(engine::Vec3 point) const {
+    const auto* box = getComponent<engine::BoxCollider>();
+    if (!box) return 0;
+    const engine::Vec3 local = object().inverseTransformPoint(point) - box->center;
+    const engine::Vec3 half = box->size * 0.5f;
+    const engine::Vec3 inside{std::clamp(local.x, -half.x, half.x), local.y,
+                              std::clamp(local.z, -half.z, half.z)};
+    const engine::Vec3 gap =
+        object().transformPoint(local + box->center) - object().transformPoint(inside + box->center);
+    return engine::length(engine::Vec3{gap.x, 0, gap.z});
+}
+
 void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
+    if (m_committed) {
+        // Caught by the yellow with no room to stop: through, and no fault.
+        m_committed = false;
+        notFollowed = false;
+        return;
+    }
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
         if (GameManger* manager = GameManger::instance.get())

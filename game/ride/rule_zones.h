@@ -11,7 +11,9 @@
 
 namespace game {
 
-/// Judges the light when the bike leaves the crossing.
+/// Judges the light when the bike leaves the crossing. A light that turned yellow when the bike
+/// could no longer stop before the zone (its braking distance at its speed longer than its
+/// distance to the zone) lets it through until it has left or the light is green again.
 class CheckTrafficLights : public engine::Component {
 public:
     /// The last created traffic light.
@@ -24,9 +26,17 @@ public:
     bool notFollowed = false;
 
     void onCreate() override;
+    void fixedUpdate() override;
     void onTriggerExit(engine::Collider& other) override;
 
     static void describe(engine::TypeBuilder<CheckTrafficLights>& t);
+
+private:
+    /// Metres from `point` to this zone's box across the ground (0 inside it).
+    float distanceTo(engine::Vec3 point) const;
+
+    bool m_wasYellow = false;
+    bool m_committed = false; // caught by the yellow too close to stop
 };
 
 /// Clears its stopper, and itself, as soon as the bike is inside.

@@ -188,6 +188,33 @@ TEST_F(SmallZoneTest, TrafficLightJudgesTheLampWhenTheBikeLeaves) {
     EXPECT_FALSE(light->notFollowed);
 }
 
+// A yellow light is broken only by a bike that could have stopped before the zone when it turned.
+TEST_F(SmallZoneTest, AYellowIsBrokenOnlyByABikeThatCouldHaveStopped) {
+    struct Case {
+        float speed, distance;
+        bool broken;
+    };
+    // The bike's full braking here is 1 g: 20 m/s stops in about 20 m, 5 m/s in 1.3 m.
+    for (const Case c : {Case{20, 10, false}, Case{20, 40, true}, Case{5, 3, true}, Case{12, 0, false}}) {
+        SceneObject* zone = world.createObject("Lights");
+        zone->addComponent<BoxCollider>()->size = {5.5f, 4, 4};
+        auto* light = zone->addComponent<game::CheckTrafficLights>();
+        light->green = world.createObject("Green");
+        light->yellow = world.createObject("Yellow");
+        light->yellow->setActive(false);
+        bikeObject(0)->setPosition({0, 0, -2 - c.distance});
+        bodyOf(0)->isKinematic = false;
+        bodyOf(0)->setVelocity({0, 0, c.speed});
+        frames(2);
+        light->green->setActive(false);
+        light->yellow->setActive(true);
+        frames(2);
+        light->onTriggerExit(*bikeCollider);
+        EXPECT_EQ(light->notFollowed, c.broken) << c.speed << " m/s, " << c.distance << " m off";
+        zone->setActive(false);
+    }
+}
+
 TEST_F(SmallZoneTest, StopPointClearsItselfAndItsStopper) {
     SceneObject* stop = world.createObject("Stop");
     auto* point = stop->addComponent<game::StopPoint>();
