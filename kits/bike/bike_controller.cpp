@@ -39,6 +39,15 @@ constexpr float kLimiterShare = 0.04f;
 // The steering always keeps at least this share of the tyres' cornering grip (a grip share of its
 // longitudinal use).
 constexpr float kMostSpent = 0.9f;
+// The yaw the body may run from the front wheel's arc before the rider catches it (a share of the
+// arc's, at least the floor in rad/s), and how quickly the excess is caught, per second.
+constexpr float kYawSlack = 0.25f;
+constexpr float kYawFloor = 0.15f;
+constexpr float kYawCatch = 10;
+// Past this share of the rear's grip spent cornering, traction control holds the drive within
+// this share of what is left.
+constexpr float kTractionSide = 0.2f;
+constexpr float kTractionShare = 0.9f;
 // The throttle opens fully in 1 / this seconds.
 constexpr float kThrottleRise = 4;
 // Reverse pulls with this share of first gear.
@@ -271,6 +280,16 @@ void BikeController::drive(engine::Rigidbody& rb) {
                 -throttle * pull * radius * std::clamp((back + vf) / std::max(back * 0.2f, 0.1f), 0.0f, 1.0f);
     } else if (throttle > 0) {
         motor = m_open * driveForce(vf) * radius;
+        // Traction control, the rider's feel for the rear: leaning into a bend it never opens
+        // the throttle past what the rear tyre holds beside the cornering (on the straight a
+        // strong bike may still spin it up).
+        engine::WheelHit hit;
+        const vehicle::WheelState& tyre = wheels().size() > 1 ? wheels()[1] : vehicle::WheelState{};
+        const float side = std::fabs(tyre.sidewaysSlip);
+        if (side > kTractionSide && rear->getGroundHit(hit)) {
+            const float left = std::sqrt(std::max(0.0f, 1 - std::min(side, 1.0f) * std::min(side, 1.0f)));
+            motor = std::min(motor, kTractionShare * left * grip * hit.force * radius);
+        }
     } else if (throttle < 0) {
         frontBrake = -throttle * brakeTorque;
         rearBrake = -throttle * brakeTorque * rearBrakeShare;
@@ -307,6 +326,21 @@ void BikeController::assist(engine::Rigidbody& rb, float step) {
     if (engine::length(upright) > 0) hold(forward, angleAbout(up, upright, forward), kBalance);
 
     const Vec3 right = o.right();
+    const engine::WheelCollider* steered = frontTyre.get();
+    if (grounded && steered) {
+        // The rider catches a slide: the body's yaw is drawn towards the arc the front wheel
+        // points along, so a tyre past its grip slides and smokes but the bike does not spin.
+        const float want = forwardSpeed * std::tan(steered->steerAngle * engine::kDeg2Rad) / wheelBase();
+        const Vec3 upAxis = o.up();
+        const float yaw = engine::dot(spin, upAxis);
+        const float excess = yaw - want;
+        const float allowed = kYawSlack * std::max(std::fabs(want), kYawFloor);
+        if (std::fabs(excess) > allowed) {
+            const float over = excess - std::copysign(allowed, excess);
+            rb.addTorque(upAxis * (-over * std::min(kYawCatch * step, 1.0f)),
+                         engine::ForceMode::VelocityChange);
+        }
+    }
     if (grounded) {
         // On the road the springs pitch the body as the weight moves; past a few degrees from
         // the road under the tyres (a wheelie, a stoppie) the rider holds it down.
