@@ -48,6 +48,8 @@ constexpr float kYawCatch = 10;
 // this share of what is left.
 constexpr float kTractionSide = 0.2f;
 constexpr float kTractionShare = 0.9f;
+// The front brake builds to full in 1 / this seconds.
+constexpr float kBrakeRise = 5;
 // The throttle opens fully in 1 / this seconds.
 constexpr float kThrottleRise = 4;
 // Reverse pulls with this share of first gear.
@@ -298,9 +300,15 @@ void BikeController::drive(engine::Rigidbody& rb) {
     }
     // Never much faster than the gearing allows, even downhill: the engine holds the bike back.
     if (vf > top) rearBrake += (vf - top) * mass * radius;
+    // The front brake's pressure builds over a moment, as the weight moves onto the front tyre;
+    // letting go is instant.
+    m_frontPressure =
+        frontBrake > m_frontPressure
+            ? std::min(frontBrake, m_frontPressure + kBrakeRise * brakeTorque * world().time().fixedDeltaTime)
+            : frontBrake;
     rear->motorTorque = motor;
     front->motorTorque = 0;
-    front->brakeTorque = frontBrake;
+    front->brakeTorque = m_frontPressure;
     rear->brakeTorque = rearBrake;
 }
 

@@ -57,7 +57,7 @@ public:
     // ---- the bike's record ----
     float topSpeed = 90;          ///< km/h, where the engine runs out of revs in top gear
     float reverseSpeed = 12;      ///< km/h
-    float power = 15;             ///< kW at the rear wheel, the peak of every gear
+    float power = 6;              ///< kW at the rear wheel, the peak of every gear
     float brakeTorque = 420;      ///< N·m on the front wheel at full foot brake
     float rearBrakeShare = 0.3f;  ///< the rear brake's torque as a share of the front's
     float handBrakeTorque = 2000; ///< N·m on the rear wheel, enough to lock it
@@ -136,8 +136,9 @@ private:
 
     bool m_valid = true;
     bool m_checked = false;
-    float m_wheelSpin = 0; // degrees
-    float m_open = 0;      // how far the engine has opened up to the throttle, 0..1
+    float m_wheelSpin = 0;     // degrees
+    float m_open = 0;          // how far the engine has opened up to the throttle, 0..1
+    float m_frontPressure = 0; // N·m the front brake has built up to
     // Authored poses of the leaning and spinning children, which the look is added onto.
     engine::Quat m_leanBase, m_frontBase, m_rearBase;
     engine::Vec3 m_frontBasePosition, m_rearBasePosition;
