@@ -1,13 +1,24 @@
 // The race manager's frame: the checkpoint and position steps, the standings list, the lap clock and
 // the minimap markers, for the real field of six and a generated field of a hundred spread round a
-// sixteen-waypoint loop, each rider moving on a little every frame, with labels and markers.
+// sixteen-waypoint loop, each rider moving on a little every frame, with labels and markers. And
+// the riding itself: fields of 6 and 100 computer riders on their tyres round a flat loop, a whole
+// frame of their logic and physics.
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/render/components.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/graphics.h"
 #include "game/race/register_race_types.h"
 #include "game/race/scps_manager.h"
+#include "kits/bike/bike_controller.h"
+#include "kits/bike/bike_types.h"
+#include "kits/vehicle/vehicle_types.h"
+#include "kits/vehicle/waypoint_driver.h"
+#include "kits/vehicle/waypoint_route.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,5 +105,66 @@ void BM_RaceStandingsFrame(benchmark::State& state) {
     engine::PreferenceStore::setCurrent(nullptr);
 }
 BENCHMARK(BM_RaceStandingsFrame)->Arg(6)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+/// Riders on a 400 m square loop of flat road, two abreast, 8 m apart, each a bike on two tyres.
+struct RidingField {
+    engine::World world;
+
+    explicit RidingField(int count) {
+        kits::registerBikeTypes();
+        kits::registerVehicleTypes();
+        world.addSystem(std::make_unique<engine::PhysicsWorld>());
+        for (int ix = -1; ix <= 1; ++ix)
+            for (int iz = -1; iz <= 1; ++iz) {
+                engine::SceneObject* tile = world.createObject("Ground");
+                tile->setPosition({ix * 300.0f, -0.5f, iz * 300.0f});
+                tile->addComponent<engine::BoxCollider>()->size = {300, 1, 300};
+            }
+        auto* route = world.createObject("Loop")->addComponent<kits::vehicle::WaypointRoute>();
+        for (engine::Vec3 p : {engine::Vec3{-200, 0, -200}, {-200, 0, 200}, {200, 0, 200}, {200, 0, -200}}) {
+            engine::SceneObject* w = world.createObject("Waypoint", &route->object());
+            w->setPosition(p);
+            route->waypoints.push_back(w);
+        }
+        for (int i = 0; i < count; ++i) {
+            engine::SceneObject* o = world.createObject("Rider" + std::to_string(i));
+            o->setPosition(
+                {-200.0f + (i % 2 == 0 ? -2.0f : 2.0f), 0, -190.0f + 8.0f * static_cast<float>(i / 2)});
+            o->addComponent<engine::Rigidbody>()->mass = 200;
+            auto* capsule = o->addComponent<engine::CapsuleCollider>();
+            capsule->radius = 0.3f;
+            capsule->height = 1.8f;
+            capsule->direction = 2;
+            capsule->center = {0, 0.7f, 0};
+            for (float z : {0.7f, -0.7f}) {
+                engine::SceneObject* t = world.createObject("Tyre", o);
+                t->setLocalPosition({0, 0, z});
+                auto* tyre = t->addComponent<engine::WheelCollider>();
+                tyre->center = {0, 0.5f, 0};
+                tyre->radius = 0.33f;
+                tyre->suspensionDistance = 0.25f;
+            }
+            auto* bike = o->addComponent<kits::bike::BikeController>();
+            bike->power = 20;
+            bike->topSpeed = 110;
+            auto* driver = o->addComponent<kits::vehicle::WaypointDriver>();
+            driver->route = route;
+            driver->currentWaypoint = 1;
+        }
+        for (int i = 0; i < 300; ++i) // off the grid and spread out
+            world.runFrame(1.0 / 60);
+    }
+};
+
+void BM_RidersOnTheirTyresFrame(benchmark::State& state) {
+    RidingField field(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        field.world.runFrame(1.0 / 60);
+}
+BENCHMARK(BM_RidersOnTheirTyresFrame)->Arg(6)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
