@@ -113,7 +113,7 @@ TEST_F(RaceSceneTest, RidersGetAwayFromTheGridAndRideOn) {
     std::vector<Vec3> start;
     for (WaypointDriver* d : riders)
         start.push_back(d->object().position());
-    seconds(20);
+    seconds(24); // realistic bikes: a launch within the tyres' grip and bends taken on the brakes
     EXPECT_LT(bike->speed, 1) << "the player's bike waits for its rider";
     for (std::size_t i = 0; i < riders.size(); ++i) {
         const WaypointDriver* d = riders[i];

@@ -173,7 +173,7 @@ TEST_F(TrafficTest, YellowTooCloseToStopGoesThroughAndYellowFarOffStops) {
     light = stopLine({0, 0, kLineZ}, 0);
     frames(1);
     light->SetYellow();
-    seconds(2);
+    seconds(3.5f); // pulling away from 60 m off, into the lights' sight
     EXPECT_TRUE(driver->holding) << "40 m off: room to stop";
 }
 

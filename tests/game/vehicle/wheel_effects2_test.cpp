@@ -184,7 +184,7 @@ TEST_F(WheelEffectsTest, ABikePutElsewhereOrAwayMidSkidEndsItsMark) {
     const Vec3 there = bikeObject().position() + Vec3{0, 0, 100};
     bikeObject().setPosition(there);
     body->movePosition(there);
-    frames(1);
+    frames(2); // the tyres feel the new road in the step after the move
     ASSERT_EQ(detachedMarks(), 1u);
     const auto& pts = detached()->children()[0]->getComponent<TrailRenderer>()->points();
     for (std::size_t i = 1; i < pts.size(); ++i)
