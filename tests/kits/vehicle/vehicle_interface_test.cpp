@@ -171,7 +171,7 @@ class SlideTest : public VehicleTest, public ::testing::WithParamInterface<Slide
 
 TEST_P(SlideTest, LosingGripSmokesSquealsOnceAndEndsWhenGripReturns) {
     const Slide how = GetParam();
-    rideUpTo(how == Slide::SharpTurn ? 85 : 60);
+    rideUpTo(60);
     ASSERT_EQ(vehicle->slideCount, 0) << "plain riding keeps its grip";
     ASSERT_EQ(frontFx->smoke + rearFx->smoke, 0);
     switch (how) {
