@@ -920,8 +920,8 @@ TRAFFIC_LOOPS = [
 ]
 CAR_COLOURS = ["#C0392B", "#2E86DE", "#F4F4F0", "#27AE60", "#8E44AD", "#F1C40F", "#34495E"]
 TRAFFIC_HANDLING = {
-    "car": dict(mass=1100, topSpeed=50, power=40, brakeTorque=1100, grip=0.9, maxLean=0, maxSteerAngle=30),
-    "scooter": dict(mass=180, topSpeed=45, power=6, brakeTorque=200, grip=0.95, maxLean=25),
+    "car": dict(mass=1100, topSpeed=50, power=40, brakeTorque=2400, grip=0.9, maxLean=0, maxSteerAngle=30),
+    "scooter": dict(mass=180, topSpeed=45, power=6, brakeTorque=260, grip=0.95, maxLean=25),
 }
 
 
