@@ -181,7 +181,10 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
     auto* physics = world().system<engine::PhysicsWorld>();
     const float step = world().time().fixedDeltaTime;
     if (!physics) return std::numeric_limits<float>::infinity();
-    const float range = followGap + std::fabs(speed) * followTime + 6;
+    // It looks as far ahead as it needs to stop on its planned braking, and then some.
+    const VehicleController* v = vehicle.get();
+    const float braking = v ? brakingPlan(*v) : std::max(plannedBraking, 0.5f);
+    const float range = followGap + std::fabs(speed) * followTime + speed * speed / (2 * braking) + 6;
     engine::RaycastFilter filter;
     filter.ignore = &object();
     const Vec3 eye = position + Vec3::up() * kEyeHeight;
@@ -201,7 +204,10 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
     m_clearTime = 0;
     const float theirs = engine::dot(nearest->rigidbody->velocity(), direction);
     const float keep = followGap + std::max(theirs, 0.0f) * followTime;
-    const float allowed = std::max(theirs + (nearest->distance - keep) / std::max(followTime, 0.1f), 0.0f);
+    const float room = nearest->distance - keep;
+    const float allowed = std::max(
+        theirs + std::min(room / std::max(followTime, 0.1f), std::sqrt(2 * braking * std::max(room, 0.0f))),
+        0.0f);
     // Held up: pull out to the side away from them, once it may.
     const float where = engine::dot(nearest->point - position, side);
     const float out = m_mayPass ? (where >= 0 ? -passWidth : passWidth) : 0.0f;
