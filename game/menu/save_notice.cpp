@@ -7,7 +7,12 @@
 namespace game {
 
 void SaveNotice::onCreate() {
-    ride::show(notice, prefs().readOnly());
+    update();
+}
+
+// Also while saving fails (a full disk, failing I/O), and gone again once a write reaches the file.
+void SaveNotice::update() {
+    ride::show(notice, prefs().readOnly() || prefs().savingFails());
 }
 
 void SaveNotice::describe(engine::TypeBuilder<SaveNotice>& t) {
