@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
         kits::ads::AdAgent::shared().setProvider(house ? kits::ads::AdProvider::House
                                                        : kits::ads::AdProvider::None);
     };
-    game.checkSaveEntry = game::checkSaveEntry;
+    game.checkSave = game::checkSave;
     return engine::runApplication(argc, argv, game);
 }

@@ -181,7 +181,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     if (!cl->exportSave.empty() || !cl->importSave.empty()) {
         const bool exporting = !cl->exportSave.empty();
         const bool done = exporting ? exportSave(prefs, cl->exportSave, error)
-                                    : importSave(prefs, cl->importSave, game.checkSaveEntry, error);
+                                    : importSave(prefs, cl->importSave, game.checkSave, error);
         if (!done) {
             std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
             return 2;

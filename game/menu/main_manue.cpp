@@ -92,19 +92,26 @@ void MainManue::onCreate() {
 void MainManue::onStart() {
     ads().loadInterstitial();
     if (prefs().getInt("First") == 0) {
-        // One save, so a crash can never leave "First" written without the starting coins.
+        // One save, so a crash can never leave "First" written without the starting coins. A key that
+        // holds a value already (a save whose "First" was lost) keeps it: progress is never reset.
         auto saving = prefs().group();
+        const auto start = [](const char* key, int value) {
+            if (!prefs().hasKey(key)) prefs().setInt(key, value);
+        };
+        const auto startVolume = [](const char* key) {
+            if (!prefs().hasKey(key)) prefs().setFloat(key, 1.0f);
+        };
         // The order is part of the save format's history; keep it.
-        prefs().setInt("RulesLevel", 0);
-        prefs().setInt("StuntLevel", 0);
-        prefs().setInt("CheckPointLvl", 0);
-        prefs().setInt("SpeedCheck", 1);
-        prefs().setInt("SelectedChar", 0);
+        start("RulesLevel", 0);
+        start("StuntLevel", 0);
+        start("CheckPointLvl", 0);
+        start("SpeedCheck", 1);
+        start("SelectedChar", 0);
         prefs().setInt("First", 1);
-        prefs().setFloat("Sound", 1.0f);
-        prefs().setFloat("Music", 1.0f);
-        prefs().setInt("Coins", 500);
-        prefs().setInt("SelectedMode", 1);
+        startVolume("Sound");
+        startVolume("Music");
+        start("Coins", 500);
+        start("SelectedMode", 1);
     }
     GameConstants::freemode = 0;
     isMainMenuOn = true;
