@@ -160,20 +160,35 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 0;
     }
     log::setVerbose(cl->verbose);
+    std::filesystem::path prefsDir =
+        cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
+    // Nothing the game writes may land on the save itself: the file, its journal or a backup.
+    for (const auto& [flag, file] : {std::pair{"--log-file", cl->logFile}, std::pair{"--export-save", cl->exportSave},
+                                     std::pair{"--audio-out", cl->audioOut}}) {
+        if (!file.empty() && PreferenceStore::isStoreFile(prefsDir, file)) {
+            std::fprintf(stderr, "%s: %s %s is the save's own file; choose another\n", game.name.c_str(), flag,
+                         file.c_str());
+            return 2;
+        }
+    }
     if (!cl->logFile.empty() && !log::setFile(cl->logFile)) {
         std::fprintf(stderr, "%s: cannot write the log file %s\n", game.name.c_str(), cl->logFile.c_str());
         return 2;
     }
 
     // The save store first: everything else may read it.
-    std::filesystem::path prefsDir =
-        cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
     std::filesystem::path contentDir =
         cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
     auto session = std::make_unique<Session>(prefsDir, contentDir);
     PreferenceStore& prefs = session->prefs;
     PreferenceStore::setCurrent(&prefs);
     prefs.setAfterCommit(browser::flushSaveFolder);
+    // The save tools work on a save on disk: one the store could not open is an error, not an empty save.
+    const bool saveTool = cl->dumpPrefs || !cl->exportSave.empty() || !cl->importSave.empty();
+    if (saveTool && !prefs.persistent() && !prefs.readOnly()) {
+        std::fprintf(stderr, "%s: the save in %s cannot be opened\n", game.name.c_str(), prefsDir.c_str());
+        return 2;
+    }
     if (cl->dumpPrefs) {
         std::cout << prefs.dumpJson() << "\n";
         return 0;
