@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <thread>
 
 namespace engine {
@@ -65,17 +66,29 @@ public:
     }
 };
 
-/// Frame times of a run, for --timings: what the benchmarks read.
+/// Frame times of a run, for --timings: what the benchmarks read. A fixed-size uniform sample of the
+/// frames (every frame while there are fewer than it holds), so a run of any length costs the same
+/// memory and the figures of a benchmark's run are exact.
 class FrameTimings {
 public:
+    FrameTimings() { m_ms.reserve(kSampleSize); }
     void add(std::chrono::steady_clock::duration d) {
         // The wall clock of the first frame on screen: a benchmark that noted when it started the
         // process subtracts it to get the time from exec to the first picture.
-        if (m_ms.empty())
+        if (m_frames == 0)
             m_firstShown =
                 std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
                     .count();
-        m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
+        const double ms = std::chrono::duration<double, std::milli>(d).count();
+        ++m_frames;
+        if (m_ms.size() < kSampleSize) {
+            m_ms.push_back(ms);
+        } else {
+            // Each of the frames so far stays in the sample with the same chance (reservoir sampling),
+            // drawn from a generator of its own so the game's random numbers are untouched.
+            const std::uint64_t slot = m_pick() % m_frames;
+            if (slot < kSampleSize) m_ms[slot] = ms;
+        }
     }
     /// GPU texture memory of the last frame drawn.
     void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
@@ -83,14 +96,16 @@ public:
         std::vector<double> v = m_ms;
         std::sort(v.begin(), v.end());
         auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
-        std::printf("frames: %zu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
-                    "%ld MB\n",
-                    v.size(), at(0.5), at(0.95), peakResidentMB());
+        std::printf(
+            "frames: %llu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
+            "%ld MB\n",
+            static_cast<unsigned long long>(m_frames), at(0.5), at(0.95), peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
         std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
     }
 
 private:
+    static constexpr std::size_t kSampleSize = 1 << 16; // 512 KB; longer than any benchmark's run
     static long peakResidentMB() {
         // VmHWM is the high-water mark of resident memory; Linux only, 0 elsewhere.
         std::ifstream status("/proc/self/status");
@@ -100,6 +115,8 @@ private:
         return 0;
     }
     std::vector<double> m_ms;
+    std::uint64_t m_frames = 0;
+    std::mt19937_64 m_pick{20261231};
     double m_firstShown = 0;
     long long m_textureBytes = 0;
 };
@@ -163,11 +180,12 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     std::filesystem::path prefsDir =
         cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
     // Nothing the game writes may land on the save itself: the file, its journal or a backup.
-    for (const auto& [flag, file] : {std::pair{"--log-file", cl->logFile}, std::pair{"--export-save", cl->exportSave},
-                                     std::pair{"--audio-out", cl->audioOut}}) {
+    for (const auto& [flag, file] :
+         {std::pair{"--log-file", cl->logFile}, std::pair{"--export-save", cl->exportSave},
+          std::pair{"--audio-out", cl->audioOut}}) {
         if (!file.empty() && PreferenceStore::isStoreFile(prefsDir, file)) {
-            std::fprintf(stderr, "%s: %s %s is the save's own file; choose another\n", game.name.c_str(), flag,
-                         file.c_str());
+            std::fprintf(stderr, "%s: %s %s is the save's own file; choose another\n", game.name.c_str(),
+                         flag, file.c_str());
             return 2;
         }
     }
@@ -421,7 +439,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         log::error(error);
         return 2;
     }
-    const long frames = cl->frames >= 0 ? cl->frames : (cl->headless ? 1 : -1);
+    const long frames = cl->frames >= 0 ? cl->frames : (cl->headless && !cl->soak ? 1 : -1);
     platform->runFrames([s = session.get(), timed, frames, done = 0L]() mutable {
         if (s->quit || (frames >= 0 && done >= frames)) return false;
         s->frame(timed);

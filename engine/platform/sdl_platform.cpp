@@ -387,6 +387,15 @@ void* SdlPlatform::glContext() const {
     return m_impl->context;
 }
 
+bool isKeyName(const std::string& name) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* pad = padButtonName(static_cast<Uint8>(b)); pad != nullptr && name == pad)
+            return true;
+    // SDL reads key names in any case; Input knows them by the lower-case name SDL gives back.
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    return key != SDLK_UNKNOWN && keyName(key) == name;
+}
+
 std::unique_ptr<Platform> makeSdlPlatform() {
     return std::make_unique<SdlPlatform>();
 }
