@@ -190,7 +190,7 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     if (verdict != "ok") {
         close();
         m_values.clear();
-        why = "integrity check: " + verdict;
+        why = integrityReason(verdict);
         return OpenResult::Damaged;
     }
 
@@ -254,7 +254,7 @@ bool PreferenceStore::openReadOnly(std::string& why) {
             run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable) == SQLITE_OK &&
             (hasTable == "0" || load(db, why));
         if (!good && why.empty()) why = db != nullptr ? sqlite3_errmsg(db) : "cannot open it";
-        if (!good && !verdict.empty() && verdict != "ok") why = "integrity check: " + verdict;
+        if (!good && !verdict.empty() && verdict != "ok") why = integrityReason(verdict);
         sqlite3_close_v2(db);
         if (good) {
             m_readOnly = true;

@@ -165,8 +165,11 @@ TEST_F(StoreFaultsTest, ASaveThatHoldsNoSaveIsDamageAndComesBackFromTheBackup) {
             EXPECT_EQ(store.getInt("Coins"), 700) << "the backup, not a fresh game";
             EXPECT_EQ(storetest::asideCopies(dir.path()).size(), 1u);
             int warnings = 0;
-            for (const auto& line : engine::log::lines())
-                if (line.find("prefs.db") != std::string::npos) ++warnings;
+            for (const auto& line : engine::log::lines()) {
+                if (line.find("prefs.db") == std::string::npos) continue;
+                ++warnings;
+                EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
+            }
             EXPECT_EQ(warnings, 1) << "one line for the damage and the restore";
         }
         PreferenceStore again(dir.path());
