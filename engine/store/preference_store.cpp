@@ -36,6 +36,7 @@ constexpr int kBusyTimeoutMs = 100;
 constexpr const char* kTypeNames[] = {"int", "float", "string"};
 constexpr const char* kTypeArticles[] = {"an int", "a float", "a string"};
 constexpr std::size_t kSkippedNamed = 10;
+constexpr const char* kGroupName = "a group of writes";
 
 // sqlite3_bind_text takes a null pointer as SQL NULL, and an empty string_view may well have one.
 const char* textData(std::string_view text) {
@@ -447,8 +448,11 @@ void PreferenceStore::reportSave(bool saved, const std::string& what) {
         m_writeFailing = false;
     } else if (!m_writeFailing) {
         m_writeFailing = true;
+        // A single value stays changed for the session; a group is undone whole, so nothing half-done
+        // stays in memory either.
         log::error("Preferences store " + m_path.string() + ": could not save " + what + " (" + m_lastError +
-                   "); changes are kept for this session only until saving works again");
+                   (what != kGroupName ? "); changes are kept for this session only until saving works again"
+                                       : "); it was undone, and saving is tried again at the next change"));
     }
 }
 
@@ -552,7 +556,7 @@ void PreferenceStore::endGroup() {
         }
     }
     m_beforeGroup.clear();
-    if (m_db != nullptr) reportSave(saved, "a group of writes");
+    if (m_db != nullptr) reportSave(saved, kGroupName);
 }
 
 bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string& why) {
