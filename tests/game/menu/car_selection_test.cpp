@@ -4,7 +4,6 @@
 #include "selection_fixture.h"
 
 #include "engine/ui/graphics.h"
-#include "tests/engine/store/failing_disk.h"
 #include "tests/game/crash_at_commit.h"
 
 namespace {
@@ -185,38 +184,24 @@ INSTANTIATE_TEST_SUITE_P(Balances, BikePurchaseTest,
 // Two purchases in a row on a disk that fails at one write, or from one write on, for every write they
 // make: a purchase that was not saved takes no coins, gives no bike and is shown so.
 TEST_F(BikeScreenTest, APurchaseThatCannotBeSavedTakesNoCoinsAndGivesNoBike) {
-    using testsupport::FailingDisk;
     store.setInt("SelectedMode", 0);
     build();
-    int points = 0;
-    for (const FailingDisk::Mode mode : {FailingDisk::Mode::FailOnce, FailingDisk::Mode::FailFromThen}) {
-        for (int at = 1;; ++at) {
-            SCOPED_TRACE("write " + std::to_string(at) +
-                         (mode == FailingDisk::Mode::FailOnce ? " fails" : " and all after it fail"));
-            testsupport::ScratchDir folder("bike-purchase");
-            { engine::PreferenceStore(folder.path()).setInt("Coins", 1000); }
-            engine::PreferenceStore disk(folder.path()); // opened afresh: its first write starts the journal
-            engine::PreferenceStore::setCurrent(&disk);
-            FailingDisk::get().arm(mode, at, SQLITE_IOERR_WRITE);
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 1000}},
+        [&] {
             screen->CarClicked(3);
             screen->PurchaseCar();
             screen->CarClicked(2);
             screen->PurchaseCar();
-            const int calls = FailingDisk::get().calls();
-            FailingDisk::get().disarm();
-            engine::PreferenceStore::setCurrent(&store);
-
-            const engine::PreferenceStore file(folder.path()); // read-only beside the first: as saved
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
             const int owned3 = file.getInt("Car3");
             const int owned2 = file.getInt("Car2");
             EXPECT_EQ(file.getInt("Coins"), 1000 - 300 * owned3 - 200 * owned2);
             for (const char* k : {"Coins", "Car3", "Car2", "SelectedBike"})
-                EXPECT_EQ(disk.getInt(k), file.getInt(k)) << k << ": the game goes on with what was saved";
+                EXPECT_EQ(game.getInt(k), file.getInt(k)) << k << ": the game goes on with what was saved";
             EXPECT_EQ(screen->buyButton->activeSelf(), owned2 == 0);
-            if (calls < at) break; // no write of the two purchases was left to fail
-            ++points;
-        }
-    }
+        });
     EXPECT_GE(points, 4);
     RecordProperty("fault points", points);
 }
