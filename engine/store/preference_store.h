@@ -25,10 +25,11 @@ namespace engine {
 ///
 /// A key holds one type at a time. Reading a key with another type than it was written with returns the
 /// read's default (with one warning naming the key); writing it with another type replaces both value and
-/// type. Floats read back bit-identical (NaN reads back as a quiet NaN). A damaged store file is moved
-/// aside with a warning and the newest good backup restored (a fresh store when there is none); a store
-/// that cannot be written is played from its data read-only, never cleared; when no file can be used at
-/// all the store keeps its values in memory only.
+/// type. Floats read back bit-identical (NaN reads back as a quiet NaN). A damaged store file (one that
+/// holds no save counts too) is moved aside with a warning and the newest good backup restored (a fresh
+/// store when there is none), and a restore a kill cut short is finished at the next start; a store that
+/// cannot be written, or that another copy of the game holds, is played from its data read-only, never
+/// cleared; when no file can be used at all the store keeps its values in memory only.
 class PreferenceStore {
 public:
     using Value = std::variant<int, float, std::string>;
