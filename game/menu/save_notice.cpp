@@ -2,12 +2,12 @@
 #include "game/menu/save_notice.h"
 
 #include "game/core/saved_state.h"
-#include "game/ride/scene_helpers.h"
+#include "game/core/scene_objects.h"
 
 namespace game {
 
 void SaveNotice::onCreate() {
-    ride::show(notice, prefs().readOnly());
+    show(notice, prefs().readOnly());
 }
 
 void SaveNotice::describe(engine::TypeBuilder<SaveNotice>& t) {
