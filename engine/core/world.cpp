@@ -284,15 +284,41 @@ Component* World::findObjectOfType(const TypeInfo& type) const {
     return found;
 }
 
+namespace {
+
+// By index: `fn` may add children or roots while the walk runs.
+void walkObjects(SceneObject& o, const std::function<void(SceneObject&)>& fn, bool includeInactive) {
+    if (!includeInactive && !o.activeSelf()) return;
+    fn(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        walkObjects(*o.child(i), fn, includeInactive);
+}
+
+void collectLive(const SceneObject& o, bool (*isA)(const Component*), std::vector<Component*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (c->isActiveAndEnabled() && !c->destroyRequested() && isA(c.get())) out.push_back(c.get());
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        collectLive(*o.child(i), isA, out);
+}
+
+} // namespace
+
 void World::forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!includeInactive && !o.m_activeSelf) return;
-        fn(o);
-        for (std::size_t i = 0; i < o.m_children.size(); ++i)
-            walk(*o.m_children[i]);
-    };
     for (std::size_t i = 0; i < m_roots.size(); ++i)
-        walk(*m_roots[i]);
+        walkObjects(*m_roots[i], fn, includeInactive);
+}
+
+void World::rebuild(LiveList& list) const {
+    list.components.clear();
+    for (const auto& root : m_roots)
+        collectLive(*root, list.isA, list.components);
+    list.stale = false;
+}
+
+void World::liveSetChanged(const Component* c) const {
+    for (auto& [type, list] : m_live)
+        if (!list.stale && (!c || list.isA(c))) list.stale = true;
 }
 
 void World::addTemplate(std::string name, std::unique_ptr<SceneObject> prototype) {
@@ -314,6 +340,7 @@ void World::createComponent(Component* c) {
 void World::enableComponent(Component* c) {
     if (c->m_activeAndEnabled || c->m_destroyRequested) return;
     c->m_activeAndEnabled = true;
+    liveSetChanged(c);
     c->onEnable();
     if (!c->m_activeAndEnabled || c->m_destroyRequested) return; // switched off inside onEnable
     if (c->m_started)
@@ -327,6 +354,7 @@ void World::enableComponent(Component* c) {
 void World::disableComponent(Component* c) {
     if (!c->m_activeAndEnabled) return;
     c->m_activeAndEnabled = false;
+    liveSetChanged(c);
     removeFromLists(c);
     c->onDisable();
 }

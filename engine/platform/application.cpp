@@ -29,6 +29,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -68,6 +69,19 @@ public:
 /// Frame times of a run, for --timings: what the benchmarks read.
 class FrameTimings {
 public:
+    /// CPU time this thread has used, in milliseconds (0 where the system cannot tell).
+    static double threadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        timespec t{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+        return 0;
+    }
+    /// The main thread's CPU time from one frame's start to the next: the work and the wait.
+    void addCpu(double ms) {
+        m_cpuMs.push_back(ms);
+    }
     void add(std::chrono::steady_clock::duration d) {
         // The wall clock of the first frame on screen: a benchmark that noted when it started the
         // process subtracts it to get the time from exec to the first picture.
@@ -78,7 +92,9 @@ public:
         m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
     }
     /// GPU texture memory of the last frame drawn.
-    void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
+    void setTextureBytes(long long bytes) {
+        m_textureBytes = bytes;
+    }
     void print() const {
         std::vector<double> v = m_ms;
         std::sort(v.begin(), v.end());
@@ -88,6 +104,10 @@ public:
                     v.size(), at(0.5), at(0.95), peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
         std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
+        std::vector<double> cpu = m_cpuMs;
+        std::sort(cpu.begin(), cpu.end());
+        if (!cpu.empty())
+            std::printf("main thread cpu per frame median: %.3f ms\n", cpu[(cpu.size() - 1) / 2]);
     }
 
 private:
@@ -100,6 +120,7 @@ private:
         return 0;
     }
     std::vector<double> m_ms;
+    std::vector<double> m_cpuMs;
     double m_firstShown = 0;
     long long m_textureBytes = 0;
 };
@@ -117,9 +138,15 @@ struct Session {
     ScriptedInput script;
     Renderer* renderer = nullptr;
     bool quit = false;
+    double lastFrameCpuMs = -1;
 
     void frame(bool timed) {
         auto begin = std::chrono::steady_clock::now();
+        if (timed) {
+            const double cpu = FrameTimings::threadCpuMs();
+            if (lastFrameCpuMs >= 0) timings.addCpu(cpu - lastFrameCpuMs);
+            lastFrameCpuMs = cpu;
+        }
         Input::get().beginFrame();
         if (!platform->pumpEvents()) quit = true;
         script.apply(Input::get());
