@@ -29,6 +29,25 @@ Time g_noWorldTime;
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+/// The first object, depth first in order, that `match` accepts; the walk stops there. Objects
+/// inactive by themselves are skipped with their subtrees unless `includeInactive`.
+template <class Match>
+SceneObject* firstObject(SceneObject& o, bool includeInactive, Match& match) {
+    if (!includeInactive && !o.activeSelf()) return nullptr;
+    if (match(o)) return &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (SceneObject* found = firstObject(*o.child(i), includeInactive, match)) return found;
+    return nullptr;
+}
+
+template <class Match>
+SceneObject* firstObject(const std::vector<std::unique_ptr<SceneObject>>& roots, bool includeInactive,
+                         Match&& match) {
+    for (const auto& root : roots)
+        if (SceneObject* found = firstObject(*root, includeInactive, match)) return found;
+    return nullptr;
+}
 } // namespace
 
 Time& time() {
@@ -257,30 +276,19 @@ SceneObject* World::find(std::string_view pathOrName) const {
         }
         return nullptr;
     }
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& o) {
-        if (!found && o.name == pathOrName && !o.m_destroyRequested) found = &o;
-    });
-    return found;
+    return firstObject(m_roots, true,
+                       [&](SceneObject& o) { return o.name == pathOrName && !o.destroyRequested(); });
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    forEachObject(
-        [&](SceneObject& o) {
-            if (!found && o.tag == tag && o.activeInHierarchy()) found = &o;
-        },
-        false);
-    return found;
+    return firstObject(m_roots, false, [&](SceneObject& o) { return o.tag == tag && o.activeInHierarchy(); });
 }
 
 Component* World::findObjectOfType(const TypeInfo& type) const {
     Component* found = nullptr;
-    forEachObject(
-        [&](SceneObject& o) {
-            if (!found && o.activeInHierarchy()) found = o.getComponent(type);
-        },
-        false);
+    firstObject(m_roots, false, [&](SceneObject& o) {
+        return o.activeInHierarchy() && (found = o.getComponent(type)) != nullptr;
+    });
     return found;
 }
 
