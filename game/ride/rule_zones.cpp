@@ -7,8 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
-#include "game/ride/game_manger.h"
 #include "game/ride/ride_calls.h"
+#include "game/ride/ride_outcome.h"
 #include "kits/bike/bike_controller.h"
 
 #include <algorithm>
@@ -32,8 +32,7 @@ void CheckTrafficLights::fixedUpdate() {
     if (green && green->activeInHierarchy()) m_committed = false;
     if (yellowNow && !m_wasYellow) {
         // The moment it turns: could the bike still stop before the zone?
-        GameManger* manager = GameManger::instance.get();
-        const kits::bike::BikeController* bike = manager ? manager->selectedBikeController() : nullptr;
+        const kits::bike::BikeController* bike = ride::selectedBikeController();
         if (bike && bike->object().activeInHierarchy()) {
             const engine::Rigidbody* rb = bike->rigidbody();
             const float v = rb ? engine::dot(rb->velocity(), bike->object().forward()) : 0.0f;
@@ -66,10 +65,8 @@ void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     }
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
-        if (GameManger* manager = GameManger::instance.get())
-            manager->ShowBrokenRule(red && red->activeInHierarchy()
-                                        ? "Crossed on a red light"
-                                        : "Crossed before the light turned green");
+        ride::showBrokenRule(red && red->activeInHierarchy() ? "Crossed on a red light"
+                                                             : "Crossed before the light turned green");
     } else {
         notFollowed = false;
     }
