@@ -15,6 +15,7 @@ void Car::describe(engine::TypeBuilder<Car>& t) {
         .field("distance", &Car::distance)
         .field("finalConverted", &Car::finalConverted)
         .field("CurrentLap", &Car::CurrentLap)
+        .field("GridSlot", &Car::GridSlot)
         .field("PositionText", &Car::PositionText)
         .field("carArrow", &Car::carArrow);
 }

@@ -31,6 +31,9 @@ struct Car {
     /// Progress key: larger is further ahead.
     float finalConverted = 0;
     int CurrentLap = 1;
+    /// Place on the start grid (0 the front slot), set at set-up: of two racers whose progress
+    /// keys are equal, the one further back is behind.
+    int GridSlot = 0;
     engine::Ref<engine::SceneObject> PositionText;
     engine::Ref<engine::SceneObject> carArrow;
 

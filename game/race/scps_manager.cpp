@@ -59,6 +59,8 @@ void SCPSManager::setUp() {
     if (CurrentLapTime) CurrentLapTime->text = "Lap Time: --:--:--";
     A.assign(Cars.size(), 0.0f);
     SavedList = &Cars;
+    for (std::size_t i = 0; i < Cars.size(); ++i)
+        Cars[i].GridSlot = static_cast<int>(i);
     if (EnemyPositionText && map.CarArrow && NumberOfPlayers && finishedPanel.Finished_Panel) {
         engine::SceneObject* canvas = WorldCanvas ? &WorldCanvas->object() : nullptr;
         for (Car& c : Cars) {
@@ -209,7 +211,7 @@ void SCPSManager::SelectionSort(std::vector<Car>& car, std::vector<Car>& B) {
     for (std::size_t i = 0; i + 1 < m; ++i) {
         std::size_t k = i;
         for (std::size_t j = i + 1; j < m; ++j)
-            if (A[j] < A[k]) k = j;
+            if (A[j] < A[k] || (A[j] == A[k] && B[j].GridSlot > B[k].GridSlot)) k = j;
         std::swap(A[i], A[k]);
         if (k != i) std::swap(B[i], B[k]); // exchanging a record with itself changes nothing
     }

@@ -79,7 +79,8 @@ public:
     void MainMenu();
     /// The player's place (1 first), 0 when no racer is the player.
     int GetPlayerPosition() const;
-    /// Sorts `A` ascending and applies each exchange to `B` too; `car` gives the count.
+    /// Sorts `A` ascending and applies each exchange to `B` too; `car` gives the count. Equal keys
+    /// keep the grid's order: the racer on the later slot sorts first, so it is placed behind.
     void SelectionSort(std::vector<Car>& car, std::vector<Car>& B);
 
     /// The player's record, null when the race has none.
