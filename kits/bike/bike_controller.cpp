@@ -24,6 +24,10 @@ constexpr float kAirDensity = 1.2f;
 // Below this speed (m/s) a tyre does not report a sideways slide: a bike standing still is not
 // drifting.
 constexpr float kSlideMinSpeed = 1.5f;
+// A tyre that only brushes the road (the rear lifting as the brake is let go, a wheel landing)
+// carries under this share of the bike's weight: it has next to no grip to spend, so whatever
+// it is asked for it neither slides nor marks the road.
+constexpr float kLightestLoad = 0.05f;
 // The rider's balance: how stiffly the body is held upright (rad/s), and, in the air, how softly
 // it levels out along its heading so jumps fly.
 constexpr float kBalance = 20;
@@ -407,8 +411,9 @@ void BikeController::measure() {
             w.contactNormal = hit.normal;
             w.travel = std::max(
                 tyre->suspensionDistance + tyre->radius - engine::dot(hub - hit.point, o.up()), 0.0f);
-            w.forwardSlip = hit.forwardGrip;
-            w.sidewaysSlip = moving ? hit.sidewaysGrip : 0.0f;
+            const bool loaded = hit.force > kLightestLoad * rb->mass * kG;
+            w.forwardSlip = loaded ? hit.forwardGrip : 0.0f;
+            w.sidewaysSlip = moving && loaded ? hit.sidewaysGrip : 0.0f;
         } else {
             w.contactPoint = tyre ? tyre->object().transformPoint(tyre->center) : o.position();
             w.contactNormal = o.up();
