@@ -23,6 +23,8 @@ STREET = 12.0
 HALF = STREET / 2
 EDGE = LINES[-1] + HALF  # outer kerb line of the city
 GROUND = 250  # half size of the grass under everything
+BOUNDARY = 236  # the city's outer wall, which no bike passes (its inner face)
+HORIZON = 700  # half size of the grass beyond the wall, out past the camera's far clip
 
 BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
 WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
@@ -336,7 +338,29 @@ def make_city():
                      decal("KerbE", [e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb")]
             blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids))
     return obj("City", children=[obj("Ground", children=ground), obj("Streets", children=streets),
-                                 obj("Markings", children=marks), obj("Blocks", children=blocks)])
+                                 obj("Markings", children=marks), obj("Blocks", children=blocks), make_boundary()])
+
+
+def make_boundary():
+    """The edge of the world: a wall round the city, too high to jump and in pieces short enough for
+    Bullet's rays, and grass beyond it out to the horizon so no view ever ends in the void."""
+    walls = []
+    height, thick, pieces = 4.0, 2.0, 4
+    span = 2 * (BOUNDARY + thick)
+    for side, (ax, az) in {"N": (0, 1), "S": (0, -1), "E": (1, 0), "W": (-1, 0)}.items():
+        for k in range(pieces):
+            along = -span / 2 + span * (k + 0.5) / pieces
+            at = BOUNDARY + thick / 2
+            pos = [ax * at + az * along, height / 2, az * at + ax * along]
+            size = [thick if ax else span / pieces, height, span / pieces if ax else thick]
+            walls.append(box(f"Wall{side}{k}", pos, size, "GameplayWallSlate"))
+    far = (HORIZON - GROUND) / 2 + GROUND
+    depth = HORIZON - GROUND
+    beyond = [decal("FarN", [0, -0.55, far], [2 * HORIZON, 1, depth], "GameplayGrass"),
+              decal("FarS", [0, -0.55, -far], [2 * HORIZON, 1, depth], "GameplayGrass"),
+              decal("FarE", [far, -0.55, 0], [depth, 1, 2 * GROUND], "GameplayGrass"),
+              decal("FarW", [-far, -0.55, 0], [depth, 1, 2 * GROUND], "GameplayGrass")]
+    return obj("Boundary", children=walls + beyond)
 
 
 # Signalised junctions: each approach has a head; north-south heads run half a cycle apart from
@@ -869,7 +893,7 @@ def make_bikes():
             pc,
         ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
             tag="Player", active=False, oid=bid))
-    return obj("Bikes", children=[fx.fit_wheel_effects(b) for b in bikes])
+    return obj("Bikes", children=[fx.fit_crash(fx.fit_wheel_effects(b), player=True) for b in bikes])
 
 
 # ---- ambient traffic -------------------------------------------------------------------------
@@ -984,8 +1008,8 @@ def make_traffic():
             # Heading for the leg's middle while short of it, else for the corner.
             ahead = (2 * target - 1) % len(pts) if back > length / 2 else 2 * target
             vehicle = traffic_vehicle(name, kind, k, ahead, f"/Traffic/Routes/{rname}", (r1(at[0]), r1(at[1])), r1(yaw))
-            if kind != "car":  # a car's wheels are part of its body model
-                fx.fit_wheel_effects(vehicle)
+            if kind != "car":  # a car's wheels are part of its body model, and it does not fall over
+                fx.fit_crash(fx.fit_wheel_effects(vehicle))
             vehicles.append(fx.fit_car_audio(vehicle, TRAFFIC_ENGINE_RANGE))
             k += 1
     # Stop lines where the signals stand: each approach's lane, 7.2 m before the junction's centre.
@@ -1345,8 +1369,14 @@ def make_scene():
             obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
                 children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
         commercial_break(),
+        safety_net(),
     ]
     return {"objects": objects, "templates": fx.templates()}
+
+
+def safety_net():
+    """Sets a lost bike back on the streets, and a crashed one on a street or its level's checkpoint."""
+    return obj("SafetyNet", comps=[{"type": "SafetyNet", "roads": "/City/Streets", "areaHalfSize": BOUNDARY + 2}])
 
 
 def commercial_break():

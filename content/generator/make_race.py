@@ -163,7 +163,7 @@ def make_riders():
     for k, (name, bike, share, accuracy, grip, *_look) in enumerate(RIVALS):
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "currentWaypoint": 0}
-        riders.append(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))))
+        riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver])))))
     return obj("Riders", children=riders)
 
 
@@ -224,6 +224,7 @@ def make_scene():
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),
         device_object(),
+        city.safety_net(),
     ] + make_race_objects()
     return {"objects": objects, "templates": fx.templates() + make_race_templates()}
 
@@ -272,7 +273,7 @@ def standings_models():
 def make_player_bikes():
     """Every bike the player may own, on the back slot of the grid; only the one chosen on the bike
     screen is shown."""
-    bikes = [fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, len(GRID) - 1, [], tag="Player"))
+    bikes = [fx.fit_crash(fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, len(GRID) - 1, [], tag="Player")), player=True)
              for i in range(len(city.BIKES))]
     for b in bikes:
         b["active"] = False

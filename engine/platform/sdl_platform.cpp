@@ -4,6 +4,7 @@
 #include "engine/platform/sdl_platform.h"
 
 #include "engine/core/device_memory.h"
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/browser.h"
@@ -125,6 +126,7 @@ SdlPlatform::SdlPlatform() : m_impl(std::make_unique<Impl>()) {}
 
 SdlPlatform::~SdlPlatform() {
     Impl& d = *m_impl;
+    haptics::setVibrator({});
     for (auto& [id, pad] : d.pads)
         SDL_GameControllerClose(pad);
     d.pads.clear();
@@ -157,6 +159,22 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         d.padsStarted = true;
     else
         log::warning(std::string("game controllers are unavailable: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+    // A phone's browser buzzes the phone; one without a vibrator ignores the request.
+    haptics::setVibrator([](int ms) {
+        EM_ASM(
+            {
+                if (navigator.vibrate) navigator.vibrate($0);
+            },
+            ms);
+    });
+#else
+    // On a desktop the game controllers that rumble do.
+    haptics::setVibrator([&d](int ms) {
+        for (auto& [id, pad] : d.pads)
+            SDL_GameControllerRumble(pad, 0xC000, 0xFFFF, static_cast<Uint32>(ms));
+    });
+#endif
 
 #ifdef __EMSCRIPTEN__
     // A browser's GL is WebGL 2: OpenGL ES 3.0, the subset the renderer keeps to anyway.

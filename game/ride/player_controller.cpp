@@ -14,6 +14,11 @@
 
 namespace game {
 
+namespace {
+// Seconds a fall into a pit is shown before the level is failed.
+constexpr float kFallShownSeconds = 1.2f;
+} // namespace
+
 void PlayerController::GameManagerLevelCompletedFunc() {
     if (GameManger* manager = GameManger::instance.get()) manager->LevelCompleted();
 }
@@ -59,9 +64,10 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->useGravity = false;
     }
     if (tag == "Ground") {
-        if (GameConstants::freemode == 0 && manager) {
+        // The fall is seen before the failed panel hides the bike.
+        if (GameConstants::freemode == 0 && manager && !manager->isInvoking("LevelFailed")) {
             manager->NoteFailure("Crashed: the bike fell off the course");
-            manager->LevelFailed();
+            manager->invoke("LevelFailed", kFallShownSeconds);
         }
     }
     if (tag == "objective") {

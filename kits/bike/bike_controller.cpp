@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "kits/bike/bike_crash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,7 @@ void BikeController::onCreate() {
 void BikeController::onStart() {
     // Fields may be set in code after creation; by the first step they are final.
     onCreate();
+    m_crash = getComponent<BikeCrash>();
     if (engine::SceneObject* o = leanBody.get()) m_leanBase = o->localRotation();
     if (engine::SceneObject* o = frontWheel.get()) m_frontBase = o->localRotation();
     if (engine::SceneObject* o = rearWheel.get()) m_rearBase = o->localRotation();
@@ -150,6 +152,7 @@ void BikeController::fixedUpdate() {
         grounded = false;
         m_yawRate = 0;
         m_driveAccel = m_brakeDecel = m_sideDecel = m_impactSpeed = 0;
+        if (BikeCrash* crash = m_crash.get()) crash->forget();
         measure(Ground{}, world().time().fixedDeltaTime);
         reportWheels();
         return;
@@ -157,10 +160,23 @@ void BikeController::fixedUpdate() {
     const float step = world().time().fixedDeltaTime;
     const Ground ground = probeGround();
     grounded = ground.hitFront || ground.hitRear;
+    // Crashes: the step just run is judged first; while down the bike is the physics' alone.
+    BikeCrash* crash = m_crash.get();
+    if (crash && crash->judge(*this, grounded, ground.normal, step)) {
+        grounded = false;
+        speed = engine::length(rb->velocity()) * 3.6f;
+        forwardSpeed = 0;
+        m_yawRate = 0;
+        m_driveAccel = m_brakeDecel = m_sideDecel = m_impactSpeed = 0;
+        measure(Ground{}, step);
+        reportWheels();
+        return;
+    }
     drive(*rb, ground, step);
     hold(*rb);
     measure(ground, step);
     reportWheels();
+    if (crash) crash->stepDone(rb->velocity());
 }
 
 void BikeController::measure(const Ground& ground, float step) {
@@ -374,6 +390,8 @@ void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
         .field("speed", &BikeController::speed)
         .field("forwardSpeed", &BikeController::forwardSpeed)
         .field("grounded", &BikeController::grounded)
+        .field("crashCount", &BikeController::crashCount)
+        .field("crashed", &BikeController::crashed)
         .field("body", &BikeController::body)
         .field("leanBody", &BikeController::leanBody)
         .field("frontWheel", &BikeController::frontWheel)

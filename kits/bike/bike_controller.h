@@ -15,6 +15,8 @@
 
 namespace kits::bike {
 
+class BikeCrash;
+
 /// Drives a bike's rigid body from its inputs, once per physics step.
 ///
 /// Inputs: `acceleration` −1..1 (above 0 the throttle, below 0 the foot brake, proportional),
@@ -44,6 +46,12 @@ public:
     float forwardSpeed = 0;
     /// True while at least one wheel ray touches the ground.
     bool grounded = false;
+
+    // ---- crashes (judged by a BikeCrash beside the controller, when there is one) ----
+    /// Crashes since the bike was made.
+    int crashCount = 0;
+    /// True while the bike is down after a crash: no control, the body left to the physics.
+    bool crashed = false;
 
     // ---- settings, per bike ----
     /// The bike's body; the one on the same object when left empty.
@@ -132,6 +140,7 @@ private:
     // What the last step asked of the tyres (m/s², sizes) and how hard the wheels met the road.
     float m_driveAccel = 0, m_brakeDecel = 0, m_sideDecel = 0, m_impactSpeed = 0;
     bool m_handBraking = false;
+    engine::Ref<BikeCrash> m_crash;  // the crash judge on the same object, found at the start
     float m_landingLeft[2] = {0, 0}; // seconds each wheel still scrubs after a hard landing
 };
 
