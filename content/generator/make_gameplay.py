@@ -186,6 +186,27 @@ def bike_model(i, name, body, accent, style):
     return {"kind": "model", "name": f"GameplayBike{i:02d}", "parts": parts}
 
 
+# The seated rider's parts of a riding bike model. On the riding bikes they are a model of their
+# own on a "Rider" object (a crash throws it off); the showroom bikes go without them.
+SEATED_RIDER = {"LegLeft", "LegRight", "ShinLeft", "ShinRight", "ShinGuardLeft", "ShinGuardRight", "KneeLeft",
+                "KneeRight", "Torso", "Collar", "ArmLeft", "ArmRight", "ElbowLeft", "ElbowRight", "HandLeft",
+                "HandRight", "Neck", "Helmet", "Visor"}
+
+
+def split_rider(model):
+    """A riding bike's model as two: the bike, and its seated rider named after it ("...Rider")."""
+    names = {p["name"] for p in model["parts"]}
+    assert SEATED_RIDER <= names, "the riding bike's rider parts were renamed"
+    rider = [p for p in model["parts"] if p["name"] in SEATED_RIDER or p["name"].startswith("Shoe")]
+    bike = [p for p in model["parts"] if p not in rider]
+    return [{**model, "parts": bike}, {"kind": "model", "name": model["name"] + "Rider", "parts": rider}]
+
+
+def rider_object(model, oid, children=None):
+    """The rider on a bike's "Body": the rider half of `model` (see split_rider)."""
+    return obj("Rider", comps=[{"type": "MeshRenderer", "model": model + "Rider"}], children=children, oid=oid + "Rider")
+
+
 def make_assets():
     mats = [
         ("GameplayGrass", "#4F9A2E"), ("GameplayRoad", "#51555B"), ("GameplayLaneMark", "#F4F4F0"),
@@ -251,7 +272,7 @@ def make_assets():
             {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body},
             {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent},
         ]
-    models = [bike_model(i, *b) for i, b in enumerate(BIKES)]
+    models = [half for i, b in enumerate(BIKES) for half in split_rider(bike_model(i, *b))]
     models.append({"kind": "model", "name": "GameplaySignalHead", "parts": [
         {"name": "Pole", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 2.1, 0], "scale": [0.16, 4.2, 0.16]},
         {"name": "Housing", "mesh": "UnitBox", "material": "GameplayPole", "position": [0, 4.6, 0], "scale": [0.44, 1.3, 0.3]},
@@ -342,10 +363,11 @@ def make_city():
 
 
 def make_boundary():
-    """The edge of the world: a wall round the city, too high to jump and in pieces short enough for
-    Bullet's rays, and grass beyond it out to the horizon so no view ever ends in the void."""
+    """The edge of the world: a wall round the city, too high to jump, and grass beyond it out to the
+    horizon so no view ever ends in the void. The wall is in short pieces (Bullet misses contacts
+    with very long boxes) of an odd count, so no seam lies on an avenue ridden straight at it."""
     walls = []
-    height, thick, pieces = 4.0, 2.0, 4
+    height, thick, pieces = 4.0, 3.0, 25
     span = 2 * (BOUNDARY + thick)
     for side, (ax, az) in {"N": (0, 1), "S": (0, -1), "E": (1, 0), "W": (-1, 0)}.items():
         for k in range(pieces):
@@ -881,7 +903,8 @@ def make_bikes():
         body_kids = [
             obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
-        ] + lamps + [rider_shoes(bike_model(i, name, body, accent, style), f"/Bikes/Bike{i:02d}/Body")]
+        ] + lamps + [rider_object(f"GameplayBike{i:02d}", bid, [rider_shoes(bike_model(i, name, body, accent, style),
+                                                                            f"/Bikes/Bike{i:02d}/Body/Rider")])]
         body_kids += body_behaviour_parts(bid, style)
         bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
             {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
@@ -942,7 +965,7 @@ def traffic_assets():
         if p["material"] not in ("TrafficRiderJacket", "TrafficRiderPants", "TrafficRiderHelmet", "TrafficRiderSkin") and p["material"].startswith(("Outfit", "GameplayRider")):
             p["material"] = "BikeBlack"
     scooter["name"] = "TrafficScooter"
-    models.append(scooter)
+    models += split_rider(scooter)
     return assets, models
 
 
@@ -974,7 +997,8 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
         collider = {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]}
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
         kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, oid=vid + "Front"),
-                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear")] + body_behaviour_parts(vid, "rules")
+                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear"),
+                rider_object("TrafficScooter", vid)] + body_behaviour_parts(vid, "rules")
         body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
         wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
     return obj(name, [at[0], 0, at[1]], [0, yaw, 0], None, [

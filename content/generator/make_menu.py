@@ -14,7 +14,7 @@ from scene_kit import button as kit_button  # noqa: E402
 from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_material  # noqa: E402
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 from scene_kit import device_object  # noqa: E402
-from make_gameplay import BIKES, bike_model  # noqa: E402
+from make_gameplay import BIKES, SEATED_RIDER, bike_model  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
@@ -142,13 +142,6 @@ def make_assets():
         mats.append({"kind": "material", "name": f"MenuBike{i:02d}Worn", "color": "#FFFFFF"})
         mats.append({"kind": "material", "name": f"MenuBike{i:02d}WheelWorn", "color": "#FFFFFF"})
     return {"menu_materials.json": mats, "menu_models.json": showroom_models()}
-
-
-# The seated rider's parts of a riding bike model: the showroom bikes go without them, since the
-# showroom's one rider stands beside the bike wearing the outfit being tried on.
-SEATED_RIDER = {"LegLeft", "LegRight", "ShinLeft", "ShinRight", "ShinGuardLeft", "ShinGuardRight", "KneeLeft",
-                "KneeRight", "Torso", "Collar", "ArmLeft", "ArmRight", "ElbowLeft", "ElbowRight", "HandLeft",
-                "HandRight", "Neck", "Helmet", "Visor"}
 
 
 def showroom_models():

@@ -176,7 +176,6 @@ void BikeController::fixedUpdate() {
     hold(*rb);
     measure(ground, step);
     reportWheels();
-    if (crash) crash->stepDone(rb->velocity());
 }
 
 void BikeController::measure(const Ground& ground, float step) {

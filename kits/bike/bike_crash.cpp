@@ -29,9 +29,15 @@ constexpr float kSlideDeceleration = 7;
 // The rider leaves the bike with this share of its speed, thrown up at kRiderLift m/s.
 constexpr float kRiderCarry = 0.7f;
 constexpr float kRiderLift = 3.5f;
+// m/s the rider comes off what the bike hit.
+constexpr float kRiderBounce = 3;
 // Degrees a second the rider tumbles in the air; on the ground the tumble and slide die quickly.
 constexpr float kRiderTumble = 540;
 constexpr float kRiderGroundGrip = 4;
+// The rider tumbles about a point this far above its origin (its middle, seated), which comes to
+// rest this high over the road.
+constexpr float kRiderMiddle = 1.0f;
+constexpr float kRiderRest = 0.3f;
 // A stood-up bike is put this far back from what it hit.
 constexpr float kStandBack = 1.2f;
 // The camera's shake: metres at its start, seconds it lasts, and its wobble per second.
@@ -95,10 +101,14 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
 
     // The blow: how much the last steps changed the velocity the controller left the body with.
     const Vec3 v = rb->velocity();
-    if (m_haveExpected && m_sinceContact <= impactWindow)
-        m_blow += flat(v - m_expected);
-    else
+    if (m_haveLast && m_sinceContact <= impactWindow) {
+        m_blow += flat(v - m_last);
+    } else {
         m_blow = {};
+        m_beforeBlow = m_haveLast ? m_last : v;
+    }
+    m_last = v;
+    m_haveLast = true;
     m_sinceContact += step;
     std::string why;
     if (engine::length(m_blow) > impactSpeed)
@@ -115,13 +125,8 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
     return true;
 }
 
-void BikeCrash::stepDone(Vec3 velocity) {
-    m_expected = velocity;
-    m_haveExpected = true;
-}
-
 void BikeCrash::forget() {
-    m_haveExpected = false;
+    m_haveLast = false;
     m_blow = {};
     m_sinceContact = 1e9f;
     m_wasGrounded = true;
@@ -133,23 +138,26 @@ void BikeCrash::forget() {
 }
 
 void BikeCrash::goDown(BikeController& b) {
-    engine::Rigidbody* rb = b.rigidbody();
     const engine::SceneObject& o = b.object();
     const Vec3 heading = flatDirection(o.forward(), Vec3::forward());
     ++b.crashCount;
     b.crashed = true;
     m_downLeft = downTime;
     m_downAt = o.position();
-    m_downHeading = flatDirection(m_haveExpected ? m_expected : heading, heading);
+    m_downHeading = flatDirection(m_beforeBlow, heading);
     // What was hit pushed the bike away from it; with no blow (a bad landing) nothing is in the way.
     m_pushedBack = engine::length(m_blow) > 0.5f ? engine::normalize(m_blow) : Vec3{};
     m_blow = {};
-    m_haveExpected = false;
+    m_haveLast = false;
     if (engine::ParticleSystem* p = sparks.get()) p->emit(std::max(p->burst, 1));
     if (engine::ParticleSystem* p = dust.get()) p->emit(std::max(p->burst, 1));
     if (engine::AudioSource* s = sound.get()) s->play();
     if (vibrateMilliseconds > 0) engine::haptics::vibrate(vibrateMilliseconds);
-    throwRider(rb ? (m_expected * kRiderCarry) : Vec3{});
+    // The rider flies on, but not into what stopped the bike: only along it, and off it.
+    Vec3 carry = m_beforeBlow;
+    if (engine::length(m_pushedBack) > 0)
+        carry = carry - m_pushedBack * engine::dot(carry, m_pushedBack) + m_pushedBack * kRiderBounce;
+    throwRider(carry * kRiderCarry);
 }
 
 CrashPose BikeCrash::restingPose(const BikeController& b) const {
@@ -203,8 +211,8 @@ void BikeCrash::throwRider(Vec3 velocity) {
     m_riderVelocity = velocity + Vec3::up() * kRiderLift;
     const Vec3 axis = engine::cross(Vec3::up(), flatDirection(velocity, m_downHeading));
     m_riderSpin = axis * kRiderTumble;
-    m_riderWorld = r->position();
     m_riderWorldRotation = r->rotation();
+    m_riderWorld = r->position() + m_riderWorldRotation * Vec3{0, kRiderMiddle, 0};
     m_riderThrown = true;
 }
 
@@ -222,8 +230,20 @@ void BikeCrash::lateUpdate() {
     // The rider flies free of the bike: its own path in the world, whatever the bike does under it.
     const float dt = engine::time().deltaTime;
     m_riderVelocity.y -= 9.81f * dt;
-    m_riderWorld += m_riderVelocity * dt;
-    const float floor = m_downAt.y + 0.15f;
+    Vec3 move = m_riderVelocity * dt;
+    if (auto* physics = world().system<engine::PhysicsWorld>(); physics && engine::length(flat(move)) > 0) {
+        // A wall in the way stops the flight across it.
+        engine::RaycastFilter filter;
+        filter.ignore = &object();
+        const Vec3 across = flat(move);
+        if (physics->raycast(m_riderWorld, engine::normalize(across), engine::length(across) + 0.3f,
+                             filter)) {
+            move = Vec3{0, move.y, 0};
+            m_riderVelocity = Vec3{0, m_riderVelocity.y, 0};
+        }
+    }
+    m_riderWorld += move;
+    const float floor = m_downAt.y + kRiderRest;
     if (m_riderWorld.y <= floor) {
         m_riderWorld.y = floor;
         const float keep = std::exp(-kRiderGroundGrip * dt);
@@ -233,8 +253,8 @@ void BikeCrash::lateUpdate() {
     const float spin = engine::length(m_riderSpin);
     if (spin > 1e-3f)
         m_riderWorldRotation = Quat::angleAxis(spin * dt, m_riderSpin * (1 / spin)) * m_riderWorldRotation;
-    r->setPosition(m_riderWorld);
     r->setRotation(m_riderWorldRotation);
+    r->setPosition(m_riderWorld - m_riderWorldRotation * Vec3{0, kRiderMiddle, 0});
 }
 
 void BikeCrash::describe(engine::TypeBuilder<BikeCrash>& t) {

@@ -30,9 +30,9 @@ void placeBike(BikeController& bike, const CrashPose& pose);
 /// Put beside a BikeController (on the object of its body); the controller asks it every step.
 /// Its count and state are the controller's `crashCount` and `crashed`.
 ///
-/// The blow is measured, not assumed: the change of the body's velocity across the road over the
-/// steps just after a collision (`impactWindow` seconds), so braking or tyres never count and a
-/// scrape along a wall (which only takes out the speed into the wall) stays below it.
+/// The blow is measured, not assumed: the change of the body's velocity along the ground over the
+/// steps just after a collision (`impactWindow` seconds), whatever changed it, so a scrape along a
+/// wall (which only takes out the speed into the wall) stays below it.
 class BikeCrash : public engine::Component {
 public:
     /// Speed lost (or gained) in one blow that brings the bike down, m/s (30 km/h).
@@ -69,8 +69,6 @@ public:
     /// the bike is down, counts down to its recovery. True while down (the controller then leaves
     /// the body to the physics).
     bool judge(BikeController& bike, bool grounded, engine::Vec3 groundNormal, float step);
-    /// At the end of the controller's step: the velocity the next step starts with.
-    void stepDone(engine::Vec3 velocity);
     /// The bike was frozen or put somewhere by the game: whatever was going on is over.
     void forget();
 
@@ -87,8 +85,9 @@ private:
     void throwRider(engine::Vec3 velocity);
     void seatRider();
 
-    engine::Vec3 m_expected; // the body's velocity as the controller left it at the last step
-    bool m_haveExpected = false;
+    engine::Vec3 m_last; // the body's velocity at the last step's judgement
+    bool m_haveLast = false;
+    engine::Vec3 m_beforeBlow;   // its velocity before the collision being judged
     float m_sinceContact = 1e9f; // seconds since the last collision began
     engine::Vec3 m_blow;         // velocity change summed since that collision (across the road)
     bool m_wasGrounded = true;
@@ -100,7 +99,7 @@ private:
     engine::Ref<engine::SceneObject> m_riderParent;
     engine::Vec3 m_riderSeat;
     engine::Quat m_riderSeatRotation;
-    engine::Vec3 m_riderWorld, m_riderVelocity, m_riderSpin; // metres, m/s, degrees a second
+    engine::Vec3 m_riderWorld, m_riderVelocity, m_riderSpin; // its middle, m/s, degrees a second
     engine::Quat m_riderWorldRotation;
     bool m_riderThrown = false;
 };
