@@ -70,7 +70,9 @@ void BikeCrash::Recover() {
 }
 
 void BikeCrash::onCollisionEnter(const engine::Collision&) {
-    m_sinceContact = 0;
+    // A blow is what one collision does in the moment after it: touching again while pushing on
+    // into a wall does not stretch that moment.
+    if (m_blowLeft <= 0) m_blowLeft = impactWindow;
 }
 
 bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float step) {
@@ -99,17 +101,17 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
         return false;
     }
 
-    // The blow: how much the last steps changed the velocity the controller left the body with.
+    // The blow: how much the steps since a collision began changed the body's velocity.
     const Vec3 v = rb->velocity();
-    if (m_haveLast && m_sinceContact <= impactWindow) {
+    if (m_haveLast && m_blowLeft > 0) {
         m_blow += flat(v - m_last);
+        m_blowLeft -= step;
     } else {
         m_blow = {};
         m_beforeBlow = m_haveLast ? m_last : v;
     }
     m_last = v;
     m_haveLast = true;
-    m_sinceContact += step;
     std::string why;
     if (engine::length(m_blow) > impactSpeed)
         why = engine::format::number(engine::length(m_blow) * 3.6f, "0") + " km/h lost in a blow";
@@ -128,7 +130,7 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
 void BikeCrash::forget() {
     m_haveLast = false;
     m_blow = {};
-    m_sinceContact = 1e9f;
+    m_blowLeft = 0;
     m_wasGrounded = true;
     if (BikeController* b = bike(); b && b->crashed) {
         b->crashed = false;

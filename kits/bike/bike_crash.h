@@ -87,9 +87,9 @@ private:
 
     engine::Vec3 m_last; // the body's velocity at the last step's judgement
     bool m_haveLast = false;
-    engine::Vec3 m_beforeBlow;   // its velocity before the collision being judged
-    float m_sinceContact = 1e9f; // seconds since the last collision began
-    engine::Vec3 m_blow;         // velocity change summed since that collision (across the road)
+    engine::Vec3 m_beforeBlow; // its velocity before the collision being judged
+    float m_blowLeft = 0;      // seconds of the blow still to sum, from a collision's start
+    engine::Vec3 m_blow;       // velocity change summed since that collision (across the road)
     bool m_wasGrounded = true;
     float m_downLeft = 0;                // seconds until the bike stands up again
     engine::Vec3 m_downAt;               // where it went down

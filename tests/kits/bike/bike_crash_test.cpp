@@ -68,6 +68,15 @@ TEST_P(WallTest, ABlowOf30KmhBringsTheBikeDownAndItStandsUpAStepBack) {
 INSTANTIATE_TEST_SUITE_P(Speeds, WallTest,
                          ::testing::Values(BlowCase{25, false}, BlowCase{36, true}, BlowCase{90, true}));
 
+TEST_F(CrashTest, PushingAgainstTheWallOnTheThrottleIsNoCrash) {
+    bikeObject().setPosition({0, 0, 9.5f}); // its nose half a metre off the wall
+    frames(5);
+    bike->acceleration = 1;
+    seconds(3);
+    EXPECT_EQ(bike->crashCount, 0);
+    EXPECT_GT(bikeObject().position().z, 10) << "it stands against the wall";
+}
+
 TEST_F(CrashTest, TheGameSaysWhereTheBikeStandsUpAndThePhoneBuzzes) {
     crash->vibrateMilliseconds = 300;
     const int buzzes = engine::haptics::vibrations();
