@@ -6,8 +6,9 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
-#include "game/ride/game_manger.h"
 #include "game/ride/player_controller.h"
+#include "game/ride/ride_outcome.h"
+#include "kits/bike/bike_controller.h"
 
 #include <cmath>
 #include <limits>
@@ -28,9 +29,9 @@ CrashPose poseOf(const engine::SceneObject& marker) {
 
 /// In a level, where its rider starts again: the last checkpoint passed, else the level's start.
 std::optional<CrashPose> levelRestart(const kits::bike::BikeController& bike) {
-    GameManger* manager = GameManger::instance.get();
-    LevelElements* level = manager ? manager->currentLevelElements() : nullptr;
-    if (!level || (GameConstants::freemode == 1 && manager->currentMode == 0)) return std::nullopt;
+    LevelElements* level = ride::currentLevelElements();
+    const std::optional<int> mode = ride::currentMode();
+    if (!level || !mode || (GameConstants::freemode == 1 && *mode == 0)) return std::nullopt;
     const auto* player = bike.getComponent<PlayerController>();
     const int passed = player ? player->count : 0;
     if (passed > 0 && passed <= static_cast<int>(level->checkPoints.size()))
