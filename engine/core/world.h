@@ -86,6 +86,10 @@ public:
     T* findObjectOfType() const;
     Component* findObjectOfType(const TypeInfo& type) const;
     void forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
+    /// Tells every enabled component of the active objects that the player left the game or came
+    /// back (Component::onApplicationPause); only a change is passed on.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_applicationPaused; }
 
     /// Templates of the current scene by name (copied at run time, never live).
     void addTemplate(std::string name, std::unique_ptr<SceneObject> prototype);
@@ -147,6 +151,8 @@ private:
     friend class SceneObject;
     friend class Component;
     friend struct Sequence::promise_type;
+
+    bool m_applicationPaused = false;
 
     struct SequenceEntry {
         Sequence::Handle handle;

@@ -11,9 +11,11 @@
 #include "engine/render/renderer.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -46,12 +48,14 @@ void exposeWorld(World* world) {
 }
 
 void fitRendererToPage(float pixelRatio) {
-    // A phone has two or three device pixels to each of the page's pixels and a GPU sized for the
-    // page's: the 3-D scene is drawn at the page's pixels (times each level's scale), the UI at
-    // the device's, so text and icons stay sharp.
+    // A phone has two or three device pixels to each of the page's pixels: the 3-D scene is drawn
+    // at each level's share of the device's pixels, but at no more than 1, 1.5 or 2 device pixels
+    // to a page pixel (a GPU sized for the page's pixels cannot fill nine to one); the UI is always
+    // drawn at the device's, so text and icons stay sharp.
+    constexpr float kMostPixelsPerPagePixel[3] = {1.0f, 1.5f, 2.0f};
     for (int level = 0; pixelRatio > 1.0f && level < 3; ++level) {
         QualitySettings q = Renderer::qualitySettings(level);
-        q.resolutionScale /= pixelRatio;
+        q.resolutionScale = std::min(q.resolutionScale, kMostPixelsPerPagePixel[level] / pixelRatio);
         Renderer::setQualitySettings(level, q);
     }
     // A browser drawing WebGL on the CPU (no GPU, or a blocked one) keeps up only at the fastest
@@ -109,6 +113,23 @@ EMSCRIPTEN_KEEPALIVE const char* motocity_place(const char* path) {
     if (r.empty() || size.x <= 0 || size.y <= 0) return g_text.c_str();
     g_text = std::to_string(window.x / size.x) + " " + std::to_string(window.y / size.y);
     return g_text.c_str();
+}
+
+// The page tells the game the player left it (hidden, unloaded, the focus elsewhere, the phone
+// upright: 1) or came back (0).
+EMSCRIPTEN_KEEPALIVE void motocity_application_pause(int away) {
+    if (g_world) g_world->setApplicationPaused(away != 0);
+}
+
+// The screen's safe area (env(safe-area-inset-*)) and the smallest touch target and text a
+// finger and an eye need on this screen, all in the canvas's pixels.
+EMSCRIPTEN_KEEPALIVE void motocity_set_screen(double left, double top, double right, double bottom,
+                                              double target, double text) {
+    UiSystem* ui = g_world ? g_world->system<UiSystem>() : nullptr;
+    if (!ui) return;
+    ui->setSafeArea({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                     static_cast<float>(bottom)});
+    ui->setMinimumSizes({static_cast<float>(target), static_cast<float>(text)});
 }
 
 // The work time of each frame since the last call, in milliseconds, space-separated.

@@ -23,10 +23,11 @@ struct VerbRule {
 };
 
 const VerbRule kVerbs[] = {
-    {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
-    {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
-    {"turn", 5, 5}, {"call", 3, 12},  {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
-    {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},   {"lowmemory", 1, 1},
+    {"pref", 4, 4},     {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
+    {"down", 2, 2},     {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
+    {"turn", 5, 5},     {"call", 3, 12},  {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
+    {"drag", 5, 5},     {"scroll", 2, 2}, {"hold", 3, 3},   {"lowmemory", 1, 1},  {"leave", 1, 1},
+    {"comeback", 1, 1},
 };
 
 // A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
@@ -403,6 +404,11 @@ public:
         if (v == "lowmemory") {
             // As the platform delivers it: between frames, on the main thread.
             device_memory::raiseLowMemory();
+            return 0;
+        }
+        if (v == "leave" || v == "comeback") {
+            // The page hidden or the window minimised, and back: between frames, as the platform does.
+            m_world.setApplicationPaused(v == "leave");
             return 0;
         }
         if (v == "screenshot") {

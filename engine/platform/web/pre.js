@@ -20,12 +20,24 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   });
 });
 
-// One copy at a time; commits that land meanwhile are covered by one more copy after it. A
-// failing copy warns once until a copy succeeds again.
+// After each commit the store's files (the database and its write-ahead log) go straight into
+// IndexedDB in one transaction, begun at once: a purchase is kept even if the tab dies a moment
+// later. Everything else in the folder (backups, events, the ghost, the sound cache) follows by a
+// whole-folder copy a second later. One copy of each kind at a time; commits that land meanwhile
+// are covered by one more copy after it. A failing copy warns once until a copy succeeds again.
+var motocityStoreFiles = ['prefs.db', 'prefs.db-wal', 'prefs.db-journal'];
 Module['motocitySave'] = {
   busy: false,
   again: false,
+  folderBusy: false,
+  folderAgain: false,
+  folderTimer: 0,
   failing: false,
+  warn: function (error) {
+    if (error && !this.failing) err('warning: the game could not be saved to the browser storage (' + error + ')');
+    this.failing = !!error;
+  },
+  // The store's files: called by the game after every commit.
   flush: function () {
     var save = this;
     if (save.busy) {
@@ -33,17 +45,70 @@ Module['motocitySave'] = {
       return;
     }
     save.busy = true;
-    FS.syncfs(false, function (error) {
+    var finish = function (error) {
       save.busy = false;
-      if (error && !save.failing)
-        err('warning: the game could not be saved to the browser storage (' + error + ')');
-      save.failing = !!error;
+      save.warn(error);
       if (save.again) {
         save.again = false;
         save.flush();
       }
+    };
+    IDBFS.getDB(motocitySaveFolder, function (error, db) {
+      if (error) return finish(error);
+      var tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var files = tx.objectStore(IDBFS.DB_STORE_NAME);
+        motocityStoreFiles.forEach(function (name) {
+          var path = motocitySaveFolder + '/' + name;
+          var stat = null;
+          try { stat = FS.stat(path); } catch (e) { /* not there: gone from storage too */ }
+          if (stat) files.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+          else files.delete(path);
+        });
+      } catch (e) {
+        return finish(e);
+      }
+      tx.oncomplete = function () { finish(null); };
+      tx.onerror = function (e) { e.preventDefault(); finish(tx.error || 'the copy failed'); };
+      tx.onabort = function () { finish(tx.error || 'the copy was aborted'); };
+    });
+    save.folderSoon();
+  },
+  folderSoon: function () {
+    var save = this;
+    if (save.folderTimer) return;
+    save.folderTimer = setTimeout(function () {
+      save.folderTimer = 0;
+      save.folder();
+    }, 1000);
+  },
+  // The whole folder (what else the game writes beside the store).
+  folder: function () {
+    var save = this;
+    if (save.folderBusy) {
+      save.folderAgain = true;
+      return;
+    }
+    save.folderBusy = true;
+    FS.syncfs(false, function (error) {
+      save.folderBusy = false;
+      save.warn(error);
+      if (save.folderAgain) {
+        save.folderAgain = false;
+        save.folder();
+      }
     });
   },
+  // Leaving the page: whatever is still waiting goes now.
+  now: function () {
+    if (this.folderTimer) {
+      clearTimeout(this.folderTimer);
+      this.folderTimer = 0;
+      this.folder();
+    }
+  },
+  done: function () { return !this.busy && !this.again && !this.folderBusy && !this.folderAgain && !this.folderTimer; },
 };
 
 // What the page's tests and benchmarks read: the scene, a field of the one live component of a
@@ -63,13 +128,14 @@ Module['motocity'] = {
     return Module.ccall('motocity_frame_times', 'string', [], []).trim().split(' ').filter(Boolean).map(Number);
   },
   heading: function (type) { return Module.ccall('motocity_heading', 'number', ['string'], [type]); },
-  saved: function () { return !Module['motocitySave'].busy && !Module['motocitySave'].again; },
+  saved: function () { return Module['motocitySave'].done(); },
 };
 
 // Browsers keep sound off until the player touches the page, and only some events count
-// (a touch's end, not its start): every audio context the game makes resumes on those.
+// (a touch's end, not its start): every audio context the game makes resumes on those, unless
+// the player has left the page.
+var motocityAudio = [];
 if (typeof window !== 'undefined' && window.AudioContext) {
-  var motocityAudio = [];
   var BrowserAudioContext = window.AudioContext;
   window.AudioContext = function (options) {
     var context = new BrowserAudioContext(options);
@@ -78,7 +144,61 @@ if (typeof window !== 'undefined' && window.AudioContext) {
   };
   ['touchend', 'pointerup', 'keydown', 'click'].forEach(function (type) {
     document.addEventListener(type, function () {
+      if (motocityPage.away()) return;
       motocityAudio.forEach(function (c) { if (c.state === 'suspended') c.resume(); });
     }, true);
+  });
+}
+
+// The player leaves when the page is hidden or unloaded, loses the focus, or the phone is turned
+// upright: the game is told at once (a hidden page draws no frames, so the ride pauses now and the
+// pause panel is there on return), the sound stops and the save is copied. On return the sound
+// comes back; the pause panel waits for the player.
+var motocityPage = {
+  hidden: false,
+  blurred: false,
+  upright: false,
+  told: false,
+  away: function () { return this.hidden || this.blurred || this.upright; },
+  update: function () {
+    var away = this.away();
+    if (away === this.told) return;
+    this.told = away;
+    motocityAudio.forEach(function (c) {
+      if (away && c.state === 'running') c.suspend();
+      else if (!away && c.state === 'suspended') c.resume();
+    });
+    if (Module.calledRun) Module.ccall('motocity_application_pause', null, ['number'], [away ? 1 : 0]);
+    if (away) Module['motocitySave'].now();
+  },
+};
+if (typeof window !== 'undefined') {
+  var uprightQuery = window.matchMedia('(orientation: portrait)');
+  motocityPage.upright = uprightQuery.matches;
+  motocityPage.hidden = document.visibilityState === 'hidden';
+  var pageChanged = function () {
+    motocityPage.hidden = document.visibilityState === 'hidden';
+    motocityPage.upright = uprightQuery.matches;
+    motocityPage.update();
+  };
+  document.addEventListener('visibilitychange', pageChanged);
+  uprightQuery.addEventListener('change', pageChanged);
+  window.addEventListener('pagehide', function () {
+    motocityPage.hidden = true;
+    motocityPage.update();
+  });
+  window.addEventListener('pageshow', pageChanged);
+  window.addEventListener('blur', function () {
+    motocityPage.blurred = true;
+    motocityPage.update();
+  });
+  window.addEventListener('focus', function () {
+    motocityPage.blurred = false;
+    motocityPage.update();
+  });
+  // A game that starts while the player is away starts paused.
+  Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+    motocityPage.told = false;
+    if (motocityPage.away()) motocityPage.update();
   });
 }
