@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/ui_system.h"
 
 #include <emscripten/emscripten.h>
@@ -130,6 +131,37 @@ EMSCRIPTEN_KEEPALIVE void motocity_set_screen(double left, double top, double ri
     ui->setSafeArea({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                      static_cast<float>(bottom)});
     ui->setMinimumSizes({static_cast<float>(target), static_cast<float>(text)});
+}
+
+// Every touch target (an interactable button or slider a touch at its centre reaches) and every
+// visible text on screen, one a line: "target|text TAB path TAB width TAB height" in canvas pixels
+// (a text's height is its font size as drawn), for the page's test of thumb and text sizes.
+EMSCRIPTEN_KEEPALIVE const char* motocity_sizes() {
+    g_text.clear();
+    UiSystem* ui = g_world ? g_world->system<UiSystem>() : nullptr;
+    if (!ui) return g_text.c_str();
+    const CanvasFit fit = ui->fit();
+    const std::vector<UiElement> list = ui->drawList();
+    const ScreenRect screen = fit.screen();
+    auto onScreen = [&](const ScreenRect& r) {
+        return !r.empty() && r.x < screen.width && r.y < screen.height && r.x + r.width > 0 && r.y + r.height > 0;
+    };
+    auto line = [&](const char* kind, const UiElement& e, float w, float h) {
+        g_text += std::string(kind) + "\t" + e.object->path() + "\t" + std::to_string(w) + "\t" +
+                  std::to_string(h) + "\n";
+    };
+    for (const UiElement& e : list) {
+        if (!onScreen(e.rect)) continue;
+        Selectable* widget = nullptr;
+        for (Selectable* s : e.object->getComponents<Selectable>())
+            if (s->isActiveAndEnabled() && s->interactable && !dynamic_cast<PointerArea*>(s)) widget = s;
+        if (widget && UiSystem::hitTest(list, e.rect.center()).widget == widget)
+            line("target", e, e.rect.width * fit.scale, e.rect.height * fit.scale);
+        const Text* text = e.object->getComponent<Text>();
+        if (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0)
+            line("text", e, 0, std::max(static_cast<float>(text->fontSize), fit.minimum.text) * fit.scale);
+    }
+    return g_text.c_str();
 }
 
 // The work time of each frame since the last call, in milliseconds, space-separated.

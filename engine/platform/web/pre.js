@@ -129,6 +129,15 @@ Module['motocity'] = {
   },
   heading: function (type) { return Module.ccall('motocity_heading', 'number', ['string'], [type]); },
   saved: function () { return Module['motocitySave'].done(); },
+  // Every touch target and text on screen, in page pixels: [{path, kind, w, h}] (h: a text's size).
+  sizes: function () {
+    var lines = Module.ccall('motocity_sizes', 'string', [], []).split('\n').filter(Boolean);
+    var k = window.devicePixelRatio || 1;
+    return lines.map(function (line) {
+      var f = line.split('\t');
+      return { kind: f[0], path: f[1], w: Number(f[2]) / k, h: Number(f[3]) / k };
+    });
+  },
 };
 
 // Browsers keep sound off until the player touches the page, and only some events count
@@ -200,5 +209,42 @@ if (typeof window !== 'undefined') {
   Module['postRun'] = [].concat(Module['postRun'] || [], function () {
     motocityPage.told = false;
     if (motocityPage.away()) motocityPage.update();
+    motocityScreen.update();
   });
+}
+
+// What the screen asks of the interface, in the canvas's pixels: the safe area clear of a notch
+// and rounded corners (the page's env(safe-area-inset-*), read off a probe element), and on a
+// phone (a touch screen under 600 page pixels on its short side) thumb-sized targets, 44 page
+// pixels (7 mm), and text of at least 12. Tablets and desktop windows keep the authored sizes.
+var motocityScreen = {
+  probe: null,
+  sent: '',
+  phone: function () {
+    var coarse = window.matchMedia('(pointer: coarse)').matches;
+    return coarse && Math.min(screen.width, screen.height) < 600;
+  },
+  update: function () {
+    if (!Module.calledRun) return;
+    if (!this.probe) {
+      this.probe = document.createElement('div');
+      this.probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(this.probe);
+    }
+    var css = getComputedStyle(this.probe);
+    var k = window.devicePixelRatio || 1;
+    var px = function (v) { return (parseFloat(v) || 0) * k; };
+    var phone = this.phone();
+    var args = [px(css.paddingLeft), px(css.paddingTop), px(css.paddingRight), px(css.paddingBottom),
+                phone ? 44 * k : 0, phone ? 12 * k : 0];
+    if (args.join() === this.sent) return;
+    this.sent = args.join();
+    Module.ccall('motocity_set_screen', null, ['number', 'number', 'number', 'number', 'number', 'number'], args);
+  },
+};
+if (typeof window !== 'undefined') {
+  window.addEventListener('resize', function () { motocityScreen.update(); });
+  // Insets can change without a resize (a device's emulation, a bar shown): checked now and then.
+  setInterval(function () { motocityScreen.update(); }, 500);
 }
