@@ -40,8 +40,11 @@ Component* liveComponent(const char* typeName) {
 
 } // namespace
 
-void flushSaveFolder() {
-    EM_ASM(Module.motocitySave.flush());
+void flushSaveFolder(bool together) {
+    if (together)
+        EM_ASM(Module.motocitySave.flush(true));
+    else
+        EM_ASM(Module.motocitySave.flush(false));
 }
 
 void exposeWorld(World* world) {
@@ -190,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE double motocity_heading(const char* typeName) {
 
 #else
 
-void flushSaveFolder() {}
+void flushSaveFolder(bool) {}
 void exposeWorld(World*) {}
 void fitRendererToPage(float) {}
 void noteFrameTime(double) {}

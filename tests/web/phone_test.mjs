@@ -5,8 +5,10 @@
 //   node phone_test.mjs URL SCREENSHOT_DIR
 // Exits 1 with the failed check on the last line.
 import { launch, until, Fingers } from './play_test.mjs';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { dirname, extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const devices = {
@@ -195,11 +197,70 @@ async function purchaseSurvivesACrash(url, shots) {
   }
 }
 
+async function installableAndOffline(url, shots) {
+  const { page, close } = await open(url, devices.phone844, '?scene=MainMenu');
+  try {
+    const manifest = await until(page, 'the manifest link', () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return link && fetch(link.href).then((r) => r.json());
+    }, 10000);
+    const icons = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+      const picture = new Image();
+      picture.src = icon.src;
+      await picture.decode();
+      return `${icon.sizes}=${picture.naturalWidth}x${picture.naturalHeight}`;
+    })), manifest.icons);
+    check(manifest.name === 'Moto City' && manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
+          manifest.theme_color && icons.includes('192x192=192x192') && icons.includes('512x512=512x512'),
+          `the app's manifest: ${manifest.name}, ${manifest.display}, ${manifest.orientation}, icons ${icons.join(' ')}`);
+    await until(page, 'the service worker to take over', () => navigator.serviceWorker.controller !== null, 30000);
+    await until(page, 'the main menu', () => Module.motocity.scene() === 'MainMenu');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until(page, 'the main menu offline', () => window.Module && Module.calledRun && Module.motocity.scene() === 'MainMenu', 60000);
+    await sleep(1000);
+    await page.screenshot({ path: join(shots, 'offline-menu.png') });
+    check(true, 'offline, a reload starts the game from the service worker\'s copy and reaches the main menu');
+  } finally {
+    await close();
+  }
+}
+
+// A server that has the build but no manifest or worker: one warning each, and the game plays.
+async function missingAppFiles() {
+  const build = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+  const server = createServer((req, res) => {
+    const name = req.url.split('?')[0].slice(1);
+    if (!/^(motocity\.(html|js|wasm|data)|icon-\d+\.png)$/.test(name)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[extname(name)] || 'application/octet-stream' });
+    res.end(readFileSync(join(build, name)));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const { page, close } = await launch();
+  try {
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warn') warnings.push(m.text()); });
+    await page.setViewport(devices.phone844);
+    await page.goto(`http://127.0.0.1:${server.address().port}/motocity.html?scene=MainMenu`);
+    await until(page, 'the main menu', () => window.Module && Module.calledRun && Module.motocity.scene() === 'MainMenu', 60000);
+    const ours = warnings.filter((w) => /manifest|service worker/.test(w));
+    check(ours.length === 2, `without a manifest and a worker the game plays, with one warning each (${ours.join(' | ')})`);
+  } finally {
+    await close();
+    server.close();
+  }
+}
+
 async function main() {
   const [url, shots] = process.argv.slice(2);
   mkdirSync(shots, { recursive: true });
   const only = process.env.MOTOCITY_WEB_ONLY;
-  const tests = { thumbSizes, slideBetweenSteering, hiddenMidRace, safeAreaMovesControls, purchaseSurvivesACrash };
+  const tests = { thumbSizes, slideBetweenSteering, hiddenMidRace, safeAreaMovesControls, purchaseSurvivesACrash,
+                  installableAndOffline, missingAppFiles };
   let failed = 0;
   for (const [name, test] of Object.entries(tests)) {
     if (only && !only.split(',').includes(name)) continue;

@@ -37,9 +37,15 @@ Module['motocitySave'] = {
     if (error && !this.failing) err('warning: the game could not be saved to the browser storage (' + error + ')');
     this.failing = !!error;
   },
-  // The store's files: called by the game after every commit.
-  flush: function () {
+  persistAsked: false,
+  // The store's files: called by the game after every commit; `together` after a group's (the
+  // player now owns something): the browser is asked, once, never to evict the storage.
+  flush: function (together) {
     var save = this;
+    if (together && !save.persistAsked && navigator.storage && navigator.storage.persist) {
+      save.persistAsked = true;
+      navigator.storage.persist().catch(function () {});
+    }
     if (save.busy) {
       save.again = true;
       return;
