@@ -4,10 +4,12 @@
 
 #ifdef __EMSCRIPTEN__
 #include "engine/core/component.h"
+#include "engine/core/haptics.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/value.h"
 #include "engine/core/world.h"
+#include "engine/platform/input.h"
 #include "engine/render/renderer.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/canvas.h"
@@ -47,8 +49,13 @@ void flushSaveFolder(bool together) {
         EM_ASM(Module.motocitySave.flush(false));
 }
 
+EM_JS(void, motocity_buzz, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+
 void exposeWorld(World* world) {
     g_world = world;
+    haptics::setMotor([](int milliseconds) { motocity_buzz(milliseconds); });
 }
 
 void fitRendererToPage(float pixelRatio) {
@@ -125,6 +132,13 @@ EMSCRIPTEN_KEEPALIVE void motocity_application_pause(int away) {
     if (g_world) g_world->setApplicationPaused(away != 0);
 }
 
+// The device turned like a steering wheel, in degrees (right positive), from its orientation
+// sensor; NaN: the sensor stopped or there is none.
+EMSCRIPTEN_KEEPALIVE void motocity_tilt(double degrees) {
+    Input::get().setTilt(std::isnan(degrees) ? std::nullopt
+                                             : std::optional<float>(static_cast<float>(degrees)));
+}
+
 // The screen's safe area (env(safe-area-inset-*)) and the smallest touch target and text a
 // finger and an eye need on this screen, all in the canvas's pixels.
 EMSCRIPTEN_KEEPALIVE void motocity_set_screen(double left, double top, double right, double bottom,
@@ -147,7 +161,8 @@ EMSCRIPTEN_KEEPALIVE const char* motocity_sizes() {
     const std::vector<UiElement> list = ui->drawList();
     const ScreenRect screen = fit.screen();
     auto onScreen = [&](const ScreenRect& r) {
-        return !r.empty() && r.x < screen.width && r.y < screen.height && r.x + r.width > 0 && r.y + r.height > 0;
+        return !r.empty() && r.x < screen.width && r.y < screen.height && r.x + r.width > 0 &&
+               r.y + r.height > 0;
     };
     auto line = [&](const char* kind, const UiElement& e, float w, float h) {
         g_text += std::string(kind) + "\t" + e.object->path() + "\t" + std::to_string(w) + "\t" +

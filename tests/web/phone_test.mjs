@@ -255,12 +255,53 @@ async function missingAppFiles() {
   }
 }
 
+async function tiltSteering(url, shots) {
+  const device = { ...devices.phone844, isLandscape: true };
+  const { page, client, fingers, close } = await open(url, device, '?scene=MainMenu');
+  try {
+    await until(page, 'the main menu', () => Module.motocity.scene() === 'MainMenu');
+    await sleep(1200);
+    await fingers.tap('/Canvas/MainPanel/Settings');
+    const without = await page.evaluate(() => !!Module.motocity.place('/Canvas/Settings/Window/Tilt/Steering'));
+    await fingers.tap('/Canvas/Settings/Window/Back');
+    // Held in landscape, upright and level: the resting angle.
+    const hold = (beta) => client.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta, gamma: -90 });
+    await hold(0);
+    await until(page, 'the orientation sensor', () => motocityTilt.told, 5000);
+    await fingers.tap('/Canvas/MainPanel/Settings');
+    const shown = await page.evaluate(() => !!Module.motocity.place('/Canvas/Settings/Window/Tilt/Steering'));
+    await fingers.tap('/Canvas/Settings/Window/Tilt/Steering');
+    await page.screenshot({ path: join(shots, 'tilt-settings.png') });
+    check(!without && shown && (await page.evaluate(() => Module.motocity.savedInt('TiltSteering'))) === 1,
+          'the tilt option is hidden without an orientation sensor, shown with one, and switches on');
+    await until(page, 'the save to settle', () => Module.motocity.saved(), 10000);
+    await page.goto(url + '?scene=GamePlayFinal');
+    await until(page, 'the riding scene', () => window.Module && Module.calledRun && Module.motocity.scene() === 'GamePlayFinal', 60000);
+    await ride(page, fingers);
+    await fingers.press(1, '/Canvas/GamePlayUI/Throttle');
+    await sleep(800);
+    const steering = () => page.evaluate(() => Number(Module.motocity.field('BikeController', 'steering')));
+    const level = await steering();
+    await hold(40);
+    await sleep(1000);
+    const right = await steering();
+    await hold(-40);
+    await sleep(1000);
+    const left = await steering();
+    await fingers.liftAll();
+    check(Math.abs(level) < 0.05 && right > 0.9 && left < -0.9,
+          `turned like a wheel, the phone steers (level ${level.toFixed(2)}, right ${right.toFixed(2)}, left ${left.toFixed(2)})`);
+  } finally {
+    await close();
+  }
+}
+
 async function main() {
   const [url, shots] = process.argv.slice(2);
   mkdirSync(shots, { recursive: true });
   const only = process.env.MOTOCITY_WEB_ONLY;
   const tests = { thumbSizes, slideBetweenSteering, hiddenMidRace, safeAreaMovesControls, purchaseSurvivesACrash,
-                  installableAndOffline, missingAppFiles };
+                  installableAndOffline, missingAppFiles, tiltSteering };
   let failed = 0;
   for (const [name, test] of Object.entries(tests)) {
     if (only && !only.split(',').includes(name)) continue;

@@ -216,6 +216,7 @@ if (typeof window !== 'undefined') {
     motocityPage.told = false;
     if (motocityPage.away()) motocityPage.update();
     motocityScreen.update();
+    motocityTilt.send();
   });
 }
 
@@ -253,4 +254,39 @@ if (typeof window !== 'undefined') {
   window.addEventListener('resize', function () { motocityScreen.update(); });
   // Insets can change without a resize (a device's emulation, a bar shown): checked now and then.
   setInterval(function () { motocityScreen.update(); }, 500);
+}
+
+// Tilt steering: the device's orientation as the angle it is turned like a steering wheel, in
+// degrees, right positive: the roll of gravity in the screen's plane, read in the screen's own
+// axes so that either landscape way up steers the same. No reading (no sensor): the game hides
+// the option. Some browsers ask the player first, at a touch.
+var motocityTilt = {
+  told: false,
+  last: null,
+  read: function (e) {
+    if (e.beta === null || e.gamma === null) return;
+    var rad = Math.PI / 180;
+    var b = e.beta * rad, g = e.gamma * rad;
+    // Gravity in the device's axes (x right, y up the portrait screen).
+    var gx = Math.cos(b) * Math.sin(g), gy = -Math.sin(b);
+    var turn = ((screen.orientation && screen.orientation.angle) || window.orientation || 0) * rad;
+    // In the screen's axes (x right, y up), the screen turned `turn` anticlockwise on the device.
+    var sx = gx * Math.cos(turn) - gy * Math.sin(turn), sy = gx * Math.sin(turn) + gy * Math.cos(turn);
+    motocityTilt.last = Math.atan2(sx, -sy) / rad;
+    motocityTilt.send();
+  },
+  // Readings before the game runs are kept for it: a sensor may report only once, at the start.
+  send: function () {
+    if (motocityTilt.last === null || !Module.calledRun) return;
+    motocityTilt.told = true;
+    Module.ccall('motocity_tilt', null, ['number'], [motocityTilt.last]);
+  },
+};
+if (typeof window !== 'undefined') {
+  window.addEventListener('deviceorientation', motocityTilt.read);
+  document.addEventListener('touchend', function ask() {
+    document.removeEventListener('touchend', ask, true);
+    if (window.DeviceOrientationEvent && DeviceOrientationEvent.requestPermission)
+      DeviceOrientationEvent.requestPermission().catch(function () {});
+  }, true);
 }
