@@ -60,6 +60,15 @@ async function thumbSizes(url, shots) {
                 `at ${device.width}x${device.height}x${device.deviceScaleFactor} every target is 44 px and every text 12 px on the ${screenName} (${count} checked${small.length ? '; small: ' + small.slice(0, 6).join(', ') : ''})`);
         }
       }
+      // The riding screen: pedals, steering, pause, reset and view, the speedometer's words.
+      await page.goto(url + '?scene=GamePlayFinal');
+      await until(page, 'the riding scene', () => window.Module && Module.calledRun && Module.motocity.scene() === 'GamePlayFinal', 60000);
+      await ride(page, fingers);
+      await sleep(800);
+      await page.screenshot({ path: join(shots, `sizes-${name}-riding.png`) });
+      const { count, small } = await smallOnes(page);
+      check(name === 'tablet' || (count > 5 && small.length === 0),
+            `at ${device.width}x${device.height}x${device.deviceScaleFactor} the riding screen: ${count} checked${small.length ? ', under the phone minimum: ' + small.slice(0, 6).join(', ') : ''}`);
     } finally {
       await close();
     }
