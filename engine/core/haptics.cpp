@@ -1,20 +1,32 @@
+// The vibration switch and the platform's motor (see haptics.h).
 #include "engine/core/haptics.h"
 
 #include <utility>
 
 namespace engine::haptics {
 namespace {
-std::function<void(int)> g_vibrator;
+
+bool g_enabled = true;
+std::function<void(int)> g_motor;
 int g_vibrations = 0;
+
 } // namespace
 
 void vibrate(int milliseconds) {
     ++g_vibrations;
-    if (g_vibrator && milliseconds > 0) g_vibrator(milliseconds);
+    if (g_enabled && g_motor && milliseconds > 0) g_motor(milliseconds);
 }
 
-void setVibrator(std::function<void(int)> vibrator) {
-    g_vibrator = std::move(vibrator);
+void setEnabled(bool on) {
+    g_enabled = on;
+}
+
+bool enabled() {
+    return g_enabled;
+}
+
+void setMotor(std::function<void(int)> motor) {
+    g_motor = std::move(motor);
 }
 
 int vibrations() {

@@ -7,6 +7,7 @@
 #include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/input.h"
 
@@ -128,7 +129,9 @@ SdlPlatform::SdlPlatform() : m_impl(std::make_unique<Impl>()) {}
 
 SdlPlatform::~SdlPlatform() {
     Impl& d = *m_impl;
-    haptics::setVibrator({});
+#ifndef __EMSCRIPTEN__
+    haptics::setMotor({});
+#endif
     for (auto& [id, pad] : d.pads)
         SDL_GameControllerClose(pad);
     d.pads.clear();
@@ -161,18 +164,9 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         d.padsStarted = true;
     else
         log::warning(std::string("game controllers are unavailable: ") + SDL_GetError());
-#ifdef __EMSCRIPTEN__
-    // A phone's browser buzzes the phone; one without a vibrator ignores the request.
-    haptics::setVibrator([](int ms) {
-        EM_ASM(
-            {
-                if (navigator.vibrate) navigator.vibrate($0);
-            },
-            ms);
-    });
-#else
-    // On a desktop the game controllers that rumble do.
-    haptics::setVibrator([&d](int ms) {
+#ifndef __EMSCRIPTEN__
+    // On a desktop the game controllers that rumble buzz (a browser has its own motor).
+    haptics::setMotor([&d](int ms) {
         for (auto& [id, pad] : d.pads)
             SDL_GameControllerRumble(pad, 0xC000, 0xFFFF, static_cast<Uint32>(ms));
     });
@@ -258,6 +252,16 @@ bool SdlPlatform::pumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setWindowSize(d.size());
             // Keys released while another window had focus would otherwise stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.releaseAll(kKeyboard);
+#ifndef __EMSCRIPTEN__
+            // A minimised window pauses the ride as a hidden page does (the page tells the world
+            // itself, at once: a hidden page runs no frames).
+            if (World* world = World::current()) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    world->setApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    world->setApplicationPaused(false);
+            }
+#endif
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

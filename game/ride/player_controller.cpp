@@ -3,6 +3,7 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/scene_helpers.h"
 
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -20,6 +21,8 @@ namespace game {
 namespace {
 // Seconds a fall into a pit is shown before the level is failed.
 constexpr float kFallShownSeconds = 1.2f;
+// A crash is felt in the hand, where the device can buzz.
+constexpr int kCrashBuzzMs = 120;
 } // namespace
 
 void PlayerController::GameManagerLevelCompletedFunc() {
@@ -72,6 +75,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
     if (tag == "Ground") {
         // The fall is seen before the failed panel hides the bike.
         if (GameConstants::freemode == 0 && ride::currentMode() && !isInvoking("FellOffTheCourse")) {
+            engine::haptics::vibrate(kCrashBuzzMs);
             ride::noteFailure("Crashed: the bike fell off the course");
             invoke("FellOffTheCourse", kFallShownSeconds);
         }
