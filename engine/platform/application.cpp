@@ -29,6 +29,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -66,46 +67,76 @@ public:
     }
 };
 
-/// Frame times of a run, for --timings: what the benchmarks read. A fixed-size uniform sample of the
-/// frames (every frame while there are fewer than it holds), so a run of any length costs the same
-/// memory and the figures of a benchmark's run are exact.
+/// A fixed-size uniform sample of a series (every value while there are fewer than it holds), so a
+/// run of any length costs the same memory and the figures of a benchmark's run are exact.
+class ReservoirSample {
+public:
+    ReservoirSample() { m_values.reserve(kSize); }
+    void add(double value) {
+        ++m_count;
+        if (m_values.size() < kSize) {
+            m_values.push_back(value);
+        } else {
+            // Each value so far stays in the sample with the same chance, drawn from a generator of
+            // its own so the game's random numbers are untouched.
+            const std::uint64_t slot = m_pick() % m_count;
+            if (slot < kSize) m_values[slot] = value;
+        }
+    }
+    std::uint64_t count() const { return m_count; }
+    std::vector<double> sorted() const {
+        std::vector<double> v = m_values;
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 16; // 512 KB; longer than any benchmark's run
+    std::vector<double> m_values;
+    std::uint64_t m_count = 0;
+    std::mt19937_64 m_pick{20261231};
+};
+
+/// Frame times of a run, for --timings: what the benchmarks read.
 class FrameTimings {
 public:
-    FrameTimings() { m_ms.reserve(kSampleSize); }
+    /// CPU time this thread has used, in milliseconds (0 where the system cannot tell).
+    static double threadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        timespec t{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+        return 0;
+    }
+    /// The main thread's CPU time from one frame's start to the next: the work and the wait.
+    void addCpu(double ms) { m_cpuMs.add(ms); }
     void add(std::chrono::steady_clock::duration d) {
         // The wall clock of the first frame on screen: a benchmark that noted when it started the
         // process subtracts it to get the time from exec to the first picture.
-        if (m_frames == 0)
+        if (m_ms.count() == 0)
             m_firstShown =
                 std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
                     .count();
-        const double ms = std::chrono::duration<double, std::milli>(d).count();
-        ++m_frames;
-        if (m_ms.size() < kSampleSize) {
-            m_ms.push_back(ms);
-        } else {
-            // Each of the frames so far stays in the sample with the same chance (reservoir sampling),
-            // drawn from a generator of its own so the game's random numbers are untouched.
-            const std::uint64_t slot = m_pick() % m_frames;
-            if (slot < kSampleSize) m_ms[slot] = ms;
-        }
+        m_ms.add(std::chrono::duration<double, std::milli>(d).count());
     }
     /// GPU texture memory of the last frame drawn.
     void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
     void print() const {
-        std::vector<double> v = m_ms;
-        std::sort(v.begin(), v.end());
+        const std::vector<double> v = m_ms.sorted();
         auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
         std::printf(
             "frames: %llu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
             "%ld MB\n",
-            static_cast<unsigned long long>(m_frames), at(0.5), at(0.95), peakResidentMB());
+            static_cast<unsigned long long>(m_ms.count()), at(0.5), at(0.95), peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
         std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
+        const std::vector<double> cpu = m_cpuMs.sorted();
+        if (!cpu.empty())
+            std::printf("main thread cpu per frame median: %.3f ms\n", cpu[(cpu.size() - 1) / 2]);
     }
 
 private:
-    static constexpr std::size_t kSampleSize = 1 << 16; // 512 KB; longer than any benchmark's run
     static long peakResidentMB() {
         // VmHWM is the high-water mark of resident memory; Linux only, 0 elsewhere.
         std::ifstream status("/proc/self/status");
@@ -114,9 +145,8 @@ private:
             if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
         return 0;
     }
-    std::vector<double> m_ms;
-    std::uint64_t m_frames = 0;
-    std::mt19937_64 m_pick{20261231};
+    ReservoirSample m_ms;
+    ReservoirSample m_cpuMs;
     double m_firstShown = 0;
     long long m_textureBytes = 0;
 };
@@ -134,9 +164,15 @@ struct Session {
     ScriptedInput script;
     Renderer* renderer = nullptr;
     bool quit = false;
+    double lastFrameCpuMs = -1;
 
     void frame(bool timed) {
         auto begin = std::chrono::steady_clock::now();
+        if (timed) {
+            const double cpu = FrameTimings::threadCpuMs();
+            if (lastFrameCpuMs >= 0) timings.addCpu(cpu - lastFrameCpuMs);
+            lastFrameCpuMs = cpu;
+        }
         Input::get().beginFrame();
         if (!platform->pumpEvents()) quit = true;
         script.apply(Input::get());

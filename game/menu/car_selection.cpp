@@ -17,8 +17,6 @@
 
 namespace game {
 
-using selection::show;
-
 namespace {
 
 bool ownsBike(int bike) {

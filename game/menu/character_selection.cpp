@@ -14,8 +14,6 @@
 
 namespace game {
 
-using selection::show;
-
 namespace {
 
 bool ownsRider(int rider) {

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 #include "game/core/sound_manager.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
@@ -23,10 +24,6 @@
 namespace game {
 
 namespace {
-
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
 
 void showAll(const std::vector<engine::Ref<engine::SceneObject>>& list, bool on) {
     for (const auto& object : list)

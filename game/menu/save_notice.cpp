@@ -2,7 +2,7 @@
 #include "game/menu/save_notice.h"
 
 #include "game/core/saved_state.h"
-#include "game/ride/scene_helpers.h"
+#include "game/core/scene_objects.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ void SaveNotice::onCreate() {
 
 // Also while saving fails (a full disk, failing I/O), and gone again once a write reaches the file.
 void SaveNotice::update() {
-    ride::show(notice, prefs().readOnly() || prefs().savingFails());
+    show(notice, prefs().readOnly() || prefs().savingFails());
 }
 
 void SaveNotice::describe(engine::TypeBuilder<SaveNotice>& t) {
