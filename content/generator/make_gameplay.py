@@ -23,6 +23,8 @@ STREET = 12.0
 HALF = STREET / 2
 EDGE = LINES[-1] + HALF  # outer kerb line of the city
 GROUND = 250  # half size of the grass under everything
+BOUNDARY = 236  # the city's outer wall, which no bike passes (its inner face)
+HORIZON = 700  # half size of the grass beyond the wall, out past the camera's far clip
 
 BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
 WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
@@ -221,6 +223,27 @@ def bike_model(i, name, body, accent, style):
     return {"kind": "model", "name": f"GameplayBike{i:02d}", "parts": parts}
 
 
+# The seated rider's parts of a riding bike model. On the riding bikes they are a model of their
+# own on a "Rider" object (a crash throws it off); the showroom bikes go without them.
+SEATED_RIDER = {"LegLeft", "LegRight", "ShinLeft", "ShinRight", "ShinGuardLeft", "ShinGuardRight", "KneeLeft",
+                "KneeRight", "Torso", "Collar", "ArmLeft", "ArmRight", "ElbowLeft", "ElbowRight", "HandLeft",
+                "HandRight", "Neck", "Helmet", "Visor"}
+
+
+def split_rider(model):
+    """A riding bike's model as two: the bike, and its seated rider named after it ("...Rider")."""
+    names = {p["name"] for p in model["parts"]}
+    assert SEATED_RIDER <= names, "the riding bike's rider parts were renamed"
+    rider = [p for p in model["parts"] if p["name"] in SEATED_RIDER or p["name"].startswith("Shoe")]
+    bike = [p for p in model["parts"] if p not in rider]
+    return [{**model, "parts": bike}, {"kind": "model", "name": model["name"] + "Rider", "parts": rider}]
+
+
+def rider_object(model, oid, children=None):
+    """The rider on a bike's "Body": the rider half of `model` (see split_rider)."""
+    return obj("Rider", comps=[{"type": "MeshRenderer", "model": model + "Rider"}], children=children, oid=oid + "Rider")
+
+
 def make_assets():
     mats = [
         ("GameplayGrass", "#4F9A2E"), ("GameplayRoad", "#51555B"), ("GameplayLaneMark", "#F4F4F0"),
@@ -286,7 +309,7 @@ def make_assets():
             {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body},
             {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent},
         ]
-    models = [bike_model(i, *b) for i, b in enumerate(BIKES)]
+    models = [half for i, b in enumerate(BIKES) for half in split_rider(bike_model(i, *b))]
     models.append({"kind": "model", "name": "GameplaySignalHead", "parts": [
         {"name": "Pole", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 2.1, 0], "scale": [0.16, 4.2, 0.16]},
         {"name": "Housing", "mesh": "UnitBox", "material": "GameplayPole", "position": [0, 4.6, 0], "scale": [0.44, 1.3, 0.3]},
@@ -373,7 +396,30 @@ def make_city():
                      decal("KerbE", [e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb")]
             blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids))
     return obj("City", children=[obj("Ground", children=ground), obj("Streets", children=streets),
-                                 obj("Markings", children=marks), obj("Blocks", children=blocks)])
+                                 obj("Markings", children=marks), obj("Blocks", children=blocks), make_boundary()])
+
+
+def make_boundary():
+    """The edge of the world: a wall round the city, too high to jump, and grass beyond it out to the
+    horizon so no view ever ends in the void. The wall is in short pieces (Bullet misses contacts
+    with very long boxes) of an odd count, so no seam lies on an avenue ridden straight at it."""
+    walls = []
+    height, thick, pieces = 4.0, 3.0, 25
+    span = 2 * (BOUNDARY + thick)
+    for side, (ax, az) in {"N": (0, 1), "S": (0, -1), "E": (1, 0), "W": (-1, 0)}.items():
+        for k in range(pieces):
+            along = -span / 2 + span * (k + 0.5) / pieces
+            at = BOUNDARY + thick / 2
+            pos = [ax * at + az * along, height / 2, az * at + ax * along]
+            size = [thick if ax else span / pieces, height, span / pieces if ax else thick]
+            walls.append(box(f"Wall{side}{k}", pos, size, "GameplayWallSlate"))
+    far = (HORIZON - GROUND) / 2 + GROUND
+    depth = HORIZON - GROUND
+    beyond = [decal("FarN", [0, -0.55, far], [2 * HORIZON, 1, depth], "GameplayGrass"),
+              decal("FarS", [0, -0.55, -far], [2 * HORIZON, 1, depth], "GameplayGrass"),
+              decal("FarE", [far, -0.55, 0], [depth, 1, 2 * GROUND], "GameplayGrass"),
+              decal("FarW", [-far, -0.55, 0], [depth, 1, 2 * GROUND], "GameplayGrass")]
+    return obj("Boundary", children=walls + beyond)
 
 
 # Signalised junctions: each approach has a head; north-south heads run half a cycle apart from
@@ -890,7 +936,8 @@ def make_bikes():
         body_kids = [
             obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
-        ] + lamps + [rider_shoes(bike_model(i, name, body, accent, style), f"/Bikes/Bike{i:02d}/Body")]
+        ] + lamps + [rider_object(f"GameplayBike{i:02d}", bid, [rider_shoes(bike_model(i, name, body, accent, style),
+                                                                            f"/Bikes/Bike{i:02d}/Body/Rider")])]
         body_kids += body_behaviour_parts(bid, style)
         tyre_parts, tyre_refs = tyres(bid)
         bikes.append(obj(f"Bike{i:02d}", [0, 0, -150 + i * 3], None, None, [
@@ -903,7 +950,7 @@ def make_bikes():
             pc,
         ] + body_behaviour_components(player=True), tyre_parts + [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
             tag="Player", active=False, oid=bid))
-    return obj("Bikes", children=[fx.fit_wheel_effects(b) for b in bikes])
+    return obj("Bikes", children=[fx.fit_crash(fx.fit_wheel_effects(b), player=True) for b in bikes])
 
 
 # ---- ambient traffic -------------------------------------------------------------------------
@@ -951,7 +998,7 @@ def traffic_assets():
         if p["material"] not in ("TrafficRiderJacket", "TrafficRiderPants", "TrafficRiderHelmet", "TrafficRiderSkin") and p["material"].startswith(("Outfit", "GameplayRider")):
             p["material"] = "BikeBlack"
     scooter["name"] = "TrafficScooter"
-    models.append(scooter)
+    models += split_rider(scooter)
     return assets, models
 
 
@@ -983,7 +1030,8 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
         collider = {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]}
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
         kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, oid=vid + "Front"),
-                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear")] + body_behaviour_parts(vid, "rules")
+                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear"),
+                rider_object("TrafficScooter", vid)] + body_behaviour_parts(vid, "rules")
         body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
         wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
     tyre_parts, tyre_refs = tyres(vid, 2.6, 0.34) if kind == "car" else tyres(vid)
@@ -1018,8 +1066,8 @@ def make_traffic():
             # Heading for the leg's middle while short of it, else for the corner.
             ahead = (2 * target - 1) % len(pts) if back > length / 2 else 2 * target
             vehicle = traffic_vehicle(name, kind, k, ahead, f"/Traffic/Routes/{rname}", (r1(at[0]), r1(at[1])), r1(yaw))
-            if kind != "car":  # a car's wheels are part of its body model
-                fx.fit_wheel_effects(vehicle)
+            if kind != "car":  # a car's wheels are part of its body model, and it does not fall over
+                fx.fit_crash(fx.fit_wheel_effects(vehicle))
             vehicles.append(fx.fit_car_audio(vehicle, TRAFFIC_ENGINE_RANGE))
             k += 1
     # Stop lines where the signals stand: each approach's lane, 7.2 m before the junction's centre.
@@ -1379,8 +1427,14 @@ def make_scene():
             obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
                 children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
         commercial_break(),
+        safety_net(),
     ]
     return {"objects": objects, "templates": fx.templates()}
+
+
+def safety_net():
+    """Sets a lost bike back on the streets, and a crashed one on a street or its level's checkpoint."""
+    return obj("SafetyNet", comps=[{"type": "SafetyNet", "roads": "/City/Streets", "areaHalfSize": BOUNDARY + 2}])
 
 
 def commercial_break():

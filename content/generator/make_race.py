@@ -77,7 +77,9 @@ def race_model(name, i, suit=None):
 def make_assets():
     mats = [{"kind": "material", "name": "RaceGridPaint", "color": "#F4F4F0"},
             {"kind": "material", "name": "RaceBannerBlue", "color": "#1D4ED8", "emission": "#0B2A7A"}]
-    models = [race_model(player_model(i), i) for i in range(len(city.BIKES))]
+    models = [half for i in range(len(city.BIKES)) for half in city.split_rider(race_model(player_model(i), i))]
+    # The ghost of the best lap rides the whole bike and rider as one model, all in its own paint.
+    models.append(race_model(GHOST_MODEL, PLAYER_BIKE))
     for k, (name, bike, _share, _acc, _grip, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
         m = rival_materials(k)
         mats += [
@@ -89,7 +91,7 @@ def make_assets():
             {"kind": "material", "name": m["Skin"], "color": ["#E0AC69", "#8D5524", "#F1C27D", "#5C3A1E", "#FFDBAC"][k]},
             {"kind": "material", "name": m["Gloves"], "color": "#1C1C1E"},
         ]
-        models.append(race_model(f"RaceRival{k}Bike", bike, m))
+        models += city.split_rider(race_model(f"RaceRival{k}Bike", bike, m))
     mats += standings_materials()
     models += standings_models()
     return {"race_materials.json": mats, "race_models.json": models}
@@ -133,6 +135,7 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
     body_kids = [
         obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Front"),
         obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Rear"),
+        city.rider_object(model, oid),
     ]
     return obj(name, [x, 0, z], [0, EAST, 0], None, [
         {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
@@ -153,7 +156,7 @@ def make_riders():
     for k, (name, bike, share, accuracy, grip, *_look) in enumerate(RIVALS):
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "currentWaypoint": 0}
-        riders.append(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))))
+        riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver])))))
     return obj("Riders", children=riders)
 
 
@@ -214,6 +217,7 @@ def make_scene():
             {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
         make_canvas(),
         device_object(),
+        city.safety_net(),
     ] + make_race_objects()
     return {"objects": objects, "templates": fx.templates() + make_race_templates()}
 
@@ -228,6 +232,9 @@ CHECKPOINT_RADIUS = 15
 RACE_HUD = "/RaceCanvas/Hud"
 GOLD = "#F2C230"
 PANEL = "#141A26D8"
+
+
+GHOST_MODEL = "RaceGhostBike"
 
 
 def player_model(i):
@@ -262,7 +269,7 @@ def standings_models():
 def make_player_bikes():
     """Every bike the player may own, on the back slot of the grid; only the one chosen on the bike
     screen is shown."""
-    bikes = [fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, len(GRID) - 1, [], tag="Player"))
+    bikes = [fx.fit_crash(fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, len(GRID) - 1, [], tag="Player")), player=True)
              for i in range(len(city.BIKES))]
     for b in bikes:
         b["active"] = False
@@ -292,9 +299,9 @@ def make_race_manager():
     hud = RACE_HUD
     cars = [car_record(r[0], f"/Riders/{r[0]}") for r in RIVALS]
     cars.append(car_record("You", f"/PlayerBikes/Bike{PLAYER_BIKE:02d}", True))
-    ghost_parts = len(race_model(player_model(PLAYER_BIKE), PLAYER_BIKE)["parts"])
+    ghost_parts = len(race_model(GHOST_MODEL, PLAYER_BIKE)["parts"])
     ghost = obj("GhostBike", active=False, comps=[
-        {"type": "MeshRenderer", "model": player_model(PLAYER_BIKE), "castShadows": False,
+        {"type": "MeshRenderer", "model": GHOST_MODEL, "castShadows": False,
          "materials": ["RaceGhostPaint"] * ghost_parts}])
     return obj("Race", comps=[
         {"type": "SCPSManager", "Cars": cars, "_WaypointContainer": "/RaceCheckpoints",

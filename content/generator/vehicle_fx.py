@@ -52,6 +52,38 @@ def fit_wheel_effects(bike):
     return bike
 
 
+def crash_effects(oid, player, rider):
+    """What a crash of bike `oid` shows and sounds like: sparks off its front, dust off the road, the
+    crash sound (the player's in the ear, a computer rider's where it happens), and the judge that
+    brings the bike down; the player's crash buzzes the phone."""
+    sparks = obj("CrashSparks", [0, 0.5, 0.8], oid=oid + "CrashSparks", comps=[
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "rate": 0, "burst": 45, "lifetime": 0.55,
+         "speed": 6, "spread": 65, "size": 0.09, "endSize": 0.02, "startColor": "#FFE08AFF",
+         "endColor": "#FF6A1000", "gravity": 1.2, "maxParticles": 90, "worldSpace": True}])
+    dust = obj("CrashDust", [0, 0.15, 0], oid=oid + "CrashDust", comps=[
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "rate": 0, "burst": 22, "lifetime": 1.6,
+         "speed": 1.6, "spread": 85, "size": 0.5, "endSize": 1.7, "startColor": "#B9A88CB0",
+         "endColor": "#C9BBA000", "gravity": -0.02, "maxParticles": 60, "worldSpace": True}])
+    heard = {"spatialBlend": 0} if player else {"spatialBlend": 1, "minDistance": 4, "maxDistance": 90}
+    sound = obj("CrashSound", oid=oid + "CrashSound", comps=[
+        {"type": "AudioSource", "clip": "Crash", "loop": False, "playOnAwake": False, "volume": 0.9, **heard}])
+    judge = {"type": "BikeCrash", "sparks": "#" + oid + "CrashSparks", "dust": "#" + oid + "CrashDust",
+             "sound": "#" + oid + "CrashSound", "vibrateMilliseconds": 350 if player else 0}
+    if rider:
+        judge["rider"] = "#" + rider
+    return judge, [sparks, dust, sound]
+
+
+def fit_crash(bike, player=False):
+    """Crashes for a bike built by the scene generators (its id names its effects); the rider on
+    its "Body", if it has one of its own, is thrown off."""
+    riders = [r for body in _children(bike, "Body") for r in _children(body, "Rider")]
+    judge, kids = crash_effects(bike["id"], player, riders[0]["id"] if riders else None)
+    bike["components"].append(judge)
+    bike.setdefault("children", []).extend(kids)
+    return bike
+
+
 def car_audio(heard_within=RIVAL_ENGINE_RANGE):
     return {"type": "CarAudio2", "engineSoundStyle": 1, "lowAccelClip": "EngineLowAccel",
             "lowDecelClip": "EngineLowDecel", "highAccelClip": "EngineHighAccel", "highDecelClip": "EngineHighDecel",

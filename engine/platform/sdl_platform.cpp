@@ -4,8 +4,10 @@
 #include "engine/platform/sdl_platform.h"
 
 #include "engine/core/device_memory.h"
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/input.h"
 
@@ -127,6 +129,9 @@ SdlPlatform::SdlPlatform() : m_impl(std::make_unique<Impl>()) {}
 
 SdlPlatform::~SdlPlatform() {
     Impl& d = *m_impl;
+#ifndef __EMSCRIPTEN__
+    haptics::setMotor({});
+#endif
     for (auto& [id, pad] : d.pads)
         SDL_GameControllerClose(pad);
     d.pads.clear();
@@ -159,6 +164,13 @@ bool SdlPlatform::open(const PlatformOptions& options, std::string& error) {
         d.padsStarted = true;
     else
         log::warning(std::string("game controllers are unavailable: ") + SDL_GetError());
+#ifndef __EMSCRIPTEN__
+    // On a desktop the game controllers that rumble buzz (a browser has its own motor).
+    haptics::setMotor([&d](int ms) {
+        for (auto& [id, pad] : d.pads)
+            SDL_GameControllerRumble(pad, 0xC000, 0xFFFF, static_cast<Uint32>(ms));
+    });
+#endif
 
 #ifdef __EMSCRIPTEN__
     // A browser's GL is WebGL 2: OpenGL ES 3.0, the subset the renderer keeps to anyway.
@@ -240,6 +252,16 @@ bool SdlPlatform::pumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setWindowSize(d.size());
             // Keys released while another window had focus would otherwise stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.releaseAll(kKeyboard);
+#ifndef __EMSCRIPTEN__
+            // A minimised window pauses the ride as a hidden page does (the page tells the world
+            // itself, at once: a hidden page runs no frames).
+            if (World* world = World::current()) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    world->setApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    world->setApplicationPaused(false);
+            }
+#endif
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

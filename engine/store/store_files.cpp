@@ -30,12 +30,14 @@ std::string timeStamp() {
 namespace {
 
 constexpr int kBackupsKept = 3;
+constexpr auto kBackupInterval = std::chrono::hours(24);
+
+// Tests stop the process here, before each rename or removal of a restore (see setFileStepHook).
 std::function<void()> g_fileStep;
 
 void fileStep() {
     if (g_fileStep) g_fileStep();
 }
-constexpr auto kBackupInterval = std::chrono::hours(24);
 
 // A name beside `base` that no file (nor its SQLite side files) has yet: base, base-2, base-3, ...
 fs::path unusedName(const std::string& base, std::string_view ending) {

@@ -76,7 +76,7 @@ void Cam::update() {
     const engine::Vec3 behind = engine::Quat::euler({0, heading, 0}) * engine::Vec3::forward();
     engine::Vec3 at = t->position() - behind * distance;
     at.y = y;
-    object().setPosition(at);
+    object().setPosition(at + m_shake.offset(t->getComponent<kits::bike::BikeController>(), dt));
     object().lookAt(t->position());
 }
 

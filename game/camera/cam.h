@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
+#include "kits/bike/bike_crash.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ private:
     engine::SceneObject* followed() const;
 
     int x = 0;
+    kits::bike::CrashShake m_shake;
 };
 
 } // namespace game

@@ -151,6 +151,8 @@ public:
     void HornnStop();
     void PauseButton();
     void ReumeButton();
+    /// A ride under way pauses when the player leaves (the pause panel waits for them).
+    void onApplicationPause(bool paused) override;
     void SetSound();
     void SetMusic();
 
@@ -173,6 +175,7 @@ public:
 private:
     std::string m_failure;
 
+    void showPausePanel();
     void applySetUp();
     void modeBranch();
     void dressRider();

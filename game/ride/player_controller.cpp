@@ -3,6 +3,7 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/scene_helpers.h"
 
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -17,8 +18,19 @@
 
 namespace game {
 
+namespace {
+// Seconds a fall into a pit is shown before the level is failed.
+constexpr float kFallShownSeconds = 1.2f;
+// A crash is felt in the hand, where the device can buzz.
+constexpr int kCrashBuzzMs = 120;
+} // namespace
+
 void PlayerController::GameManagerLevelCompletedFunc() {
     ride::levelCompleted();
+}
+
+void PlayerController::FellOffTheCourse() {
+    ride::levelFailed();
 }
 
 void PlayerController::onStart() {
@@ -61,9 +73,11 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->useGravity = false;
     }
     if (tag == "Ground") {
-        if (GameConstants::freemode == 0) {
+        // The fall is seen before the failed panel hides the bike.
+        if (GameConstants::freemode == 0 && ride::currentMode() && !isInvoking("FellOffTheCourse")) {
+            engine::haptics::vibrate(kCrashBuzzMs);
             ride::noteFailure("Crashed: the bike fell off the course");
-            ride::levelFailed();
+            invoke("FellOffTheCourse", kFallShownSeconds);
         }
     }
     if (tag == "objective") {
@@ -85,7 +99,8 @@ void PlayerController::describe(engine::TypeBuilder<PlayerController>& t) {
         .field("FrontleftBlinker", &PlayerController::FrontleftBlinker)
         .field("FrontRightBlinker", &PlayerController::FrontRightBlinker)
         .field("needle", &PlayerController::needle)
-        .op("GameManagerLevelCompletedFunc", &PlayerController::GameManagerLevelCompletedFunc);
+        .op("GameManagerLevelCompletedFunc", &PlayerController::GameManagerLevelCompletedFunc)
+        .op("FellOffTheCourse", &PlayerController::FellOffTheCourse);
 }
 
 } // namespace game

@@ -22,6 +22,8 @@ public:
 
     /// Called by name one second after a finish.
     void GameManagerLevelCompletedFunc();
+    /// Called by name a moment after the bike fell off a level's course: the level is failed.
+    void FellOffTheCourse();
 
     void onStart() override;
     void onTriggerEnter(engine::Collider& other) override;

@@ -12,6 +12,7 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/rider_controls.h"
 #include "game/ride/rule_zones.h"
+#include "game/ride/safety_net.h"
 #include "game/ride/timers.h"
 #include "game/ride/traffic_light_cycle.h"
 #include "game/ride/tutorial.h"
@@ -35,6 +36,7 @@ void registerRideTypes() {
     engine::registerComponent<Tutorial>("Tutorial");
     engine::registerComponent<TrafficStopLine>("TrafficStopLine");
     engine::registerComponent<AmbientTraffic>("AmbientTraffic");
+    engine::registerComponent<SafetyNet>("SafetyNet");
 }
 
 } // namespace game

@@ -79,7 +79,7 @@ void BikeCamera::place(const BikeController& bike) {
             }
         }
     }
-    object().setPosition(next);
+    object().setPosition(next + m_shake.offset(&bike, engine::time().deltaTime));
     object().lookAt(at + Vec3::up() * lookHeight);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
 #include "kits/bike/bike_controller.h"
+#include "kits/bike/bike_crash.h"
 
 #include <string>
 
@@ -55,6 +56,7 @@ private:
     engine::Vec3 m_heading{0, 0, 1};
     float m_height = 0;
     bool m_placed = false;
+    CrashShake m_shake;
 };
 
 } // namespace kits::bike

@@ -3,11 +3,13 @@
 // push, drive, brake and grip within what each tyre holds, so nothing here sets a velocity.
 #include "kits/bike/bike_controller.h"
 
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "kits/bike/bike_crash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,9 @@ constexpr float kBalance = 20;
 constexpr float kAirLevel = 2.5f;
 // Degrees the body pitches freely on its springs before the rider holds it.
 constexpr float kPitchFree = 5;
+// A landing falling faster than this (m/s) is felt in the hand, where the device can buzz.
+constexpr float kHardLanding = 4;
+constexpr int kLandingBuzzMs = 40;
 // How quickly the shown lean follows the turn, per second.
 constexpr float kLeanResponse = 6;
 // The engine's torque over the revs of a gear: full at mid revs, a little less at either end.
@@ -190,6 +195,7 @@ void BikeController::onStart() {
         object().setActive(false);
         return;
     }
+    m_crash = getComponent<BikeCrash>();
     if (engine::SceneObject* o = leanBody.get()) m_leanBase = o->localRotation();
     if (engine::SceneObject* o = frontWheel.get()) m_frontBase = o->localRotation();
     if (engine::SceneObject* o = rearWheel.get()) m_rearBase = o->localRotation();
@@ -229,6 +235,7 @@ void BikeController::fixedUpdate() {
         grounded = false;
         for (engine::WheelCollider* t : {front, rear})
             if (t) t->motorTorque = t->brakeTorque = 0;
+        if (BikeCrash* crash = m_crash.get()) crash->forget();
         measure();
         reportWheels();
         return;
@@ -238,11 +245,34 @@ void BikeController::fixedUpdate() {
     forwardSpeed = engine::dot(v, object().forward());
     speed = engine::length(v) * 3.6f;
     grounded = (front && front->isGrounded()) || (rear && rear->isGrounded());
+    if (grounded && m_fallSpeed > kHardLanding) engine::haptics::vibrate(kLandingBuzzMs);
+    m_fallSpeed = grounded ? 0.0f : std::max(m_fallSpeed, -v.y);
+    // Crashes: the step just run is judged first; while down the bike is the physics' alone and
+    // its tyres neither drive nor brake.
+    BikeCrash* crash = m_crash.get();
+    if (crash && crash->judge(*this, grounded, groundNormal(), step)) {
+        grounded = false;
+        forwardSpeed = 0;
+        for (engine::WheelCollider* t : {front, rear})
+            if (t) t->motorTorque = t->brakeTorque = 0;
+        measure();
+        reportWheels();
+        return;
+    }
     fitTyres(*rb);
     drive(*rb);
     assist(*rb, step);
     measure();
     reportWheels();
+}
+
+Vec3 BikeController::groundNormal() const {
+    Vec3 sum;
+    for (const engine::WheelCollider* t : {frontTyre.get(), rearTyre.get()}) {
+        engine::WheelHit hit;
+        if (t && t->getGroundHit(hit)) sum += hit.normal;
+    }
+    return engine::length(sum) > 0 ? engine::normalize(sum) : Vec3{};
 }
 
 void BikeController::drive(engine::Rigidbody& rb) {
@@ -494,6 +524,8 @@ void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
         .field("maxLean", &BikeController::maxLean)
         .field("dragArea", &BikeController::dragArea)
         .field("engineBraking", &BikeController::engineBraking)
+        .field("crashCount", &BikeController::crashCount)
+        .field("crashed", &BikeController::crashed)
         .field("body", &BikeController::body)
         .field("frontTyre", &BikeController::frontTyre)
         .field("rearTyre", &BikeController::rearTyre)

@@ -18,6 +18,8 @@
 
 namespace kits::bike {
 
+class BikeCrash;
+
 /// Rides a bike's rigid body through its tyres, once per physics step.
 ///
 /// Inputs: `acceleration` −1..1 (above 0 the throttle, below 0 the foot brake on both wheels,
@@ -53,6 +55,12 @@ public:
     /// Degrees the rider and bike lean into the turn, right positive: atan(v²/(r g)) of the arc
     /// the body is riding, eased.
     float lean = 0;
+
+    // ---- crashes (judged by a BikeCrash beside the controller, when there is one) ----
+    /// Crashes since the bike was made.
+    int crashCount = 0;
+    /// True while the bike is down after a crash: no control, the body left to the physics.
+    bool crashed = false;
 
     // ---- the bike's record ----
     float topSpeed = 90;          ///< km/h, where the engine runs out of revs in top gear
@@ -128,6 +136,8 @@ private:
     void assist(engine::Rigidbody& rb, float step);
     /// The vehicle's view of the step: pedals, steering angle, and each wheel's contact and grip.
     void measure();
+    /// The mean normal of the road under the tyres that touch it; zero with both in the air.
+    engine::Vec3 groundNormal() const;
     void followSuspension();
     /// Front wheel degrees at full steering at `metresPerSecond`.
     float steerLimit(float metresPerSecond) const;
@@ -142,6 +152,8 @@ private:
     // Authored poses of the leaning and spinning children, which the look is added onto.
     engine::Quat m_leanBase, m_frontBase, m_rearBase;
     engine::Vec3 m_frontBasePosition, m_rearBasePosition;
+    engine::Ref<BikeCrash> m_crash; // the crash judge on the same object, found at the start
+    float m_fallSpeed = 0;          // the fastest the body fell since the tyres left the road, m/s
 };
 
 } // namespace kits::bike

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_system.h"
 #include "kits/bike/bike_camera.h"
 #include "kits/bike/bike_controller.h"
+#include "kits/bike/bike_crash.h"
 #include "kits/bike/bike_engine_sound.h"
 #include "kits/bike/bike_pedals.h"
 #include "kits/bike/speedometer.h"
@@ -19,6 +20,7 @@ void registerBikeTypes() {
     engine::registerUiTypes();
     registerVehicleTypes();
     engine::registerComponent<bike::BikeController, vehicle::VehicleController>("BikeController");
+    engine::registerComponent<bike::BikeCrash>("BikeCrash");
     engine::registerComponent<bike::BikeCamera>("BikeCamera");
     engine::registerComponent<bike::BikePedals>("BikePedals");
     engine::registerComponent<bike::BikeEngineSound>("BikeEngineSound");

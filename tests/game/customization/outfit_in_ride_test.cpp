@@ -100,7 +100,8 @@ TEST_F(OutfitInTheRideTest, WornPiecesAndTheChosenRiderBothShowOnTheRidingRider)
     ASSERT_EQ(bikes->childCount(), 15u);
     int riding = 0;
     for (std::size_t b = 0; b < bikes->childCount(); ++b) {
-        SceneObject* body = bikes->child(b)->findChild("Body");
+        // The rider sits on the bike's body as an object of its own, which a crash throws off.
+        SceneObject* body = bikes->child(b)->findChild("Body/Rider");
         ASSERT_NE(body, nullptr);
         auto* renderer = body->getComponent<engine::MeshRenderer>();
         ASSERT_TRUE(renderer && renderer->model);

@@ -99,9 +99,15 @@ TEST_F(ZoneTest, NoGravityZoneSwitchesGravityOffUntilTheBikeLeaves) {
     EXPECT_TRUE(bodyOf(0)->useGravity);
 }
 
-TEST_F(ZoneTest, GroundEndsALevel) {
+// The fall is seen first: the level fails a little over a second later.
+TEST_F(ZoneTest, GroundEndsALevelOnceTheFallIsSeen) {
     ride(0, 2);
     player()->onTriggerEnter(*zone("Ground"));
+    frames(50);
+    player()->onTriggerEnter(*zone("Ground"));
+    EXPECT_FALSE(manager->levelFailPanel->activeSelf());
+    EXPECT_TRUE(manager->isGameStarted);
+    frames(15);
     EXPECT_TRUE(manager->levelFailPanel->activeSelf());
     EXPECT_FALSE(manager->isGameStarted);
 }
