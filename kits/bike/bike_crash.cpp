@@ -104,10 +104,15 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
     // The blow: how much the steps since a collision began changed the body's velocity.
     const Vec3 v = rb->velocity();
     if (m_haveLast && m_blowLeft > 0) {
-        m_blow += flat(v - m_last);
+        // A collision may be heard only after the step that met it was judged (the tyres, not
+        // the controller, slow a bike riding on them): a blow is summed from the velocity before
+        // that step, so the moment of impact is always in it.
+        m_blow = m_blowing ? m_blow + flat(v - m_last) : flat(v - m_beforeBlow);
+        m_blowing = true;
         m_blowLeft -= step;
     } else {
         m_blow = {};
+        m_blowing = false;
         m_beforeBlow = m_haveLast ? m_last : v;
     }
     m_last = v;

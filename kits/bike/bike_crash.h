@@ -90,6 +90,7 @@ private:
     engine::Vec3 m_beforeBlow; // its velocity before the collision being judged
     float m_blowLeft = 0;      // seconds of the blow still to sum, from a collision's start
     engine::Vec3 m_blow;       // velocity change summed since that collision (across the road)
+    bool m_blowing = false;    // a blow is being summed
     bool m_wasGrounded = true;
     float m_downLeft = 0;                // seconds until the bike stands up again
     engine::Vec3 m_downAt;               // where it went down
