@@ -35,6 +35,10 @@ constexpr float kRaySpread = 0.6f;
 // How fast the rider moves across to pass and back onto its line, m/s.
 constexpr float kPassRate = 1.5f;
 constexpr float kReturnRate = 0.8f;
+// Going by a vehicle it pulled out round, it closes on it no faster than this (m/s), and it
+// counts the vehicle as passed this far behind it (m).
+constexpr float kPassClosing = 5;
+constexpr float kPassedBehind = 2;
 // The share of a vehicle's full braking a plan may count on.
 constexpr float kBrakingMargin = 0.7f;
 
@@ -191,6 +195,11 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
         if (hit && hit->rigidbody && (!nearest || hit->distance < nearest->distance)) nearest = hit;
     }
     if (!nearest) {
+        // Out round a vehicle its rays no longer see: it goes by at a closing speed it could
+        // still stop from, and back onto its line once the vehicle is behind it.
+        if (m_goingBy && engine::dot(m_passing - position, direction) > -kPassedBehind && m_pass != 0)
+            return std::max(m_passingSpeed, 0.0f) + kPassClosing;
+        m_goingBy = false;
         m_pass = engine::approach(m_pass, 0, kReturnRate * step);
         // Clear of it for a while: a patient driver queues again next time.
         m_clearTime += step;
@@ -199,6 +208,9 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
     }
     m_clearTime = 0;
     const float theirs = engine::dot(nearest->rigidbody->velocity(), direction);
+    m_passing = nearest->point;
+    m_passingSpeed = theirs;
+    m_goingBy = m_mayPass && passWidth > 0;
     const float keep = followGap + std::max(theirs, 0.0f) * followTime;
     const float room = nearest->distance - keep;
     const float allowed = std::max(
@@ -259,6 +271,7 @@ void WaypointDriver::ResetToRoute() {
     m_reverseLeft = 0;
     m_sinceReverse = 1e9f;
     m_pass = 0;
+    m_goingBy = false;
     stuck = false;
     ++resets;
 }

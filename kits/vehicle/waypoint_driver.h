@@ -105,6 +105,9 @@ private:
 
     std::vector<float> m_offsets; // metres right of the line, one per waypoint, drawn on approach
     float m_pass = 0;             // metres right of its line while passing
+    engine::Vec3 m_passing;       // where the vehicle it pulled out round was last seen
+    float m_passingSpeed = 0;     // and how fast that vehicle was going along its way, m/s
+    bool m_goingBy = false;       // out of line round a vehicle not yet behind it
     float m_stillTime = 0;        // seconds it has wanted to move and has not
     float m_queuedTime = 0;       // seconds it has stood held up by the vehicle in front
     bool m_mayPass = true;        // its queue time is over: it pulls out round what holds it up

@@ -120,12 +120,13 @@ TEST_P(BendSpeedTest, SharperBendsAreTakenSlower) {
 INSTANTIATE_TEST_SUITE_P(Bends, BendSpeedTest, ::testing::Values(30.0f, 60.0f, 90.0f, 120.0f));
 
 TEST_F(DriverTest, BrakesForTheVehicleInFrontAndGetsPastIt) {
-    // A bike stopped in the lane 60 m ahead, on a long straight.
-    BikeController* parked = makeBike({0, 0, 60});
+    // A bike stopped in the lane 200 m ahead, on a long straight: far enough to be up to speed
+    // when it comes up behind it.
+    BikeController* parked = makeBike({0, 0, 200});
     WaypointDriver* d = drive(bike, makeRoute({{0, 0, -50}, {0, 0, 600}, {60, 0, 300}}));
     d->currentWaypoint = 1;
     float closest = 1e9f, slowest = 1e9f, fastest = 0;
-    for (int i = 0; i < 1500 && bikeObject().position().z < 55; ++i) {
+    for (int i = 0; i < 3000 && bikeObject().position().z < 195; ++i) {
         frames(1);
         const float gap = distance(bikeObject().position(), parked->object().position());
         closest = std::min(closest, gap);
@@ -135,8 +136,8 @@ TEST_F(DriverTest, BrakesForTheVehicleInFrontAndGetsPastIt) {
     EXPECT_GT(closest, 2) << "it never ran into the bike";
     EXPECT_LT(slowest, 0.6f * fastest) << "it braked for it";
     seconds(20);
-    EXPECT_GT(bikeObject().position().z, 100) << "and did not stay stuck behind it";
-    EXPECT_LT(distance(parked->object().position(), Vec3{0, 0, 60}), 1) << "nor pushed it out of the way";
+    EXPECT_GT(bikeObject().position().z, 240) << "and did not stay stuck behind it";
+    EXPECT_LT(distance(parked->object().position(), Vec3{0, 0, 200}), 1) << "nor pushed it out of the way";
     EXPECT_EQ(d->resets, 0);
 }
 
