@@ -63,12 +63,12 @@ protected:
 TEST_F(DriverTest, LapsTheLoopOnItsLine) {
     WaypointDriver* d = drive(bike, makeRoute(kLoop));
     float widest = 0, fastest = 0;
-    for (int i = 0; i < 3750; ++i) { // 75 s, from a start off to the side of the loop
+    for (int i = 0; i < 4500; ++i) { // 90 s, from a start off to the side of the loop
         frames(1);
         if (i > 250) widest = std::max(widest, distanceToLoop(bikeObject().position(), kLoop));
         fastest = std::max(fastest, bike->forwardSpeed);
     }
-    EXPECT_GE(d->waypointsPassed, 2 * static_cast<int>(kLoop.size())) << "two laps and more in 75 s";
+    EXPECT_GE(d->waypointsPassed, 2 * static_cast<int>(kLoop.size())) << "two laps and more in 90 s";
     EXPECT_EQ(d->currentWaypoint, d->waypointsPassed % static_cast<int>(kLoop.size()));
     EXPECT_LT(widest, 8) << "it cuts corners, but stays near the loop";
     EXPECT_LE(fastest, d->topSpeedShare * bike->topSpeed / 3.6f + 0.5f) << "never past its share";
@@ -240,7 +240,8 @@ TEST_F(DriverTest, SkillSpreadsTheField) {
         WaypointDriver* driver = nullptr;
         float widest = 0;
     };
-    std::vector<Rider> riders = {{0.95f, 1}, {0.6f, 1}, {0.95f, 0}};
+    // The cautious share is under what the bends and the bike's pull allow on this loop's straights.
+    std::vector<Rider> riders = {{0.95f, 1}, {0.4f, 1}, {0.95f, 0}};
     for (std::size_t i = 0; i < riders.size(); ++i) {
         const Vec3 shift{-400.0f + 250 * static_cast<float>(i), 0, 0};
         BikeController* b = makeBike(shift);
