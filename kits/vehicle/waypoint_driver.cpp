@@ -39,6 +39,8 @@ constexpr float kReturnRate = 0.8f;
 // counts the vehicle as passed this far behind it (m).
 constexpr float kPassClosing = 5;
 constexpr float kPassedBehind = 2;
+// Pulling out from behind a vehicle it stands at, it rolls at this speed (m/s).
+constexpr float kPullOutSpeed = 1.5f;
 // The share of a vehicle's full braking a plan may count on.
 constexpr float kBrakingMargin = 0.7f;
 
@@ -216,11 +218,12 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
     const float allowed = std::max(
         theirs + std::min(room / std::max(followTime, 0.1f), std::sqrt(2 * braking * std::max(room, 0.0f))),
         0.0f);
-    // Held up: pull out to the side away from them, once it may.
+    // Held up: pull out to the side away from them, once it may, rolling on at walking pace so
+    // the front wheel can turn it out (a bike cannot steer standing still).
     const float where = engine::dot(nearest->point - position, side);
     const float out = m_mayPass ? (where >= 0 ? -passWidth : passWidth) : 0.0f;
     m_pass = engine::approach(m_pass, out, kPassRate * step);
-    return allowed;
+    return out != 0 ? std::max(allowed, kPullOutSpeed) : allowed;
 }
 
 float WaypointDriver::routeDistance(Vec3 position) const {
