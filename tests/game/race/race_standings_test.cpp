@@ -110,6 +110,26 @@ TEST_F(RaceStandings, SelectionSortExchangesTheKeysAndTheListTogether) {
     EXPECT_EQ(race->A, std::vector<float>{7});
 }
 
+// Side by side on one grid row: the same distance to go, so the same key. Whichever way round the
+// grid lists them, the later slot is placed behind, every frame. The parameter: the player is on
+// the earlier slot of the row.
+class GridTies : public RaceFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GridTies, RacersLevelOnProgressKeepTheirGridOrder) {
+    const bool playerFirst = GetParam();
+    waypoints(3);
+    racer("Ahead", 10);
+    if (playerFirst) racer("You", 0, true);
+    racer("Level", 0);
+    if (!playerFirst) racer("You", 0, true);
+    for (int f = 0; f < 3; ++f) {
+        frames();
+        EXPECT_EQ(race->PlayerPosition->text, playerFirst ? "2" : "3") << "frame " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, GridTies, ::testing::Bool());
+
 TEST_F(RaceStandings, TheNextMarkerShowsAndThePassedOneHidesOnceWellBehind) {
     waypoints(3);
     race->ShowNextCheckpoint = true;
