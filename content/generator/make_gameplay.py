@@ -1035,11 +1035,12 @@ def speedometer():
         {"type": "Image", "sprite": "IconSpeedoDial", "raycastTarget": False},
         {"type": "Speedometer", "bikeTag": "Player", "needle": "/Canvas/GamePlayUI/Speedo/Needle",
          "readout": "/Canvas/GamePlayUI/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        # The needle under the figures, so the reading stays legible as it sweeps past.
         children=[
-            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 40], [120, 40]), text("0", 34)]),
-            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 68], [80, 20]), text("km/h", 15, "#94A3B8")]),
             obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
-                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}])])
+                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}]),
+            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 38], [120, 40]), text("0", 34)]),
+            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 70], [80, 20]), text("km/h", 15, "#94A3B8")])])
 
 
 # Where the pedals sit; the tutorial's buttons lie over them at the same places.
@@ -1066,14 +1067,17 @@ def tutorial_overlay(pedal, pedals):
     def hint(caption, side):
         # Beside the button on the side of the screen's middle, where no other control is (or only
         # one already taught); touches go through it to whatever is under it.
-        r = rect([0, 0.5], [1, 0.5], [-12, 0], [200, 56]) if side < 0 else rect([1, 0.5], [0, 0.5], [12, 0], [200, 56])
+        r = rect([0.5, 0], [0.5, 1], [0, -12], [200, 56])
         return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                    children=[label("Label", caption, 22, "#1C1C1E")])
 
     def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, first=False):
-        return button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
-                      on_click=[call("#tutorial", "Tutorial", handler)], active=first,
-                      children=[hint(caption, side), icon(sprite, size)])
+        b = button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
+                   on_click=[call("#tutorial", "Tutorial", handler)], active=first,
+                   children=[hint(caption, side), icon(sprite, size)])
+        # One lesson at a time: the layout check shows each alone.
+        b["tag"] = "Page"
+        return b
 
     # Each of the tutorial's buttons works its pedal too, so the bike answers while it is taught.
     lessons = [
@@ -1209,10 +1213,10 @@ def make_canvas():
                   ("CarryOn", "CARRY ON", GREEN, [hide("#rules"), gm("SetBikePosition"), gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")])]))
     pause = panel("Pause", "pause", [640, 440], "PAUSED", "#4B5563", [
         label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 96], [160, 48])),
-        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 104], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 96], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetSound")]}]),
         label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 176], [160, 48])),
-        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 184], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 176], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetMusic")]}]),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -1224,7 +1228,7 @@ def make_canvas():
     # The offer panel is the mode's picture itself (the zone puts the picture on the panel's own
     # image); its name, progress and buttons hang beside it.
     modes = obj("ModeSelection", oid="modeSelection", active=False,
-                comps=[rect([0.5, 1], [0.5, 1], [-190, -140], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
+                comps=[rect([0.5, 1], [0.5, 1], [-190, -330], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
                 children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
                     obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [16, 52], [350, 36]), text("", 26, "#F2C230", "middleLeft")]),
@@ -1235,11 +1239,12 @@ def make_canvas():
     # The free-bike countdown: a small tag under the top-right buttons, clear of the thumbs, and
     # under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
-                  comps=[rect([1, 0], [1, 0], [-24, 100], [176, 44]), {"type": "Image", "color": "#0B1220B8"}],
-                  children=[label("Caption", "FREE BIKE", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [90, 0], [0, 1])),
-                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [-6, 0], [72, 32]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
+                  comps=[rect([1, 0], [1, 0], [-24, 100], [220, 44]), {"type": "Image", "color": "#0B1220B8"}],
+                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [120, 0], [0, 1])),
+                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [0, 0], [84, 44]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
                                 children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
-                            button("UnlockBike", "NEW BIKE!", rect([1, 0.5], [1, 0.5], [-6, 0], [120, 32]), GREEN,
+                            # Under the tag once the countdown is over.
+                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 6], [150, 44]), GREEN,
                                    on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[hud_obj, newbike, modes, objective, complete, failed, rules, pause, double])
@@ -1353,11 +1358,11 @@ def commercial_break():
     """The commercial break: every two minutes of play a card thanks the rider with 200 coins for
     four seconds. It lets touches through, so the ride goes on beneath it."""
     card = obj("CommercialBreakPanel", oid="commercialBreak", active=False,
-               comps=[rect([0.5, 0], [0.5, 0], [0, 110], [640, 170]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
-               children=[label("Title", "COMMERCIAL BREAK", 44, "#F2C230", r=rect([0, 0], [0, 0], [0, 14], [0, 60], [1, 0])),
-                         label("Coins", "+200 coins for riding with us", 30, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 84], [0, 50], [1, 0])),
-                         label("Sponsor", "brought to you by the Moto City bike shop", 20, "#9CA3AF",
-                               r=rect([0, 0], [0, 0], [0, 130], [0, 30], [1, 0]))])
+               comps=[rect([0.5, 0], [0.5, 0], [0, 12], [380, 128]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
+               children=[label("Title", "COMMERCIAL BREAK", 30, "#F2C230", r=rect([0, 0], [0, 0], [0, 6], [0, 46], [1, 0])),
+                         label("Coins", "+200 coins for riding with us", 22, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 52], [0, 36], [1, 0])),
+                         label("Sponsor", "brought to you by the Moto City bike shop", 16, "#9CA3AF",
+                               r=rect([0, 0], [0, 0], [0, 92], [0, 28], [1, 0]))])
     return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": 2},
                                          {"type": "CommercialAd", "commercialBreakPanel": "#commercialBreak", "gameManager": "#gm",
                                           "adsDelay": 120}], children=[card])

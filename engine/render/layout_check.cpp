@@ -41,6 +41,12 @@ bool inside(const ScreenRect& inner, const ScreenRect& outer) {
            inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
+// "(x0,y0)-(x1,y1)" in whole reference pixels, so a fault says how far to move things.
+std::string extent(const ScreenRect& r) {
+    auto n = [](float v) { return std::to_string(std::lround(v)); };
+    return "(" + n(r.x) + "," + n(r.y) + ")-(" + n(r.x + r.width) + "," + n(r.y + r.height) + ")";
+}
+
 bool isAncestor(const SceneObject* a, const SceneObject* of) {
     for (const SceneObject* o = of ? of->parent() : nullptr; o; o = o->parent())
         if (o == a) return true;
@@ -55,10 +61,10 @@ bool related(const SceneObject* a, const SceneObject* b) {
 struct Shown {
     SceneObject* object = nullptr;
     ScreenRect rect;
-    bool interactive = false; // a button or slider (touch pads are areas, not targets)
-    bool picture = false;     // an image that shows
-    bool blocks = false;      // takes touches: what is wholly under it is out of reach
-    bool opaque = false;      // a picture mostly opaque: a panel
+    bool interactive = false;       // a button or slider (touch pads are areas, not targets)
+    bool picture = false;           // an image that shows
+    bool blocks = false;            // takes touches: what is wholly under it is out of reach
+    bool opaque = false;            // a picture mostly opaque: a panel
     std::optional<ScreenRect> text; // where its text is drawn
     bool hidden = false;
 };
@@ -90,7 +96,7 @@ ScreenRect textRect(const Text& text, const ScreenRect& r, TextSizes& sizes) {
     Vec2 s = sizes.size(text, r.width);
     float fx = horizontalOf(text.alignment) == HorizontalAlign::Left     ? 0.0f
                : horizontalOf(text.alignment) == HorizontalAlign::Center ? 0.5f
-                                                                          : 1.0f;
+                                                                         : 1.0f;
     float fy = verticalOf(text.alignment) == VerticalAlign::Top      ? 0.0f
                : verticalOf(text.alignment) == VerticalAlign::Middle ? 0.5f
                                                                      : 1.0f;
@@ -103,7 +109,8 @@ std::vector<Shown> screenOf(const UiSystem& ui, TextSizes& sizes) {
         Shown s{e.object, e.rect};
         SceneObject& o = *e.object;
         for (Selectable* w : o.getComponents<Selectable>())
-            if (w->isActiveAndEnabled() && !dynamic_cast<PointerArea*>(w) && !e.rect.empty()) s.interactive = true;
+            if (w->isActiveAndEnabled() && !dynamic_cast<PointerArea*>(w) && !e.rect.empty())
+                s.interactive = true;
         if (Image* image = o.getComponent<Image>(); image && image->isActiveAndEnabled()) {
             Color c = image->color;
             if (image->sprite) c.a *= image->sprite->color.a;
@@ -111,8 +118,8 @@ std::vector<Shown> screenOf(const UiSystem& ui, TextSizes& sizes) {
             s.opaque = c.a >= 0.5f && image->fillMethod == FillMethod::None;
             s.blocks = image->raycastTarget;
         }
-        if (Text* text = o.getComponent<Text>(); text && text->isActiveAndEnabled() && text->color.a > 0 &&
-                                                  !text->plainText().empty())
+        if (Text* text = o.getComponent<Text>();
+            text && text->isActiveAndEnabled() && text->color.a > 0 && !text->plainText().empty())
             s.text = textRect(*text, e.rect, sizes);
         if (s.interactive || s.picture || s.text) out.push_back(s);
     }
@@ -207,7 +214,8 @@ struct Checker {
                 if (!shot) return;
                 for (const Shown& s : screen)
                     if (s.opaque && !inside(fit.safeRect(), s.rect) && overlaps(*shot, s.rect))
-                        fault("3-D " + o.path() + " is behind " + s.object->path());
+                        fault("3-D " + o.path() + " " + extent(*shot) + " is behind " + s.object->path() +
+                              " " + extent(s.rect));
             },
             false);
     }
@@ -247,7 +255,8 @@ struct Checker {
 // A panel holds widgets of its own, or is a whole layer of its canvas; a lone hidden picture
 // (a lock, a tick) is a tile's state, which the screen's code sets.
 bool isPanel(const SceneObject& o, const Canvas& c) {
-    return o.childCount() > 0 || (o.parent() == &c.object() && (o.getComponent<Image>() || o.getComponent<Text>()));
+    return o.childCount() > 0 ||
+           (o.parent() == &c.object() && (o.getComponent<Image>() || o.getComponent<Text>()));
 }
 
 // The inactive objects under the screen canvases that a screen may show.
@@ -271,21 +280,16 @@ std::string LayoutFault::line() const {
 
 std::vector<LayoutShape> standardLayoutShapes(float height) {
     auto shape = [&](std::string name, float aspect, float notch = 0) {
-        return LayoutShape{std::move(name), {std::round(height * aspect), height}, {notch * height / 720, 0, 0, 0}};
+        return LayoutShape{
+            std::move(name), {std::round(height * aspect), height}, {notch * height / 720, 0, 0, 0}};
     };
-    return {shape("4:3", 4.0f / 3), shape("16:9", 16.0f / 9), shape("19.5:9", 19.5f / 9), shape("21:9", 21.0f / 9),
-            shape("19.5:9 with a notch", 19.5f / 9, 48)};
+    return {shape("4:3", 4.0f / 3), shape("16:9", 16.0f / 9), shape("19.5:9", 19.5f / 9),
+            shape("21:9", 21.0f / 9), shape("19.5:9 with a notch", 19.5f / 9, 48)};
 }
 
 std::vector<LayoutFault> checkLayout(World& world, const std::vector<LayoutShape>& shapes,
                                      const LayoutRules& rules) {
     std::vector<LayoutFault> faults;
-    world.forEachObject([&](SceneObject& o) {
-        if (canvasOf(o)) return;
-        if (o.getComponent<Rect>() || o.getComponent<Image>() || o.getComponent<Text>() ||
-            o.getComponent<Selectable>())
-            faults.push_back({"-", "-", o.path() + " is a UI widget on no canvas"});
-    });
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return faults;
     const Vec2 windowSize = ui->windowSize();
@@ -300,40 +304,55 @@ std::vector<LayoutFault> checkLayout(World& world, const std::vector<LayoutShape
     };
     atEveryShape("-");
     for (SceneObject* panel : panelsOf(world)) {
-        // Shown with every hidden object above it, as the screen that opens it shows them.
-        std::vector<SceneObject*> opened;
-        SceneObject* layer = panel;
-        for (SceneObject* o = panel; o; o = o->parent()) {
-            if (!o->activeSelf()) opened.push_back(o);
-            if (o->parent() && o->parent()->getComponent<Canvas>()) layer = o;
-        }
-        std::vector<SceneObject*> closed;
-        if (layer->tag == rules.pageTag && !rules.pageTag.empty())
-            for (std::size_t i = 0; i < layer->parent()->childCount(); ++i) {
-                SceneObject* page = layer->parent()->child(i);
-                if (page != layer && page->tag == rules.pageTag && page->activeSelf()) closed.push_back(page);
-            }
-        for (SceneObject* o : closed)
-            o->setActive(false);
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+        // Shown with every hidden object above it, as the screen that opens it shows them; what
+        // their activation changes is put back with the rest afterwards.
+        std::vector<std::pair<SceneObject*, bool>> before;
+        world.forEachObject([&](SceneObject& o) { before.emplace_back(&o, o.activeSelf()); });
+        std::vector<SceneObject*> chain;
+        for (SceneObject* o = panel; o; o = o->parent())
+            chain.push_back(o);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             (*it)->setActive(true);
+        // A page opened hides the other pages beside it.
+        for (SceneObject* o : chain) {
+            if (rules.pageTag.empty() || o->tag != rules.pageTag || !o->parent()) continue;
+            for (std::size_t i = 0; i < o->parent()->childCount(); ++i) {
+                SceneObject* page = o->parent()->child(i);
+                if (page != o && page->tag == rules.pageTag) page->setActive(false);
+            }
+        }
         atEveryShape(panel->path());
-        for (SceneObject* o : opened)
-            o->setActive(false);
-        for (SceneObject* o : closed)
-            o->setActive(true);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto& [o, active] : before)
+                if (!active) o->setActive(false);
+            for (auto& [o, active] : before)
+                if (active) o->setActive(true);
+        }
     }
     ui->setWindowSize(windowSize);
     ui->setSafeArea(safeArea);
     return faults;
 }
 
+std::vector<LayoutFault> widgetsOnNoCanvas(World& world) {
+    std::vector<LayoutFault> faults;
+    world.forEachObject([&](SceneObject& o) {
+        if (canvasOf(o)) return;
+        if (o.getComponent<Rect>() || o.getComponent<Image>() || o.getComponent<Text>() ||
+            o.getComponent<Selectable>())
+            faults.push_back({"-", "-", o.path() + " is a UI widget on no canvas"});
+    });
+    return faults;
+}
+
 bool checkSceneLayout(World& world, const std::string& scene, const std::vector<LayoutShape>& shapes,
                       std::vector<LayoutFault>& faults, std::string& error, const LayoutRules& rules) {
     if (!world.loadSceneNow(scene, error)) return false;
+    faults = widgetsOnNoCanvas(world);
     for (int i = 0; i < kSettleFrames; ++i)
         world.runFrame(1.0 / 60);
-    faults = checkLayout(world, shapes, rules);
+    std::vector<LayoutFault> screens = checkLayout(world, shapes, rules);
+    faults.insert(faults.end(), screens.begin(), screens.end());
     return true;
 }
 

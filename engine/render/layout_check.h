@@ -31,8 +31,8 @@ struct LayoutRules {
     /// Objects with this tag are 3-D things a screen shows off (a showroom's bike and rider):
     /// no panel may cover their projected bounds.
     std::string showcaseTag = "Showcase";
-    /// Top-level panels with this tag are pages of their canvas, one shown at a time (the main
-    /// menu and the screens that replace it): showing one hides the others.
+    /// Panels with this tag are pages, one shown at a time among their siblings (the main menu
+    /// and the screens that replace it, the steps of a tutorial): showing one hides the others.
     std::string pageTag = "Page";
 };
 
@@ -46,13 +46,16 @@ struct LayoutFault {
 
 /// Checks the screen-space interface of `world` as it stands and with each inactive panel (an
 /// inactive object under a screen canvas that holds widgets, or a whole layer of its canvas)
-/// shown in turn, at every shape. A button of no size is a key's and no touch target. The world needs a UiSystem; its window size, safe area and every object's active flag
-/// are put back afterwards. A UI widget under no canvas is a fault of the scene.
+/// shown in turn, at every shape. A button of no size is a key's and no touch target. The world needs a
+/// UiSystem; its window size, safe area and every object's active flag are put back afterwards.
 std::vector<LayoutFault> checkLayout(World& world, const std::vector<LayoutShape>& shapes,
                                      const LayoutRules& rules = {});
 
-/// Loads `scene`, lets its first frames set its screens up (texts, the panels its code opens)
-/// and checks it; false with `error` when the scene cannot be loaded.
+/// The UI widgets (rects, images, texts, buttons) under no canvas, which nothing lays out.
+std::vector<LayoutFault> widgetsOnNoCanvas(World& world);
+
+/// Loads `scene`, names its widgets on no canvas, lets its first frames set its screens up (texts, the panels
+/// its code opens) and checks it; false with `error` when the scene cannot be loaded.
 bool checkSceneLayout(World& world, const std::string& scene, const std::vector<LayoutShape>& shapes,
                       std::vector<LayoutFault>& faults, std::string& error, const LayoutRules& rules = {});
 

@@ -5,7 +5,6 @@
 #include "engine/render/layout_check.h"
 #include "tests/engine/ui/ui_fixture.h"
 
-
 using engine::LayoutFault;
 using engine::SceneObject;
 
@@ -19,13 +18,15 @@ protected:
         engine::registerRenderTypes();
         root = canvas("Canvas");
     }
-    std::vector<std::string> lines(const std::vector<engine::LayoutShape>& shapes = {{"16:9", {1280, 720}, {}}}) {
+    std::vector<std::string> lines(const std::vector<engine::LayoutShape>& shapes = {
+                                       {"16:9", {1280, 720}, {}}}) {
         std::vector<std::string> out;
-        for (const LayoutFault& f : engine::checkLayout(world, shapes)) out.push_back(f.line());
+        for (const LayoutFault& f : engine::checkLayout(world, shapes))
+            out.push_back(f.line());
         return out;
     }
-    engine::Text* label(SceneObject* parent, const std::string& name, const std::string& text, float x, float y,
-                        float w, float h) {
+    engine::Text* label(SceneObject* parent, const std::string& name, const std::string& text, float x,
+                        float y, float w, float h) {
         auto* t = box(parent, name, x, y, w, h)->addComponent<engine::Text>();
         t->text = text;
         t->fontSize = 24;
@@ -48,31 +49,42 @@ TEST_F(LayoutCheckTest, NamesEachRuleByPanelWidgetsAndShape) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"buttons apart and big enough", [this] {
+        {"buttons apart and big enough",
+         [this] {
              button(root, "A", 100, 100);
              button(root, "B", 200, 100);
-         }, {}},
-        {"overlapping buttons", [this] {
+         },
+         {}},
+        {"overlapping buttons",
+         [this] {
              button(root, "A", 100, 100);
              button(root, "B", 150, 120);
-         }, {"the screen as it starts at 16:9: /Canvas/A overlaps /Canvas/B"}},
-        {"a small target", [this] { button(root, "Tiny", 100, 100, 40, 60); },
+         },
+         {"the screen as it starts at 16:9: /Canvas/A overlaps /Canvas/B"}},
+        {"a small target",
+         [this] { button(root, "Tiny", 100, 100, 40, 60); },
          {"the screen as it starts at 16:9: /Canvas/Tiny is smaller than a 44-pixel touch target"}},
-        {"a label over a button it is not part of", [this] {
+        {"a label over a button it is not part of",
+         [this] {
              button(root, "A", 100, 100);
              label(root, "Caption", "WIDE CAPTION", 150, 100, 200, 50);
-         }, {"the screen as it starts at 16:9: the text of /Canvas/Caption overlaps /Canvas/A"}},
-        {"a caption on its own button", [this] {
-             label(&button(root, "A", 100, 100, 200, 50)->object(), "Caption", "GO", 0, 0, 200, 50);
-         }, {}},
-        {"text past its panel", [this] {
+         },
+         {"the screen as it starts at 16:9: the text of /Canvas/Caption overlaps /Canvas/A"}},
+        {"a caption on its own button",
+         [this] { label(&button(root, "A", 100, 100, 200, 50)->object(), "Caption", "GO", 0, 0, 200, 50); },
+         {}},
+        {"text past its panel",
+         [this] {
              label(panel(root, "Window", 100, 100, 100, 40), "Title", "A TITLE FAR TOO LONG", 0, 0, 100, 40);
-         }, {"the screen as it starts at 16:9: the text of /Canvas/Window/Title runs outside /Canvas/Window"}},
-        {"a button under a modal backdrop", [this] {
+         },
+         {"the screen as it starts at 16:9: the text of /Canvas/Window/Title runs outside /Canvas/Window"}},
+        {"a button under a modal backdrop",
+         [this] {
              button(root, "Behind", 100, 100);
              panel(root, "Shade", 0, 0, 1280, 720);
              button(world.find("Shade"), "Front", 120, 110);
-         }, {}},
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +101,7 @@ TEST_F(LayoutCheckTest, TheNotchShapeFindsAControlInTheNotch) {
     button(root, "Steer", 20, 600, 80, 80)->object().getComponent<engine::Rect>()->ignoreSafeArea = true;
     std::vector<std::string> found = lines(engine::standardLayoutShapes());
     EXPECT_EQ(found, Lines{"the screen as it starts at 19.5:9 with a notch: /Canvas/Steer is outside "
-                                   "the safe area"});
+                           "the safe area"});
 }
 
 TEST_F(LayoutCheckTest, EachPanelIsShownInTurnAndPutBack) {
@@ -97,13 +109,16 @@ TEST_F(LayoutCheckTest, EachPanelIsShownInTurnAndPutBack) {
     button(pause, "Resume", 20, 20, 200, 60);
     button(pause, "Quit", 100, 40, 200, 60);
     pause->setActive(false);
-    EXPECT_EQ(lines(), Lines{"panel /Canvas/Pause at 16:9: /Canvas/Pause/Resume overlaps /Canvas/Pause/Quit"});
+    EXPECT_EQ(lines(),
+              Lines{"panel /Canvas/Pause at 16:9: /Canvas/Pause/Resume overlaps /Canvas/Pause/Quit"});
     EXPECT_FALSE(pause->activeSelf());
 }
 
 TEST_F(LayoutCheckTest, AWidgetOnNoCanvasIsNamed) {
     world.createObject("Stray")->addComponent<engine::Button>();
-    EXPECT_EQ(lines({}), Lines{"the screen as it starts: /Stray is a UI widget on no canvas"});
+    std::vector<LayoutFault> faults = engine::widgetsOnNoCanvas(world);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].line(), "the screen as it starts: /Stray is a UI widget on no canvas");
 }
 
 TEST_F(LayoutCheckTest, APanelMustNotCoverAShowcasedObject) {
@@ -117,7 +132,9 @@ TEST_F(LayoutCheckTest, APanelMustNotCoverAShowcasedObject) {
     SceneObject* side = panel(root, "Side", 0, 0, 400, 720);
     EXPECT_EQ(lines(), Lines{});
     side->getComponent<engine::Rect>()->size = {800, 720};
-    EXPECT_EQ(lines(), Lines{"the screen as it starts at 16:9: 3-D /Bike is behind /Canvas/Side"});
+    EXPECT_EQ(lines(),
+              Lines{"the screen as it starts at 16:9: 3-D /Bike (592,312)-(688,408) is behind /Canvas/Side "
+                    "(0,0)-(800,720)"});
 }
 
 } // namespace
