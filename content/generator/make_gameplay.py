@@ -1027,14 +1027,14 @@ def camera_view_button():
                   on_click=[call("/Main Camera", "Cam", "ChangeCamera")], size=22)
 
 
-def speedometer():
+def speedometer(base="/Canvas/GamePlayUI"):
     """The dial at the bottom centre, between the thumbs: needle and whole km/h, turned by the bike kit."""
     d = 176
     return obj("Speedo", comps=[
         rect([0.5, 1], [0.5, 1], [0, -14], [d, d]),
         {"type": "Image", "sprite": "IconSpeedoDial", "raycastTarget": False},
-        {"type": "Speedometer", "bikeTag": "Player", "needle": "/Canvas/GamePlayUI/Speedo/Needle",
-         "readout": "/Canvas/GamePlayUI/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        {"type": "Speedometer", "bikeTag": "Player", "needle": f"{base}/Speedo/Needle",
+         "readout": f"{base}/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
         # The needle under the figures, so the reading stays legible as it sweeps past.
         children=[
             obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
@@ -1064,17 +1064,18 @@ def tutorial_overlay(pedal, pedals):
     every pedal is back. Its closing note is the tutorial's mask panel."""
     base = "/Canvas/GamePlayUI/Tutorial/"
 
-    def hint(caption, side):
-        # Beside the button on the side of the screen's middle, where no other control is (or only
-        # one already taught); touches go through it to whatever is under it.
-        r = rect([0.5, 0], [0.5, 1], [0, -12], [200, 56])
+    def hint(caption, side, lift):
+        # Beside the button towards the screen's middle and `lift` above its top: clear of the
+        # other controls (the indicators, horn and hand brake stand over the pedals) and of the
+        # speedometer between the thumbs; touches go through it to whatever is under it.
+        r = rect([0, 0], [1, 1], [-8, -lift], [200, 56]) if side < 0 else rect([1, 0], [0, 1], [8, -lift], [200, 56])
         return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                    children=[label("Label", caption, 22, "#1C1C1E")])
 
-    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, first=False):
+    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, lift, first=False):
         b = button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
                    on_click=[call("#tutorial", "Tutorial", handler)], active=first,
-                   children=[hint(caption, side), icon(sprite, size)])
+                   children=[hint(caption, side, lift), icon(sprite, size)])
         # One lesson at a time: the layout check shows each alone.
         b["tag"] = "Page"
         return b
@@ -1082,13 +1083,13 @@ def tutorial_overlay(pedal, pedals):
     # Each of the tutorial's buttons works its pedal too, so the bike answers while it is taught.
     lessons = [
         lesson("Brake", "Brake", BRAKE_FACE, "IconBrake", [84, 84], "down", [pedal("BrakeDown"), pedals("BrakeClick")],
-               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, first=True),
+               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, 40, first=True),
         lesson("Race", "Throttle", THROTTLE_FACE, "IconThrottle", [96, 96], "up", [pedal("ThrottleDown"), pedals("RaceClicked")],
-               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1),
+               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 68),
         lesson("Right", "Right", DARK, "IconSteerRight", [84, 84], "right", [pedal("RightDown")], [pedal("RightUp")],
-               "RightBtnPressed", "TAP TO STEER RIGHT", 1),
+               "RightBtnPressed", "TAP TO STEER RIGHT", 1, 40),
         lesson("Left", "Left", DARK, "IconSteerLeft", [84, 84], "left", [pedal("LeftDown")], [pedal("LeftUp")],
-               "LeftPressed", "TAP TO STEER LEFT", 1),
+               "LeftPressed", "TAP TO STEER LEFT", 1, 96),
     ]
     tutorial = obj("Tutorial", oid="tutorial", active=False, children=lessons, comps=[FILL, {
         "type": "Tutorial", "race": base + "Race", "brake": base + "Brake", "right": base + "Right",

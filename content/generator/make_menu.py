@@ -370,11 +370,12 @@ def bike_screen():
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#notEnough"), hide("#iapCoins")]),
     ])
-    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0.5, 1], [0.5, 1], [0, -90], [460, 50]),
+    # Top left, where the bike screen has nothing else.
+    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0, 0], [0, 0], [24, 24], [420, 50]),
                                                                {"type": "Image", "color": "#F2C230DD"}],
               children=[label("Text", "Coin packs come soon", 24, "#111827")])
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [700, 276]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         obj("Groups", children=groups), obj("Titles", children=titles),
         specs, owned, price,
         button("Prev", "<", rect([0, 1], [0, 1], [480, -220], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 36),
@@ -431,7 +432,7 @@ def level_panel(name, oid, kind, count, title, colour):
             lock_mark(rect([0.5, 1], [0.5, 1], [0, -14], [40, 40])),
             lock_mark(rect([0.5, 1], [0.5, 1], [0, -14], [40, 40]), "Lock2"),
         ]))
-    locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, 250, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
+    locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, -128, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
                  children=[label("Text", "LEVEL LOCKED - finish the levels before it first", 26)])
     def story(sname, soid, txt):
         return panel(sname, soid, [760, 360], "INTRODUCTION", colour, [
@@ -710,7 +711,7 @@ def rider_screen():
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [700, 276]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
         obj("Riders", comps=[rect([0, 1], [0, 1], [0, -100], [780, 90])], children=items),
         obj("Plates", children=plates),

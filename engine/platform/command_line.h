@@ -40,10 +40,12 @@ struct CommandLine {
     /// Window pixels kept clear at the left, top, right and bottom edges (a simulated notch).
     std::array<float, 4> safeArea{};
     bool dumpPrefs = false;
-    std::string exportSave; ///< write the save as JSON to this file, then exit
-    std::string importSave; ///< replace the save with this JSON file, then exit
-    bool timings = false;   ///< print frame-time figures and peak memory at exit
-    bool verbose = false;   ///< information lines on the console too
+    std::string exportSave;  ///< write the save as JSON to this file, then exit
+    std::string importSave;  ///< replace the save with this JSON file, then exit
+    std::string listObjects; ///< print this scene's objects, components and fields, then exit
+    std::string checkLayout; ///< lay this scene's screens out at every window shape, then exit
+    bool timings = false;    ///< print frame-time figures and peak memory at exit
+    bool verbose = false;    ///< information lines on the console too
     bool help = false;
     bool version = false;
     /// The game's own flags that were given, by name (see GameOption).

@@ -172,6 +172,15 @@ struct Checker {
                     if (screen[j].interactive && !related(a.object, screen[j].object) &&
                         overlaps(a.rect, screen[j].rect))
                         fault(an + " overlaps " + screen[j].object->path());
+                // A control sits wholly on a picture under it (its panel) or clear of it.
+                for (std::size_t j = 0; j < screen.size(); ++j) {
+                    const Shown& w = screen[j];
+                    if (j == i || w.interactive || !w.picture || related(a.object, w.object) ||
+                        inside(fit.safeRect(), w.rect) || !overlaps(a.rect, w.rect) ||
+                        (j < i && inside(a.rect, w.rect)))
+                        continue;
+                    fault(an + (j < i ? " straddles the edge of " : " is under ") + w.object->path());
+                }
             }
             if (a.text) checkText(screen, i, fit);
         }
