@@ -296,7 +296,7 @@ def make_checkpoints():
 
 def car_record(name, path, player=False):
     # A start distance past the radius: waypoint 0 is reached by riding there, not by standing still.
-    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.3, "CurrentPosition": 0,
+    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.15, "CurrentPosition": 0,
             "distance": 1000, "CurrentLap": 1}
 
 
@@ -398,7 +398,7 @@ def make_race_objects():
 
 def make_race_templates():
     place_label = obj("PlaceLabel", oid="racePlaceLabel", comps=[
-        {"type": "Canvas", "worldSpace": True, "worldScale": 0.012, "faceCamera": True},
+        {"type": "Canvas", "worldSpace": True, "worldScale": 0.01, "faceCamera": True},
         {"type": "Rect", "size": [260, 56]}], children=[
         obj("Back", comps=[FILL, {"type": "Image", "color": "#0B1220A0", "raycastTarget": False}]),
         label("Text", "", 34, "#FFFFFF")])
