@@ -1143,6 +1143,12 @@ def make_canvas():
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
     hud.append(camera_view_button())
     hud.append(speedometer())
+    # A speed check's target, over the speedometer, from the start to the trap.
+    hud.append(obj("SpeedTarget", oid="speedTarget", active=False,
+                   comps=[rect([0.5, 1], [0.5, 1], [0, -196], [220, 40]), {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
+                   children=[label("Caption", "TARGET", 16, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [12, 0], [80, 40])),
+                             obj("Speed", oid="speedTargetText", comps=[rect([1, 0], [1, 0], [-12, 0], [120, 40]),
+                                                                        text("", 24, "#F2C230", "middleRight")])]))
     hud += tutorial_overlay(pedal, pedals)
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
     # these rules find; it follows the ridden bike (the active "Player") in every mode ----
@@ -1191,7 +1197,9 @@ def make_canvas():
         label("LevelCaption", "LEVEL", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 110], [260, 56])),
         obj("LevelNumber", oid="levelNumber", comps=[rect([0.5, 0], [0, 0.5], [12, 110], [200, 56]), text("00", 44, "#F2C230", "middleLeft", True)]),
         label("CoinsCaption", "COINS EARNED", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 180], [300, 56])),
-        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft")]),
+        # Counts up to the coins the level paid, and on again when they are doubled.
+        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft"),
+                                                 {"type": "CountUp", "seconds": 0.8}]),
         button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -118], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
@@ -1199,7 +1207,7 @@ def make_canvas():
                   # the clock reloads its limit on activation: wake it again for the next level
                   ("Next", "NEXT", GREEN, [gm("Next"), hide("/TimerCanvas/TimeBar"), show("/TimerCanvas/TimeBar")])]))
     failed = panel("LevelFailed", "failed", [720, 360], "LEVEL FAILED", "#B91C1C", [
-        label("Message", "You crashed or ran out of time.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+        label("Message", "", 34, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 96], [640, 60]), oid="failHeadline"),
         label("Reason", "", 26, "#FCA5A5", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 150], [640, 44]), oid="failReason"),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -1313,6 +1321,7 @@ def make_scene():
         "Sound": "#soundSlider", "Music": "#musicSlider", "HornClip": "Horn",
         "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
         "UnlockBikeButton": "#unlockBike", "rulesNotFollowedReason": "#ruleReason", "levelFailReason": "#failReason",
+        "levelFailHeadline": "#failHeadline", "speedTarget": "#speedTarget", "speedTargetText": "#speedTargetText",
         "tutorial": "#tutorial",
     }
     sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
@@ -1347,9 +1356,18 @@ def make_scene():
         # The checkpoint clock wakes after the controller has chosen the level whose limit it
         # loads, and on a canvas of its own so that the pause, which hides the riding controls,
         # holds the clock instead of resetting it.
-        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": 1}], children=[
-            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
-                children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
+        # The checkpoint clock: a panel at the top centre, under the outcome panels and their
+        # dimming like the rest of the ride. The clock shows it in checkpoint levels only.
+        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": -1}], children=[
+            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 12], [264, 76])], children=[
+                obj("Panel", oid="timePanel", active=False, comps=[FILL, {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
+                    children=[label("TimeCaption", "TIME LEFT", 14, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 6], [130, 20])),
+                              label("CheckpointCaption", "CHECKPOINTS", 14, "#94A3B8", "topRight", rect([1, 0], [1, 0], [-14, 6], [110, 20])),
+                              obj("Checkpoints", oid="timeCheckpoints", comps=[rect([1, 0], [1, 0], [-14, 26], [100, 44]),
+                                                                               text("0/0", 32, "#FFFFFF", "middleRight")])]),
+                obj("Time", oid="time", comps=[rect([0, 0], [0, 0], [14, 26], [130, 44]), text("", 32, "#FFFFFF", "middleLeft"),
+                                               {"type": "Timer", "timerText": "#time", "checkpointsText": "#timeCheckpoints",
+                                                "panel": "#timePanel", "warningColor": "#EF4444"}])])]),
         commercial_break(),
     ]
     return {"objects": objects, "templates": fx.templates()}
@@ -1357,14 +1375,15 @@ def make_scene():
 
 def commercial_break():
     """The commercial break: every two minutes of play a card thanks the rider with 200 coins for
-    four seconds. It lets touches through, so the ride goes on beneath it."""
+    four seconds, under the checkpoint clock. It lets touches through, so the ride goes on beneath
+    it, and lies under the outcome panels and their dimming like the rest of the ride."""
     card = obj("CommercialBreakPanel", oid="commercialBreak", active=False,
-               comps=[rect([0.5, 0], [0.5, 0], [0, 12], [380, 128]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
+               comps=[rect([0.5, 0], [0.5, 0], [0, 100], [380, 128]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
                children=[label("Title", "COMMERCIAL BREAK", 30, "#F2C230", r=rect([0, 0], [0, 0], [0, 6], [0, 46], [1, 0])),
                          label("Coins", "+200 coins for riding with us", 22, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 52], [0, 36], [1, 0])),
                          label("Sponsor", "brought to you by the Moto City bike shop", 16, "#9CA3AF",
                                r=rect([0, 0], [0, 0], [0, 92], [0, 28], [1, 0]))])
-    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": 2},
+    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": -1},
                                          {"type": "CommercialAd", "commercialBreakPanel": "#commercialBreak", "gameManager": "#gm",
                                           "adsDelay": 120}], children=[card])
 

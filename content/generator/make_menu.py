@@ -323,10 +323,10 @@ def make_cutscene():
 
 
 def stat_bar(name, caption, y, oid):
-    return obj(name, comps=[rect([0, 0], [0, 0], [20, y], [300, 40])], children=[
+    return obj(name, comps=[rect([0, 0], [0, 0], [16, y], [288, 40])], children=[
         label("Caption", caption, 20, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [110, 40])),
-        image("Back", rect([0, 0], [0, 0], [116, 10], [184, 20]), "#374151"),
-        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [116, 10], [184, 20]),
+        image("Back", rect([0, 0], [0, 0], [116, 10], [172, 20]), "#374151"),
+        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [116, 10], [172, 20]),
                                     {"type": "Image", "color": GOLD, "fillMethod": 1, "fillAmount": 0}]),
     ])
 
@@ -352,7 +352,8 @@ def bike_screen():
     for t in titles:
         t["active"] = False
     # The screen keeps to the left column and the right edge; the bike stands in the middle, clear.
-    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 24], [340, 262]), {"type": "Image", "color": DARK}], children=[
+    # Shown for every bike, owned or not; narrow enough to stay clear of the bike at 4:3.
+    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 24], [320, 262]), {"type": "Image", "color": DARK}], children=[
         label("Heading", "SPECS", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 10], [300, 40])),
         stat_bar("Control", "CONTROL", 60, "controlBar"),
         stat_bar("Brake", "BRAKE", 110, "brakeBar"),
@@ -451,7 +452,7 @@ def level_panel(name, oid, kind, count, title, colour):
     comp = {"type": kind, "unlockedLevels": [f"{path}/Levels/Level{i:02d}" for i in range(count)],
             "rulesFollowStory": "#" + oid + "RulesStory", "UnlockLevelPanel": "#" + oid + "Locked",
             "stuntStory": "#" + oid + "StuntStory"}
-    return obj(name, oid=oid, tag=PAGE, active=False, comps=[FILL, comp], children=kids)
+    return obj(name, oid=oid, tag=PAGE, active=False, comps=[FILL, comp, {"type": "LevelProgressMarks"}], children=kids)
 
 
 def main_panel():
@@ -516,13 +517,16 @@ def settings_panel():
             label("Caption", caption, 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, y], [160, 48])),
             obj("Slider", oid=oid, comps=[rect([0, 0], [0, 0], [230, y], [420, 48]), {"type": "Image", "color": BLUE},
                                           {"type": "Slider", "value": 1}])])
-    # Low, medium and high, the level in use ticked under its option (see QUALITY_TICKS).
+    # Low, medium and high; the level in use is the selected button (its Tick: a blue face with a
+    # tick, under the caption; see QUALITY_TICKS).
     def quality(k, caption):
-        return button(caption.capitalize(), caption, rect([0, 0], [0, 0], [230 + k * 145, 276], [135, 52]), "#1F2937",
-                      [call("#quality", "QualityButton", "QualitySettingMethod", k)], 22, children=[
-                          obj("Tick", active=False, comps=[rect([0.5, 1], [0.5, 0], [0, 2], [30, 30]),
-                                                            {"type": "Image", "sprite": "IconTick", "color": GOLD,
-                                                             "raycastTarget": False}])])
+        face = obj("Tick", active=False, comps=[FILL, {"type": "Image", "color": BLUE, "raycastTarget": False}], children=[
+            obj("Mark", comps=[rect([1, 0], [1, 0], [-3, 3], [16, 16]),
+                               {"type": "Image", "sprite": "IconTick", "color": "#FFFFFF", "raycastTarget": False}])])
+        return obj(caption.capitalize(), comps=[rect([0, 0], [0, 0], [230 + k * 145, 270], [135, 56]),
+                                                {"type": "Image", "color": "#1F2937"},
+                                                {"type": "Button", "onClick": [call("#quality", "QualityButton", "QualitySettingMethod", k)]}],
+                   children=[face, label("Label", caption, 20)])
     window = image("Window", centre(0, 0, 720, 460), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), GREY, children=[label("Title", "SETTINGS", 34)]),
         slider("Sound", "SOUND", 120, "soundSlider"),
@@ -550,7 +554,8 @@ def daily_reward():
     window = image("Window", centre(0, 0, 960, 420), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), "#B45309", children=[label("Title", "DAILY REWARD", 34)]),
         obj("Days", children=days),
-        label("Next", "", 24, "#FFFFFF", r=rect([0, 1], [0, 1], [30, -70], [500, 40]), oid="timer"),
+        label("NextCaption", "NEXT REWARD IN", 24, "#D1D5DB", "middleLeft", rect([0, 1], [0, 1], [30, -70], [230, 40])),
+        label("Next", "", 24, "#FFFFFF", "middleLeft", rect([0, 1], [0, 1], [262, -70], [200, 40]), oid="timer"),
         button("Close", "CLOSE", rect([1, 1], [1, 1], [-30, -24], [200, 60]), GREY, [menu("CloseDailyReward")]),
     ])
     return obj("DailyReward", oid="daily", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}, comp],

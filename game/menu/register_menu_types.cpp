@@ -7,6 +7,7 @@
 #include "game/menu/car_selection.h"
 #include "game/menu/character_selection.h"
 #include "game/menu/env_manager.h"
+#include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/save_notice.h"
@@ -17,6 +18,7 @@ void registerMenuTypes() {
     engine::registerComponent<MainManue>("MainManue");
     engine::registerComponent<LevelSelection>("LevelSelection");
     engine::registerComponent<StuntLevelSelection>("StuntLevelSelection");
+    engine::registerComponent<LevelProgressMarks>("LevelProgressMarks");
     engine::registerComponent<CarInfoScript>("CarInfoScript");
     engine::registerRecord<BikesAndPanel>("BikesAndPanel");
     engine::registerComponent<CarSelectionScript>("CarSelectionScript");

@@ -15,10 +15,14 @@
 #include "kits/bike/bike_controller.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace game {
+
+/// Why a level was lost; each has its own headline on the failed panel.
+enum class FailureReason { Crashed, OffCourse, OutOfTime, TooSlow, RuleBroken };
 
 /// The ride controller. Every field is authored in the riding scene; the operations are bound to
 /// the scene's buttons or called through `instance` by the zones, timers and controls.
@@ -98,6 +102,12 @@ public:
     engine::Ref<engine::Text> rulesNotFollowedReason;
     /// How the level was lost: a crash, the clock, too slow at a speed trap.
     engine::Ref<engine::Text> levelFailReason;
+    /// The failed panel's headline, one per reason (see FailureReason).
+    engine::Ref<engine::Text> levelFailHeadline;
+    /// The speed check's target over the speedometer while the rider makes for the trap: the
+    /// panel, shown in speed checks only, and its figure ("45 km/h").
+    engine::Ref<engine::SceneObject> speedTarget;
+    engine::Ref<engine::Text> speedTargetText;
     /// The tutorial's own buttons over the pedals (it carries the Tutorial), shown on the
     /// tutorial ride.
     engine::Ref<engine::SceneObject> tutorial;
@@ -140,8 +150,14 @@ public:
     void CheckIfClearedObj();
     /// Shows the rules-not-followed panel with `why` on its second line.
     void ShowBrokenRule(const std::string& why);
-    /// Says how the next LevelFailed came about, for the failed panel's second line.
-    void NoteFailure(std::string why) { m_failure = std::move(why); }
+    /// Says how the next LevelFailed came about: the headline its reason gives and the failed
+    /// panel's second line.
+    void NoteFailure(FailureReason reason, std::string why) {
+        m_failureReason = reason;
+        m_failure = std::move(why);
+    }
+    /// "You crashed!", "Out of time!", ...; what an unexplained failure says for nullopt.
+    static std::string failureHeadline(std::optional<FailureReason> reason);
 
     // ---- rider controls: defined and registered with the rider's buttons, in their own file ----
     void EnableLeftBlinker();
@@ -171,6 +187,7 @@ public:
 
 private:
     std::string m_failure;
+    std::optional<FailureReason> m_failureReason;
 
     void applySetUp();
     void modeBranch();

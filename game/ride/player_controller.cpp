@@ -60,7 +60,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
     }
     if (tag == "Ground") {
         if (GameConstants::freemode == 0 && manager) {
-            manager->NoteFailure("Crashed: the bike fell off the course");
+            manager->NoteFailure(FailureReason::OffCourse, "The bike fell off the course");
             manager->LevelFailed();
         }
     }
