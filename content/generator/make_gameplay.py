@@ -1240,7 +1240,9 @@ def make_canvas():
                 comps=[rect([0.5, 1], [0.5, 1], [-190, -330], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
                 children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
-                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [16, 52], [350, 36]), text("", 26, "#F2C230", "middleLeft")]),
+                    # The saved progress of the mode, which the offer shows as a bare figure: captioned.
+                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [130, 36])),
+                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [150, 52], [214, 36]), text("", 26, "#F2C230", "middleLeft")]),
                     # Return takes the offer while riding (the objective panel, Return's other owner, covers it)
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),
