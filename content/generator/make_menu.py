@@ -766,11 +766,11 @@ def showroom_rider():
     dresser = {"type": "CharTextures", "jacketMat": RIDER_SUIT["jacket"], "pantMat": RIDER_SUIT["trousers"],
                "kneepadMat": RIDER_SUIT["kneepads"], "jackets": [f"GameplayJacket{i}" for i in range(5)],
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
-    # Beside the turntable, behind and to the right of the bike as the camera sees it, so it never
-    # covers the bike.
+    # Behind the bike as the camera sees it, standing off the turntable's back edge: in the bike's
+    # own column of the screen, between the menus' panels at every shape, and never over the bike.
     # Turns on the spot while the pointer drags, and the wheel zooms the showroom camera.
     turn = {"type": "RotateAround", "target": "/Showroom/Rider", "speed": 10, "minFov": 35, "maxFov": 100, "sensitivity": 4}
-    return obj("Rider", [1.2, 0.06, 1.6], [0, -119, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
+    return obj("Rider", [1.6, 0.06, 2.9], [0, -150, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
 
 
 # ---- the showroom on the main screen: the carousel, its stat card, the orbit camera --------------
