@@ -2,7 +2,7 @@
 // player touches overlaps, sits in a notch or is too small for a thumb, no text collides or runs
 // off its panel, and no panel hides the showroom's bike and rider. The riding scene is checked as
 // a level starts (its objective up) and as the free ride starts (the riding controls up, the
-// offers of the mode zones over them).
+// offers of the mode zones over them). One world loads the shared assets once for all of them.
 #include "engine/core/log.h"
 #include "engine/render/layout_check.h"
 #include "engine/store/preference_store.h"
@@ -11,17 +11,11 @@
 
 namespace {
 
-struct Screen {
-    const char* scene;
-    bool freeRide = false;
-};
-
-class ShippedLayoutTest : public ::testing::TestWithParam<Screen> {
+class ShippedLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::log::setQuiet(true);
         engine::PreferenceStore::setCurrent(&store);
-        game::GameConstants::freemode = GetParam().freeRide ? 1 : 0;
         ASSERT_NO_FATAL_FAILURE(gametest::openShippedContent(world, catalogue));
     }
     void TearDown() override {
@@ -34,24 +28,26 @@ protected:
     engine::ContentCatalogue catalogue{MOTOCITY_CONTENT_DIR};
 };
 
-TEST_P(ShippedLayoutTest, NoScreenCollidesAtAnyShape) {
-    std::vector<engine::LayoutFault> faults;
-    std::string error;
-    ASSERT_TRUE(
-        engine::checkSceneLayout(world, GetParam().scene, engine::standardLayoutShapes(), faults, error))
-        << error;
-    std::string report;
-    for (const engine::LayoutFault& f : faults)
-        report += f.line() + "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << report;
+TEST_F(ShippedLayoutTest, NoScreenCollidesAtAnyShape) {
+    struct Screen {
+        const char* scene;
+        bool freeRide;
+    };
+    const Screen screens[] = {{"Splash", false},       {"MainMenu", false}, {"GamePlayFinal", false},
+                              {"GamePlayFinal", true}, {"CutScene", false}, {"Race", false},
+                              {"Sandbox", false}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::string(s.scene) + (s.freeRide ? " (free ride)" : ""));
+        game::GameConstants::freemode = s.freeRide ? 1 : 0;
+        std::vector<engine::LayoutFault> faults;
+        std::string error;
+        ASSERT_TRUE(engine::checkSceneLayout(world, s.scene, engine::standardLayoutShapes(), faults, error))
+            << error;
+        std::string report;
+        for (const engine::LayoutFault& f : faults)
+            report += f.line() + "\n";
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << report;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Scenes, ShippedLayoutTest,
-                         ::testing::Values(Screen{"Splash"}, Screen{"MainMenu"}, Screen{"GamePlayFinal"},
-                                           Screen{"GamePlayFinal", true}, Screen{"CutScene"}, Screen{"Race"},
-                                           Screen{"Sandbox"}),
-                         [](const ::testing::TestParamInfo<Screen>& p) {
-                             return std::string(p.param.scene) + (p.param.freeRide ? "FreeRide" : "");
-                         });
 
 } // namespace
