@@ -857,7 +857,7 @@ def make_menu():
             obj("ReadOnly", oid="saveNotice", active=False,
                 comps=[rect([0, 1], [0, 1], [40, -86], [560, 40]),
                        {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
-                children=[label("Text", "Progress cannot be saved: the save folder is read-only.", 18, "#FFFFFF")])]),
+                children=[label("Text", "Progress cannot be saved: the save cannot be written.", 18, "#FFFFFF")])]),
         loading,
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
             obj("Image", oid="fadeImage", comps=[BLEED, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),

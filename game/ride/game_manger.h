@@ -1,6 +1,7 @@
-// The ride controller of the riding scene: one per scene, reached by every other riding component
-// through GameManger::instance. Set-up lives in game_manger.cpp, outcomes and rewards in
-// level_outcome.cpp, the traffic-rule verdict in rule_verdict.cpp, the rider's buttons elsewhere.
+// The ride controller of the riding scene: one per scene, reached through GameManger::instance.
+// Set-up lives in game_manger.cpp, outcomes and rewards in level_outcome.cpp, the traffic-rule
+// verdict in rule_verdict.cpp, the rider's buttons in ride_buttons.cpp. Components that only end
+// or judge the level use the narrow door of ride_outcome.h instead.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "game/core/game_constants.h"
+#include "game/ride/ride_outcome.h"
 #include "kits/bike/bike_controller.h"
 
 #include <memory>
@@ -20,9 +22,6 @@
 #include <vector>
 
 namespace game {
-
-/// Why a level was lost; each has its own headline on the failed panel.
-enum class FailureReason { Crashed, OffCourse, OutOfTime, TooSlow, RuleBroken };
 
 /// The ride controller. Every field is authored in the riding scene; the operations are bound to
 /// the scene's buttons or called through `instance` by the zones, timers and controls.
@@ -159,7 +158,7 @@ public:
     /// "You crashed!", "Out of time!", ...; what an unexplained failure says for nullopt.
     static std::string failureHeadline(std::optional<FailureReason> reason);
 
-    // ---- rider controls: defined and registered with the rider's buttons, in their own file ----
+    // ---- the rider's buttons: defined and registered in ride_buttons.cpp ----
     void EnableLeftBlinker();
     void EnableRightBlinker();
     void Hornn();
@@ -194,5 +193,9 @@ private:
     void dressRider();
     void freezeSelectedBike();
 };
+
+/// Adds the ride controller's handlers of the rider's buttons (EnableLeftBlinker, Hornn,
+/// PauseButton, SetSound, ...) to its registered type (ride_buttons.cpp).
+void describeRiderControls(engine::TypeBuilder<GameManger>& t);
 
 } // namespace game
