@@ -165,6 +165,8 @@ public:
     void HornnStop();
     void PauseButton();
     void ReumeButton();
+    /// A ride under way pauses when the player leaves (the pause panel waits for them).
+    void onApplicationPause(bool paused) override;
     void SetSound();
     void SetMusic();
 
@@ -188,6 +190,7 @@ private:
     std::string m_failure;
     std::optional<FailureReason> m_failureReason;
 
+    void showPausePanel();
     void applySetUp();
     void modeBranch();
     void dressRider();
