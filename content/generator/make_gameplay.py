@@ -1075,19 +1075,20 @@ def camera_view_button():
                   on_click=[call("/Main Camera", "Cam", "ChangeCamera")], size=22)
 
 
-def speedometer():
+def speedometer(base="/Canvas/GamePlayUI"):
     """The dial at the bottom centre, between the thumbs: needle and whole km/h, turned by the bike kit."""
     d = 176
     return obj("Speedo", comps=[
         rect([0.5, 1], [0.5, 1], [0, -14], [d, d]),
         {"type": "Image", "sprite": "IconSpeedoDial", "raycastTarget": False},
-        {"type": "Speedometer", "bikeTag": "Player", "needle": "/Canvas/GamePlayUI/Speedo/Needle",
-         "readout": "/Canvas/GamePlayUI/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        {"type": "Speedometer", "bikeTag": "Player", "needle": f"{base}/Speedo/Needle",
+         "readout": f"{base}/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        # The needle under the figures, so the reading stays legible as it sweeps past.
         children=[
-            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 40], [120, 40]), text("0", 34)]),
-            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 68], [80, 20]), text("km/h", 15, "#94A3B8")]),
             obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
-                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}])])
+                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}]),
+            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 38], [120, 40]), text("0", 34)]),
+            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 70], [80, 20]), text("km/h", 15, "#94A3B8")])])
 
 
 # Where the pedals sit; the tutorial's buttons lie over them at the same places.
@@ -1111,28 +1112,32 @@ def tutorial_overlay(pedal, pedals):
     every pedal is back. Its closing note is the tutorial's mask panel."""
     base = "/Canvas/GamePlayUI/Tutorial/"
 
-    def hint(caption, side):
-        # Beside the button on the side of the screen's middle, where no other control is (or only
-        # one already taught); touches go through it to whatever is under it.
-        r = rect([0, 0.5], [1, 0.5], [-12, 0], [200, 56]) if side < 0 else rect([1, 0.5], [0, 0.5], [12, 0], [200, 56])
+    def hint(caption, side, lift):
+        # Beside the button towards the screen's middle and `lift` above its top: clear of the
+        # other controls (the indicators, horn and hand brake stand over the pedals) and of the
+        # speedometer between the thumbs; touches go through it to whatever is under it.
+        r = rect([0, 0], [1, 1], [-8, -lift], [200, 56]) if side < 0 else rect([1, 0], [0, 1], [8, -lift], [200, 56])
         return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                    children=[label("Label", caption, 22, "#1C1C1E")])
 
-    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, first=False):
-        return button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
-                      on_click=[call("#tutorial", "Tutorial", handler)], active=first,
-                      children=[hint(caption, side), icon(sprite, size)])
+    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, lift, first=False):
+        b = button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
+                   on_click=[call("#tutorial", "Tutorial", handler)], active=first,
+                   children=[hint(caption, side, lift), icon(sprite, size)])
+        # One lesson at a time: the layout check shows each alone.
+        b["tag"] = "Page"
+        return b
 
     # Each of the tutorial's buttons works its pedal too, so the bike answers while it is taught.
     lessons = [
         lesson("Brake", "Brake", BRAKE_FACE, "IconBrake", [84, 84], "down", [pedal("BrakeDown"), pedals("BrakeClick")],
-               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, first=True),
+               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, 40, first=True),
         lesson("Race", "Throttle", THROTTLE_FACE, "IconThrottle", [96, 96], "up", [pedal("ThrottleDown"), pedals("RaceClicked")],
-               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1),
+               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 68),
         lesson("Right", "Right", DARK, "IconSteerRight", [84, 84], "right", [pedal("RightDown")], [pedal("RightUp")],
-               "RightBtnPressed", "TAP TO STEER RIGHT", 1),
+               "RightBtnPressed", "TAP TO STEER RIGHT", 1, 40),
         lesson("Left", "Left", DARK, "IconSteerLeft", [84, 84], "left", [pedal("LeftDown")], [pedal("LeftUp")],
-               "LeftPressed", "TAP TO STEER LEFT", 1),
+               "LeftPressed", "TAP TO STEER LEFT", 1, 96),
     ]
     tutorial = obj("Tutorial", oid="tutorial", active=False, children=lessons, comps=[FILL, {
         "type": "Tutorial", "race": base + "Race", "brake": base + "Brake", "right": base + "Right",
@@ -1186,6 +1191,12 @@ def make_canvas():
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
     hud.append(camera_view_button())
     hud.append(speedometer())
+    # A speed check's target, over the speedometer, from the start to the trap.
+    hud.append(obj("SpeedTarget", oid="speedTarget", active=False,
+                   comps=[rect([0.5, 1], [0.5, 1], [0, -196], [220, 40]), {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
+                   children=[label("Caption", "TARGET", 16, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [12, 0], [80, 40])),
+                             obj("Speed", oid="speedTargetText", comps=[rect([1, 0], [1, 0], [-12, 0], [120, 40]),
+                                                                        text("", 24, "#F2C230", "middleRight")])]))
     hud += tutorial_overlay(pedal, pedals)
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
     # these rules find; it follows the ridden bike (the active "Player") in every mode ----
@@ -1234,7 +1245,9 @@ def make_canvas():
         label("LevelCaption", "LEVEL", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 110], [260, 56])),
         obj("LevelNumber", oid="levelNumber", comps=[rect([0.5, 0], [0, 0.5], [12, 110], [200, 56]), text("00", 44, "#F2C230", "middleLeft", True)]),
         label("CoinsCaption", "COINS EARNED", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 180], [300, 56])),
-        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft")]),
+        # Counts up to the coins the level paid, and on again when they are doubled.
+        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft"),
+                                                 {"type": "CountUp", "seconds": 0.8}]),
         button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -118], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
@@ -1242,7 +1255,7 @@ def make_canvas():
                   # the clock reloads its limit on activation: wake it again for the next level
                   ("Next", "NEXT", GREEN, [gm("Next"), hide("/TimerCanvas/TimeBar"), show("/TimerCanvas/TimeBar")])]))
     failed = panel("LevelFailed", "failed", [720, 360], "LEVEL FAILED", "#B91C1C", [
-        label("Message", "You crashed or ran out of time.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+        label("Message", "", 34, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 96], [640, 60]), oid="failHeadline"),
         label("Reason", "", 26, "#FCA5A5", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 150], [640, 44]), oid="failReason"),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -1257,10 +1270,10 @@ def make_canvas():
                   ("CarryOn", "CARRY ON", GREEN, [hide("#rules"), gm("SetBikePosition"), gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")])]))
     pause = panel("Pause", "pause", [640, 440], "PAUSED", "#4B5563", [
         label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 96], [160, 48])),
-        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 104], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 96], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetSound")]}]),
         label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 176], [160, 48])),
-        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 184], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 176], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetMusic")]}]),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -1272,10 +1285,12 @@ def make_canvas():
     # The offer panel is the mode's picture itself (the zone puts the picture on the panel's own
     # image); its name, progress and buttons hang beside it.
     modes = obj("ModeSelection", oid="modeSelection", active=False,
-                comps=[rect([0.5, 1], [0.5, 1], [-190, -140], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
+                comps=[rect([0.5, 1], [0.5, 1], [-190, -330], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
                 children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
-                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [16, 52], [350, 36]), text("", 26, "#F2C230", "middleLeft")]),
+                    # The saved progress of the mode, which the offer shows as a bare figure: captioned.
+                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [130, 36])),
+                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [150, 52], [214, 36]), text("", 26, "#F2C230", "middleLeft")]),
                     # Return takes the offer while riding (the objective panel, Return's other owner, covers it)
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),
@@ -1283,11 +1298,12 @@ def make_canvas():
     # The free-bike countdown: a small tag under the top-right buttons, clear of the thumbs, and
     # under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
-                  comps=[rect([1, 0], [1, 0], [-24, 100], [176, 44]), {"type": "Image", "color": "#0B1220B8"}],
-                  children=[label("Caption", "FREE BIKE", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [90, 0], [0, 1])),
-                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [-6, 0], [72, 32]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
+                  comps=[rect([1, 0], [1, 0], [-24, 100], [220, 44]), {"type": "Image", "color": "#0B1220B8"}],
+                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [120, 0], [0, 1])),
+                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [0, 0], [84, 44]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
                                 children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
-                            button("UnlockBike", "NEW BIKE!", rect([1, 0.5], [1, 0.5], [-6, 0], [120, 32]), GREEN,
+                            # Under the tag once the countdown is over.
+                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 6], [150, 44]), GREEN,
                                    on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[hud_obj, newbike, modes, objective, complete, failed, rules, pause, double])
@@ -1355,6 +1371,7 @@ def make_scene():
         "Sound": "#soundSlider", "Music": "#musicSlider", "HornClip": "Horn",
         "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
         "UnlockBikeButton": "#unlockBike", "rulesNotFollowedReason": "#ruleReason", "levelFailReason": "#failReason",
+        "levelFailHeadline": "#failHeadline", "speedTarget": "#speedTarget", "speedTargetText": "#speedTargetText",
         "tutorial": "#tutorial",
     }
     sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
@@ -1389,9 +1406,18 @@ def make_scene():
         # The checkpoint clock wakes after the controller has chosen the level whose limit it
         # loads, and on a canvas of its own so that the pause, which hides the riding controls,
         # holds the clock instead of resetting it.
-        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": 1}], children=[
-            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
-                children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
+        # The checkpoint clock: a panel at the top centre, under the outcome panels and their
+        # dimming like the rest of the ride. The clock shows it in checkpoint levels only.
+        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": -1}], children=[
+            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 12], [264, 76])], children=[
+                obj("Panel", oid="timePanel", active=False, comps=[FILL, {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
+                    children=[label("TimeCaption", "TIME LEFT", 14, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 6], [130, 20])),
+                              label("CheckpointCaption", "CHECKPOINTS", 14, "#94A3B8", "topRight", rect([1, 0], [1, 0], [-14, 6], [110, 20])),
+                              obj("Checkpoints", oid="timeCheckpoints", comps=[rect([1, 0], [1, 0], [-14, 26], [100, 44]),
+                                                                               text("0/0", 32, "#FFFFFF", "middleRight")])]),
+                obj("Time", oid="time", comps=[rect([0, 0], [0, 0], [14, 26], [130, 44]), text("", 32, "#FFFFFF", "middleLeft"),
+                                               {"type": "Timer", "timerText": "#time", "checkpointsText": "#timeCheckpoints",
+                                                "panel": "#timePanel", "warningColor": "#EF4444"}])])]),
         commercial_break(),
         safety_net(),
     ]
@@ -1405,14 +1431,15 @@ def safety_net():
 
 def commercial_break():
     """The commercial break: every two minutes of play a card thanks the rider with 200 coins for
-    four seconds. It lets touches through, so the ride goes on beneath it."""
+    four seconds, under the checkpoint clock. It lets touches through, so the ride goes on beneath
+    it, and lies under the outcome panels and their dimming like the rest of the ride."""
     card = obj("CommercialBreakPanel", oid="commercialBreak", active=False,
-               comps=[rect([0.5, 0], [0.5, 0], [0, 110], [640, 170]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
-               children=[label("Title", "COMMERCIAL BREAK", 44, "#F2C230", r=rect([0, 0], [0, 0], [0, 14], [0, 60], [1, 0])),
-                         label("Coins", "+200 coins for riding with us", 30, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 84], [0, 50], [1, 0])),
-                         label("Sponsor", "brought to you by the Moto City bike shop", 20, "#9CA3AF",
-                               r=rect([0, 0], [0, 0], [0, 130], [0, 30], [1, 0]))])
-    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": 2},
+               comps=[rect([0.5, 0], [0.5, 0], [0, 100], [380, 128]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
+               children=[label("Title", "COMMERCIAL BREAK", 30, "#F2C230", r=rect([0, 0], [0, 0], [0, 6], [0, 46], [1, 0])),
+                         label("Coins", "+200 coins for riding with us", 22, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 52], [0, 36], [1, 0])),
+                         label("Sponsor", "brought to you by the Moto City bike shop", 16, "#9CA3AF",
+                               r=rect([0, 0], [0, 0], [0, 92], [0, 28], [1, 0]))])
+    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": -1},
                                          {"type": "CommercialAd", "commercialBreakPanel": "#commercialBreak", "gameManager": "#gm",
                                           "adsDelay": 120}], children=[card])
 

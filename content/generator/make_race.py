@@ -204,8 +204,10 @@ def make_canvas():
         held("Brake", "IconBrake", 84, rect([1, 1], [1, 1], [-192, -36], [140, 130]), city.BRAKE_FACE, "Brake", "down", "s"),
         held("HandBrake", "IconHandBrake", 64, rect([1, 1], [1, 1], [-192, -182], [140, 76]), city.DARK, "HandBrake",
              "space"),
-        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [420, 56]), {"type": "Image", "color": "#141A26B0"}],
-            children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 28)]),
+        # Narrow enough to stay clear of the pause button at 4:3.
+        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [340, 56]), {"type": "Image", "color": "#141A26B0"}],
+            children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 24)]),
+        city.speedometer("/Canvas/RidingControls"),
     ]
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[obj("RidingControls", comps=[FILL], children=hud)])
@@ -301,7 +303,7 @@ def make_checkpoints():
 
 def car_record(name, path, player=False):
     # A start distance past the radius: waypoint 0 is reached by riding there, not by standing still.
-    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.3, "CurrentPosition": 0,
+    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.15, "CurrentPosition": 0,
             "distance": 1000, "CurrentLap": 1}
 
 
@@ -320,7 +322,8 @@ def make_race_manager():
          "PlayerPositionList": f"{hud}/Standings/List", "CountDownText": "/RaceCanvas/CountDown", "CountDown": True,
          "DistanceText": f"{hud}/Distance", "LastLapTime": f"{hud}/Times/Last", "CurrentLapTime": f"{hud}/Times/Current",
          "MaxLaps": RACE_LAPS, "LapTracker": f"{hud}/Lap",
-         "finishedPanel": {"Finished_Panel": "/RaceCanvas/Finished", "FinishedText": "/RaceCanvas/Finished/Window/Place"},
+         "finishedPanel": {"Finished_Panel": "/RaceCanvas/Finished", "FinishedText": "/RaceCanvas/Finished/Window/Place",
+                           "Standings": "/RaceCanvas/Finished/Window/Standings"},
          "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
          "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
          "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
@@ -367,14 +370,17 @@ def make_race_canvas():
     countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [400, 200]),
                                                     text("3", 140, GOLD)])
     manager = lambda op: call("/Race", "SCPSManager", op)  # noqa: E731
-    window = panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [620, 420]), [
-        label("Title", "RACE OVER", 30, "#94A3B8", r=rect([0.5, 0], [0.5, 0], [0, 22], [560, 40])),
-        label("Place", "", 52, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 80], [580, 80])),
-        label("Coins", "", 34, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 170], [560, 50])),
-        label("Best", "", 24, "#CBD5E1", r=rect([0.5, 0], [0.5, 0], [0, 226], [560, 36])),
-        button("Restart", "RACE AGAIN", rect([0.5, 1], [1, 1], [-12, -28], [250, 70]), "#15803DF5", [manager("Restart")],
+    # At the top, above the hand brake and the pedals even at 4:3: the place, the pay, the best
+    # lap and the field in finishing order.
+    window = panel_box("Window", rect([0.5, 0], [0.5, 0], [0, 12], [620, 440]), [
+        label("Title", "RACE OVER", 28, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 10], [560, 36])),
+        label("Place", "", 44, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 46], [580, 56])),
+        label("Coins", "", 28, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 104], [560, 38])),
+        label("Best", "", 20, "#CBD5E1", r=rect([0.5, 0], [0.5, 0], [0, 144], [560, 28])),
+        label("Standings", "", 20, "#E5E7EB", "topCenter", r=rect([0.5, 0], [0.5, 0], [0, 178], [560, 164])),
+        button("Restart", "RACE AGAIN", rect([0.5, 1], [1, 1], [-12, -20], [250, 64]), "#15803DF5", [manager("Restart")],
                key="return", first=True),
-        button("MainMenu", "MAIN MENU", rect([0.5, 1], [0, 1], [12, -28], [250, 70]), "#1F2937F0", [manager("MainMenu")],
+        button("MainMenu", "MAIN MENU", rect([0.5, 1], [0, 1], [12, -20], [250, 64]), "#1F2937F0", [manager("MainMenu")],
                key="escape")])
     finished = obj("Finished", active=False, comps=[FILL, {"type": "Image", "color": "#00000066"}], children=[window])
     pause = lambda op: call("/RaceCanvas", "RacePause", op)  # noqa: E731
@@ -399,7 +405,7 @@ def make_race_objects():
 
 def make_race_templates():
     place_label = obj("PlaceLabel", oid="racePlaceLabel", comps=[
-        {"type": "Canvas", "worldSpace": True, "worldScale": 0.012, "faceCamera": True},
+        {"type": "Canvas", "worldSpace": True, "worldScale": 0.01, "faceCamera": True},
         {"type": "Rect", "size": [260, 56]}], children=[
         obj("Back", comps=[FILL, {"type": "Image", "color": "#0B1220A0", "raycastTarget": False}]),
         label("Text", "", 34, "#FFFFFF")])

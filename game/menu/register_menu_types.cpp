@@ -8,6 +8,7 @@
 #include "game/menu/character_selection.h"
 #include "game/menu/control_settings.h"
 #include "game/menu/env_manager.h"
+#include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/save_notice.h"
@@ -19,6 +20,7 @@ void registerMenuTypes() {
     engine::registerComponent<ControlSettings>("ControlSettings");
     engine::registerComponent<LevelSelection>("LevelSelection");
     engine::registerComponent<StuntLevelSelection>("StuntLevelSelection");
+    engine::registerComponent<LevelProgressMarks>("LevelProgressMarks");
     engine::registerComponent<CarInfoScript>("CarInfoScript");
     engine::registerRecord<BikesAndPanel>("BikesAndPanel");
     engine::registerComponent<CarSelectionScript>("CarSelectionScript");

@@ -3,6 +3,7 @@
 #include "game/ride/game_manger.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -18,6 +19,7 @@
 #include "kits/ads/ad_agent.h"
 #include "kits/bike/bike_camera.h"
 
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -221,6 +223,11 @@ void GameManger::OpenLevelObjective() {
     if (!level) return;
     if (levelObjectiveText) levelObjectiveText->text = level->levelObjective;
     if (level_icon) level_icon->sprite = level->lvl_icon;
+    // The speed check keeps its target in sight on the way to the trap.
+    const bool speedCheck = currentMode == Mode::SpeedCheck && level->maxSpeed > 0;
+    show(speedTarget, speedCheck);
+    if (speedTargetText && speedCheck)
+        speedTargetText->text = engine::format::integer(std::lround(std::ceil(level->maxSpeed))) + " km/h";
 }
 
 void GameManger::CloseLevelObjective() {
@@ -390,6 +397,9 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .field("len", &GameManger::len)
         .field("rulesNotFollowedReason", &GameManger::rulesNotFollowedReason)
         .field("levelFailReason", &GameManger::levelFailReason)
+        .field("levelFailHeadline", &GameManger::levelFailHeadline)
+        .field("speedTarget", &GameManger::speedTarget)
+        .field("speedTargetText", &GameManger::speedTargetText)
         .field("tutorial", &GameManger::tutorial);
     t.op("CheckModeLevel", &GameManger::CheckModeLevel)
         .op("OpenModeElements", &GameManger::OpenModeElements)

@@ -13,9 +13,11 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "game/core/game_constants.h"
+#include "game/ride/ride_outcome.h"
 #include "kits/bike/bike_controller.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,12 @@ public:
     engine::Ref<engine::Text> rulesNotFollowedReason;
     /// How the level was lost: a crash, the clock, too slow at a speed trap.
     engine::Ref<engine::Text> levelFailReason;
+    /// The failed panel's headline, one per reason (see FailureReason).
+    engine::Ref<engine::Text> levelFailHeadline;
+    /// The speed check's target over the speedometer while the rider makes for the trap: the
+    /// panel, shown in speed checks only, and its figure ("45 km/h").
+    engine::Ref<engine::SceneObject> speedTarget;
+    engine::Ref<engine::Text> speedTargetText;
     /// The tutorial's own buttons over the pedals (it carries the Tutorial), shown on the
     /// tutorial ride.
     engine::Ref<engine::SceneObject> tutorial;
@@ -141,8 +149,14 @@ public:
     void CheckIfClearedObj();
     /// Shows the rules-not-followed panel with `why` on its second line.
     void ShowBrokenRule(const std::string& why);
-    /// Says how the next LevelFailed came about, for the failed panel's second line.
-    void NoteFailure(std::string why) { m_failure = std::move(why); }
+    /// Says how the next LevelFailed came about: the headline its reason gives and the failed
+    /// panel's second line.
+    void NoteFailure(FailureReason reason, std::string why) {
+        m_failureReason = reason;
+        m_failure = std::move(why);
+    }
+    /// "You crashed!", "Out of time!", ...; what an unexplained failure says for nullopt.
+    static std::string failureHeadline(std::optional<FailureReason> reason);
 
     // ---- the rider's buttons: defined and registered in ride_buttons.cpp ----
     void EnableLeftBlinker();
@@ -174,6 +188,7 @@ public:
 
 private:
     std::string m_failure;
+    std::optional<FailureReason> m_failureReason;
 
     void showPausePanel();
     void applySetUp();

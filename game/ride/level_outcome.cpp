@@ -129,14 +129,33 @@ void GameManger::Ok_DoubleCoins() {
     wallet::credit(reward);
 }
 
+std::string GameManger::failureHeadline(std::optional<FailureReason> reason) {
+    if (!reason) return "The level is lost.";
+    switch (*reason) {
+    case FailureReason::Crashed:
+        return "You crashed!";
+    case FailureReason::OffCourse:
+        return "You fell off the course!";
+    case FailureReason::OutOfTime:
+        return "Out of time!";
+    case FailureReason::TooSlow:
+        return "Too slow!";
+    case FailureReason::RuleBroken:
+        return "You broke a traffic rule!";
+    }
+    return {};
+}
+
 void GameManger::LevelFailed() {
     ride::hideMinimap(minimap.get());
     showInterstitialWhenReady();
     isGameStarted = false;
     ClosePreviousLevelElements();
     // A failure nobody explained (a binding by name) leaves the line empty rather than stale.
+    if (levelFailHeadline) levelFailHeadline->text = failureHeadline(m_failureReason);
     if (levelFailReason) levelFailReason->text = m_failure;
     m_failure.clear();
+    m_failureReason.reset();
     show(levelFailPanel, true);
     show(bike, false);
 }

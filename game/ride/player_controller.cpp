@@ -76,7 +76,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         // The fall is seen before the failed panel hides the bike.
         if (GameConstants::freemode == 0 && ride::currentMode() && !isInvoking("FellOffTheCourse")) {
             engine::haptics::vibrate(kCrashBuzzMs);
-            ride::noteFailure("Crashed: the bike fell off the course");
+            ride::noteFailure(FailureReason::OffCourse, "The bike fell off the course");
             invoke("FellOffTheCourse", kFallShownSeconds);
         }
     }

@@ -20,8 +20,8 @@ void levelFailed() {
     if (GameManger* r = ride()) r->LevelFailed();
 }
 
-void noteFailure(std::string why) {
-    if (GameManger* r = ride()) r->NoteFailure(std::move(why));
+void noteFailure(FailureReason reason, std::string why) {
+    if (GameManger* r = ride()) r->NoteFailure(reason, std::move(why));
 }
 
 void checkObjective() {

@@ -110,7 +110,8 @@ void GameManger::CheckIfClearedObj() {
         if (controller && controller->speed >= maxSpeed) {
             invoke("LevelCompleted", 1);
         } else {
-            NoteFailure("Too slow: " + underTarget(controller ? controller->speed : 0.0f, maxSpeed));
+            NoteFailure(FailureReason::TooSlow,
+                        "Too slow: " + underTarget(controller ? controller->speed : 0.0f, maxSpeed));
             LevelFailed();
         }
     }
