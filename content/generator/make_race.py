@@ -41,6 +41,8 @@ RIVALS = [
     ("Lukas", 3, 0.97, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
 PLAYER_BIKE = 10
+# Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
+RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
 
@@ -317,7 +319,7 @@ def make_race_manager():
          "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
          "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
          "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
-        {"type": "RaceRewards", "placeCoins": [500, 300, 150], "otherCoins": 50,
+        {"type": "RaceRewards", "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS,
          "coinsText": "/RaceCanvas/Finished/Window/Coins",
          "bestLapTexts": [f"{hud}/Times/Best", "/RaceCanvas/Finished/Window/Best"]},
         {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": "race_ghost.bin"},

@@ -2,6 +2,8 @@
 // numbers run together, so only "digits with no leading zero" can be checked for those).
 #include "game/core/save_schema.h"
 
+#include "game/core/level_stars.h"
+
 #include "engine/core/format.h"
 #include "game/core/game_constants.h"
 #include "kits/dailyreward/daily_reward_schedule.h"
@@ -81,6 +83,7 @@ constexpr std::array kRules{
     KeyRule{"B", false, Type::Int, 0, kFlag},
     KeyRule{"car", false, Type::Int, 0, kBikeMax},
     KeyRule{"RaceBestLap", false, Type::Float, 0, 1e6},
+    KeyRule{"Stars", true, Type::Int, 0, stars::kMost},
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
 };
 

@@ -29,6 +29,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
 
     if (tag == "Finish") {
         if (auto* box = other.object().getComponent<engine::BoxCollider>()) box->setEnabled(false);
+        if (manager) manager->NoteFinishLine();
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->drag = 5;
         if (manager) {
             engine::log::info("Current Mode Value = " + std::to_string(manager->currentMode));
@@ -60,7 +61,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
     }
     if (tag == "Ground") {
         if (GameConstants::freemode == 0 && manager) {
-            manager->NoteFailure("Crashed: the bike fell off the course");
+            manager->NoteCrash("Crashed: the bike fell off the course");
             manager->LevelFailed();
         }
     }

@@ -29,9 +29,8 @@ void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
         if (GameManger* manager = GameManger::instance.get())
-            manager->ShowBrokenRule(red && red->activeInHierarchy()
-                                        ? "Crossed on a red light"
-                                        : "Crossed before the light turned green");
+            manager->NoteRedLight(red && red->activeInHierarchy() ? "Crossed on a red light"
+                                                                  : "Crossed before the light turned green");
     } else {
         notFollowed = false;
     }
