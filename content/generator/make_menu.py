@@ -21,7 +21,7 @@ BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "End
 # The first bike of each group is a gift; the others cost more the further down the group.
 # The economy's curve (tests/game/economy): the first bike beyond the free ones after about a
 # quarter of an hour of play, all of them after about five hours.
-PRICES = [0, 5500, 7000, 9000, 11500, 0, 6000, 7500, 9500, 12000, 0, 6500, 8000, 10500, 13000]
+PRICES = [0, 6000, 7500, 9000, 11000, 0, 6000, 7500, 9500, 12000, 0, 6500, 8000, 10500, 13000]
 RULES_LEVELS = 11
 STUNT_LEVELS = 10
 
