@@ -267,8 +267,8 @@ def house_ads():
 
 def ad_service():
     """The ad wrapper, kept across every load with the house-ad screen under it; its reward is the
-    2000 rewarded coins."""
-    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1}], children=[house_ads()])
+    2000 rewarded coins, three videos a day."""
+    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}], children=[house_ads()])
 
 
 # ---- the cut-scene -----------------------------------------------------------------------------
@@ -380,7 +380,7 @@ def bike_screen():
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
-        iap, not_enough,
+        race_difficulty(), iap, not_enough,
     ]
     screen = obj("BikeSelection", oid="bikeSel", active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
@@ -492,6 +492,22 @@ def with_arrow_row(tile):
                                                   "arrowArray": [f"{path}/Arrow{i}" for i in range(3)]}],
                                 children=arrows))
     return tile
+
+
+RACE_DIFFICULTIES = ["EASY", "NORMAL", "HARD"]
+
+
+def race_difficulty():
+    """The rivals' pace, over the price on the race's bike screen; hidden for the other modes."""
+    base = "/Canvas/BikeSelection/RaceDifficulty/Row"
+    buttons = [button(d.capitalize(), d, rect([0, 0], [0, 0], [k * 112, 0], [104, 56]), "#1F2937",
+                      [call("#raceDifficulty", "RaceDifficultyChoice", "ChooseDifficulty", k)], 20, children=[
+                          image("Selected", rect([0, 1], [0, 1], [0, 0], [104, 6], [0, 1]), GOLD, active=False)])
+               for k, d in enumerate(RACE_DIFFICULTIES)]
+    row = obj("Row", active=False, comps=[rect([1, 1], [1, 1], [-24, -270], [328, 56])], children=buttons)
+    return obj("RaceDifficulty", oid="raceDifficulty", comps=[FILL, {
+        "type": "RaceDifficultyChoice", "row": base, "marks": [f"{base}/{d.capitalize()}/Selected" for d in RACE_DIFFICULTIES]}],
+        children=[row])
 
 
 def race_tile():

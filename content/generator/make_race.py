@@ -43,6 +43,10 @@ RIVALS = [
 PLAYER_BIKE = 10
 # Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
 RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
+# EASY, NORMAL, HARD: the share of their pace the rivals ride at; and how far a rival's form on the
+# day moves it either way.
+RACE_PACE = [0.9, 1.0, 1.06]
+RIVAL_FORM = 0.04
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
 
@@ -166,7 +170,9 @@ def make_riders():
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "currentWaypoint": 0}
         riders.append(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver]))))
-    return obj("Riders", children=riders)
+    # The difficulty chosen on the bike screen and each rival's form for this race set the pace.
+    return obj("Riders", comps=[{"type": "RivalForm", "paceByDifficulty": RACE_PACE, "formSpread": RIVAL_FORM}],
+               children=riders)
 
 
 

@@ -39,9 +39,9 @@ using engine::SceneObject;
 using game::GameManger;
 using game::LevelElements;
 
-// Highest level number each mode's saved progress can open: the next-level button stops after
-// level 9, rules levels 7-10 carry the no-entry rule, "CheckPointLvl" 0-5, "SpeedCheck" 1-5.
-constexpr int kLevelsNeeded[] = {11, 10, 1, 6, 6};
+// Levels each mode must hold: rules levels 0-10 (7-10 carry the no-entry rule), stunt levels 0-9,
+// the quick ride's five, "CheckPointLvl" 0-5 and "SpeedCheck" 1-5.
+constexpr int kLevelsNeeded[] = {11, 10, 5, 6, 6};
 
 class GamePlaySceneTest : public ::testing::Test {
 protected:
