@@ -46,7 +46,7 @@ RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
 # EASY, NORMAL, HARD: the share of their pace the rivals ride at; and how far a rival's form on the
 # day moves it either way.
 RACE_PACE = [0.9, 1.0, 1.06]
-RIVAL_FORM = 0.04
+RIVAL_FORM = 0.05
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
 

@@ -23,7 +23,11 @@ void RivalForm::onCreate() {
         const float draw =
             static_cast<float>(engine::random::range(-kFormSteps, kFormSteps + 1)) / kFormSteps;
         form.push_back(1.0f + formSpread * draw);
-        driver->topSpeedShare *= pace * form.back();
+        // Pace is the straights and the bends alike: the speed a bend allows grows with the root
+        // of the grip, so the grip takes the square of the share.
+        const float share = pace * form.back();
+        driver->topSpeedShare *= share;
+        driver->cornerGrip *= share * share;
     }
 }
 
