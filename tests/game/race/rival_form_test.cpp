@@ -16,6 +16,7 @@ using kits::vehicle::WaypointDriver;
 class RivalFormTest : public gametest::GameTest {
 protected:
     engine::World world;
+    std::vector<WaypointDriver*> drivers; // the latest field's
 
     // Five rivals at 0.8 of their top speed under a field's form, created as the race scene does.
     std::vector<float> field(std::uint64_t seed, float spread = 0.04f) {
@@ -23,7 +24,7 @@ protected:
         auto detached = world.createDetached("Riders");
         auto* form = detached->addComponent<game::RivalForm>();
         form->formSpread = spread;
-        std::vector<WaypointDriver*> drivers;
+        drivers.clear();
         for (int k = 0; k < 5; ++k) {
             auto* driver = world.createObject("Rival" + std::to_string(k), detached.get())
                                ->addComponent<WaypointDriver>();
@@ -48,7 +49,7 @@ TEST_F(RivalFormTest, TheDifficultyScalesEveryRivalsPace) {
         store.setInt("RaceDifficulty", c.saved);
         for (float share : field(1, 0))
             EXPECT_FLOAT_EQ(share, 0.8f * c.pace) << c.saved;
-        EXPECT_FLOAT_EQ(world.find("Rival0")->getComponent<WaypointDriver>()->cornerGrip, 7 * c.pace * c.pace)
+        EXPECT_FLOAT_EQ(drivers.front()->cornerGrip, 7 * c.pace * c.pace)
             << "the bends' speed takes the same share";
     }
     EXPECT_TRUE(gametest::logged("RaceDifficulty 7 is out of range (0-2); racing on NORMAL"));
