@@ -46,6 +46,8 @@ RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
 # EASY, NORMAL, HARD: the share of their pace the rivals ride at; and how far a rival's form on the
 # day moves it either way.
 RACE_PACE = [0.9, 1.0, 1.06]
+# ... and the share (percent) of the place's coins paid at each: an easy win pays less.
+RACE_DIFFICULTY_COINS = [60, 100, 125]
 RIVAL_FORM = 0.05
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
@@ -325,7 +327,7 @@ def make_race_manager():
          "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
          "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
          "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
-        {"type": "RaceRewards", "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS,
+        {"type": "RaceRewards", "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS, "difficultyShare": RACE_DIFFICULTY_COINS,
          "coinsText": "/RaceCanvas/Finished/Window/Coins",
          "bestLapTexts": [f"{hud}/Times/Best", "/RaceCanvas/Finished/Window/Best"]},
         {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": "race_ghost.bin"},

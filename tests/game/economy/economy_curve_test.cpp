@@ -100,6 +100,11 @@ Economy readEconomy() {
     const json race = components(scene("Race"), "RaceRewards").at(0);
     e.placeCoins = race.at("placeCoins").get<std::vector<int>>();
     e.otherCoins = race.at("otherCoins").get<int>();
+    // The model races on NORMAL.
+    const int normalShare = race.at("difficultyShare").at(1).get<int>();
+    for (int& coins : e.placeCoins)
+        coins = coins * normalShare / 100;
+    e.otherCoins = e.otherCoins * normalShare / 100;
 
     const json menu = scene("MainMenu");
     const json calendar = components(menu, "DailyRewardButtons").at(0);

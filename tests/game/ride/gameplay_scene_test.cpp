@@ -3,6 +3,7 @@
 // here, so an edit of the generator that drops a panel, a level or a reward fails at once.
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -177,6 +178,8 @@ TEST_F(GamePlaySceneTest, FifteenBikesEachReadyToRideTheRuleLevels) {
 
 TEST_F(GamePlaySceneTest, EveryReachableLevelHasItsRootAndEveryLevelItsReward) {
     ASSERT_EQ(gm->modeInfo.size(), 5u);
+    for (const std::string& line : engine::log::lines())
+        EXPECT_EQ(line.find("missing or not positive"), std::string::npos) << line;
     std::size_t mostLevels = 0;
     for (int mode = 0; mode < 5; ++mode) {
         const auto& levels = gm->modeInfo[static_cast<std::size_t>(mode)].levels;
@@ -193,6 +196,7 @@ TEST_F(GamePlaySceneTest, EveryReachableLevelHasItsRootAndEveryLevelItsReward) {
             EXPECT_TRUE(record->RespawnPoint);
             EXPECT_TRUE(record->lvl_icon);
             EXPECT_FALSE(record->levelObjective.empty());
+            EXPECT_GT(record->parTime, 0);
             for (const auto& cp : record->checkPoints) {
                 ASSERT_TRUE(cp);
                 EXPECT_EQ(cp->tag, "CheckPoint");
