@@ -2,7 +2,9 @@
 // expected and found, and the exit codes tell a failed expectation from bad input.
 #include "engine/platform/scenario.h"
 
+#include "engine/core/binding.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/store/preference_store.h"
 
@@ -20,10 +22,12 @@ struct Gauge : Component {
     float speed = 1.5f;
     bool armed = false;
     std::string label = "idle";
+    Vec3 aim{1, 2, 3};
+    Color tint;
     static inline int globalCount = 0;
     static void describe(TypeBuilder<Gauge>& t) {
         t.field("level", &Gauge::level).field("speed", &Gauge::speed).field("armed", &Gauge::armed);
-        t.field("label", &Gauge::label);
+        t.field("label", &Gauge::label).field("aim", &Gauge::aim).field("tint", &Gauge::tint);
         t.op("Raise", &Gauge::raise).op("Arm", &Gauge::arm).op("Name", &Gauge::name).op("Tune", &Gauge::tune);
         t.staticField("globalCount", &Gauge::globalCount);
         t.staticOp("Count", &Gauge::count);
@@ -38,6 +42,7 @@ struct Gauge : Component {
 class ScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        registerCoreTypes();
         registerComponent<Gauge>("Gauge");
         log::setQuiet(true);
         log::clear();
@@ -80,6 +85,22 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"expect pref Coins ~ 3", "t.scn:1: expect pref KEY OP VALUE"},
         {"expect colour Dial red", "t.scn:1: unknown expectation \"colour\""},
         {"key up held", "t.scn:1: key KEY takes down or up after it"},
+        {"set Dial Gauge.level", "t.scn:1: wrong number of words for \"set\""},
+        {"set Dial Gauge.level 2.5", "t.scn:1: Gauge.level takes an int, not \"2.5\""},
+        {"set Dial Gauge.armed yes", "t.scn:1: Gauge.armed takes a bool, not \"yes\""},
+        {"set Dial Gauge.speed inf", "t.scn:1: Gauge.speed takes a float, not \"inf\""},
+        {"set Dial Gauge.tint red", "t.scn:1: Gauge.tint cannot be set (not an int, float, bool or string)"},
+        {"set Dial Gauge.aim 3", "t.scn:1: Gauge.aim is a vector: name a component (Gauge.aim.x)"},
+        {"set Dial Gauge.aim.w 3", "t.scn:1: Gauge.aim has components xyz only, not \"w\""},
+        {"set Dial Gauge.level.x 3", "t.scn:1: Gauge.level has no components"},
+        {"set Dial Gauge.depth 3", "t.scn:1: Gauge has no field \"depth\""},
+        {"set Dial Nope.depth 3", "t.scn:1: unknown type \"Nope\""},
+        {"set Dial Gauge 3", "t.scn:1: \"Gauge\" is not Type.field"},
+        {"set static Gauge.level 3", "t.scn:1: set writes fields of an object, not static ones"},
+        {"expect field Dial Transform.position.q > 1",
+         "t.scn:1: Transform.position has components xyz only, not \"q\""},
+        {"expect field Dial Transform.position > 1",
+         "t.scn:1: Transform.position is a vector: name a component (Transform.position.x)"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(run(text), Scenario::kBadInput) << text;
@@ -188,6 +209,36 @@ TEST_F(ScenarioTest, CommandsDriveTheWorldAndExpectationsPass) {
               Scenario::kPassed)
         << parseError;
     EXPECT_EQ(frames, 33);
+}
+
+// Vector fields read and write one component at a time; the object's placement is the type
+// "Transform", read and written on the object itself.
+TEST_F(ScenarioTest, SetWritesFieldsAndExpectReadsVectorComponents) {
+    EXPECT_EQ(run("set Dial Gauge.level 9\n"
+                  "set Dial Gauge.speed -2.25\n"
+                  "set Dial Gauge.armed true\n"
+                  "set Dial Gauge.label \"two words\"\n"
+                  "set Dial Gauge.aim.y 7.5\n"
+                  "set Dial Transform.position.z 4\n"
+                  "set Dial Transform.eulerAngles.y 90\n"
+                  "expect field Dial Gauge.level == 9\n"
+                  "expect field Dial Gauge.speed == -2.25\n"
+                  "expect field Dial Gauge.armed == true\n"
+                  "expect field Dial Gauge.label == \"two words\"\n"
+                  "expect field Dial Gauge.aim.x == 1\n"
+                  "expect field Dial Gauge.aim.y == 7.5\n"
+                  "expect field Dial Transform.position.z == 4\n"
+                  "expect field Dial Transform.localPosition.z == 4\n"
+                  "expect field Dial Transform.eulerAngles.y == 90\n"),
+              Scenario::kPassed)
+        << parseError;
+    SceneObject* dial = world.find("/Panel/Dial");
+    EXPECT_FLOAT_EQ(dial->position().z, 4);
+    EXPECT_FLOAT_EQ(dial->getComponent<Gauge>()->aim.z, 3);
+    EXPECT_EQ(run("expect field Dial Transform.position.x > 1"), Scenario::kExpectFailed);
+    EXPECT_TRUE(log::contains("t.scn:1: expected Transform.position.x > 1, found 0"));
+    EXPECT_EQ(run("set Panel Gauge.level 1"), Scenario::kExpectFailed);
+    EXPECT_TRUE(log::contains("t.scn:1: Panel has no Gauge component"));
 }
 
 TEST_F(ScenarioTest, FailedExpectationNamesFileLineExpectedAndFound) {
