@@ -759,13 +759,12 @@ def free_levels():
     L.add_checkpoint(lane(street_x=160, along=0), NORTH)
     L.set_finish(lane(street_x=160, along=120), NORTH)
     levels.append(L)
-    # 4: the long way: up the middle, across the north and back down the west side.
-    L = Level(2, 4, "The grand tour: up the avenue, across the north, down the west side.", "GameplayIconFree")
+    # 4: the finale, flat out: the whole central avenue from the south edge to the north.
+    L = Level(2, 4, "The finale: the whole central avenue, south to north, flat out.", "GameplayIconFree")
     L.set_start(lane(street_x=0, along=-150), NORTH)
-    L.add_checkpoint(lane(street_x=0, along=40), NORTH)
-    L.add_checkpoint(lane(street_z=160, along=-40, heading=WEST), WEST)
-    L.add_checkpoint(lane(street_x=-160, along=80, heading=SOUTH), SOUTH)
-    L.set_finish(lane(street_x=-160, along=-80, heading=SOUTH), SOUTH)
+    for along in (-80, 0, 80):
+        L.add_checkpoint(lane(street_x=0, along=along), NORTH)
+    L.set_finish(lane(street_x=0, along=150), NORTH)
     levels.append(L)
     return levels
 
