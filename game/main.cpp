@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     game.firstScene = "Splash";
     // Content shipped beside the binary wins over the source tree the build came from.
     std::filesystem::path beside = std::filesystem::path(argv[0]).parent_path() / "content";
-    game.contentDir =
-        std::filesystem::exists(beside / "scenes") ? beside : std::filesystem::path(MOTOCITY_CONTENT_DIR);
+    std::error_code ec;
+    game.contentDir = std::filesystem::exists(beside / "scenes", ec) ? beside
+                                                                     : std::filesystem::path(MOTOCITY_CONTENT_DIR);
     game.registerTypes = game::registerTypes;
     game.options.push_back({"ads",
                             {"none", "house"},
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
         kits::ads::AdAgent::shared().setProvider(house ? kits::ads::AdProvider::House
                                                        : kits::ads::AdProvider::None);
     };
-    game.checkSaveEntry = game::checkSaveEntry;
+    game.checkSave = game::checkSave;
     return engine::runApplication(argc, argv, game);
 }

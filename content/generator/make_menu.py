@@ -849,7 +849,7 @@ def make_menu():
             obj("ReadOnly", oid="saveNotice", active=False,
                 comps=[rect([0.5, 0], [0.5, 0], [0, 16], [720, 48]),
                        {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
-                children=[label("Text", "Progress cannot be saved: the save folder is read-only.", 24, "#FFFFFF")])]),
+                children=[label("Text", "Progress cannot be saved: the save cannot be written.", 24, "#FFFFFF")])]),
         loading,
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
             obj("Image", oid="fadeImage", comps=[BLEED, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),

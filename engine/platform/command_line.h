@@ -31,7 +31,8 @@ struct CommandLine {
     /// Memory the game is told the device has, in megabytes; 0 asks the platform.
     int deviceMemoryMB = 0;
     std::string scenario;
-    long frames = -1; ///< -1: until the window closes (or 1 frame headless without a scenario)
+    long frames = -1;  ///< -1: until the window closes (or 1 frame headless without a scenario)
+    bool soak = false; ///< no frame limit even headless: until the process is stopped
     std::string logFile;
     std::string audioOut;
     int windowWidth = 1280;

@@ -4,12 +4,16 @@
 
 #include "engine/core/binding.h"
 #include "engine/core/device_memory.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/text_file.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/store/preference_store.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -36,7 +40,7 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxLineLength = 4096;
 // Past these no script means what it says: a wait of 1e30 seconds or a billion frames is a typo.
 constexpr float kMaxWaitSeconds = 3600;
-constexpr int kMaxFrames = 1'000'000;
+constexpr int kMaxFrames = kMaxScenarioFrames;
 constexpr float kMaxSlide = 1e6f;
 constexpr float kMaxSpeed = 1000;  // m/s, far beyond anything that rides
 constexpr float kMaxDrag = 100000; // window pixels
@@ -148,6 +152,13 @@ bool argFromWords(const std::vector<std::string>& w, const OpInfo& op, Arg& out)
     return true;
 }
 
+// Key names as Input knows them; a script may write them in any case.
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 /// A field named on a line: "Type.field", or "Type.field.x" for one component of a vector field.
 struct FieldPath {
     const TypeInfo* type = nullptr;
@@ -239,12 +250,14 @@ std::string checkLine(const Scenario::Command& c) {
     } else if (w[0] == "scroll") {
         if (!parseFloatIn(w[1], kMaxScroll, f)) return "scroll needs notches from -1000 to 1000";
     } else if (w[0] == "hold") {
+        if (!isKeyName(lowerCase(w[1]))) return "unknown key \"" + format::quotable(w[1]) + "\"";
         if (!parseFloatIn(w[2], kMaxWaitSeconds, f) || f < 0) return "hold needs seconds from 0 to 3600";
     } else if (w[0] == "velocity") {
         for (int i = 2; i < 5; ++i)
             if (!parseFloatIn(w[static_cast<std::size_t>(i)], kMaxSpeed, f))
                 return "velocity needs three numbers from -1000 to 1000 (m/s)";
     } else if (w[0] == "key") {
+        if (!isKeyName(lowerCase(w[1]))) return "unknown key \"" + format::quotable(w[1]) + "\"";
         if (w.size() == 3 && w[2] != "down" && w[2] != "up") return "key KEY takes down or up after it";
     } else if (w[0] == "turn") {
         for (int i = 2; i < 5; ++i)
@@ -342,7 +355,9 @@ std::optional<Scenario> Scenario::parseText(const std::string& text, const std::
                                             std::string& error) {
     Scenario s;
     s.m_name = name;
-    std::istringstream in(text);
+    // A byte-order mark, as some editors put before UTF-8 text, is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {

@@ -401,17 +401,7 @@ void UiPainter::drawFocus(const std::vector<UiElement>& list, const SceneObject&
 
 void UiPainter::drawWorld(World& world, const Camera& camera, const Mat4& viewProjection,
                           const Renderer::Impl::FogParams& fog) {
-    std::vector<Canvas*> canvases;
-    world.forEachObject(
-        [&](SceneObject& o) {
-            if (!o.activeInHierarchy() || o.destroyRequested()) return;
-            for (Canvas* c : o.getComponents<Canvas>())
-                if (c->isActiveAndEnabled() && c->worldSpace) {
-                    canvases.push_back(c);
-                    break;
-                }
-        },
-        false);
+    std::vector<Canvas*> canvases = worldCanvases(world);
     if (canvases.empty()) return;
     m_viewProjection = viewProjection;
     m_fog = fog;

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -107,6 +108,30 @@ ScreenRect LayoutFrame::screenRect() const {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+std::vector<Canvas*> liveCanvases(const World& world, bool worldSpace) {
+    std::vector<Canvas*> out;
+    const SceneObject* last = nullptr;
+    for (Canvas* c : world.liveComponents<Canvas>()) {
+        // An object's canvases are next to each other in the list: only its first live one counts.
+        if (c->worldSpace != worldSpace || &c->object() == last) continue;
+        out.push_back(c);
+        last = &c->object();
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Canvas*> screenCanvases(const World& world) {
+    return liveCanvases(world, false);
+}
+
+std::vector<Canvas*> worldCanvases(const World& world) {
+    return liveCanvases(world, true);
 }
 
 Canvas* canvasOf(const SceneObject& object) {

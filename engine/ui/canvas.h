@@ -7,6 +7,8 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 
+#include <vector>
+
 namespace engine {
 
 class SceneObject;
@@ -124,6 +126,11 @@ struct LayoutFrame {
     LayoutFrame child(const SceneObject& child) const;
     ScreenRect screenRect() const;
 };
+
+/// The live screen-space canvases of the world in hierarchy order (one per object, its first).
+std::vector<Canvas*> screenCanvases(const World& world);
+/// The live world-space canvases of the world in hierarchy order (one per object, its first).
+std::vector<Canvas*> worldCanvases(const World& world);
 
 /// The nearest Canvas on the object or its ancestors (enabled or not); null when there is none.
 Canvas* canvasOf(const SceneObject& object);

@@ -57,17 +57,7 @@ CanvasFit screenFitOf(const World& world) {
 }
 
 std::vector<UiElement> UiSystem::drawList() const {
-    std::vector<Canvas*> canvases;
-    m_world->forEachObject(
-        [&](SceneObject& o) {
-            if (!o.activeInHierarchy() || o.destroyRequested()) return;
-            for (Canvas* c : o.getComponents<Canvas>())
-                if (c->isActiveAndEnabled() && !c->worldSpace) {
-                    canvases.push_back(c);
-                    break;
-                }
-        },
-        false);
+    std::vector<Canvas*> canvases = screenCanvases(*m_world);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 
 namespace game {
 
@@ -27,14 +28,6 @@ void SplashScreen::describe(engine::TypeBuilder<SplashScreen>& t) {
 }
 
 // ---- cut-scene -----------------------------------------------------------------------------------
-
-namespace {
-
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
-
-} // namespace
 
 void CutScene::onStart() {
     if (first && !first->activeInHierarchy()) first->setActive(true);

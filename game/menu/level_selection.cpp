@@ -20,7 +20,6 @@
 
 namespace game {
 
-using selection::show;
 using selection::showChild;
 
 namespace {

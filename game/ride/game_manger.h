@@ -1,6 +1,7 @@
-// The ride controller of the riding scene: one per scene, reached by every other riding component
-// through GameManger::instance. Set-up lives in game_manger.cpp, outcomes and rewards in
-// level_outcome.cpp, the traffic-rule verdict in rule_verdict.cpp, the rider's buttons elsewhere.
+// The ride controller of the riding scene: one per scene, reached through GameManger::instance.
+// Set-up lives in game_manger.cpp, outcomes and rewards in level_outcome.cpp, the traffic-rule
+// verdict in rule_verdict.cpp, the rider's buttons in ride_buttons.cpp. Components that only end
+// or judge the level use the narrow door of ride_outcome.h instead.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -165,7 +166,7 @@ public:
     /// Crashes of this attempt, as the stars count them.
     int crashesThisAttempt() const;
 
-    // ---- rider controls: defined and registered with the rider's buttons, in their own file ----
+    // ---- the rider's buttons: defined and registered in ride_buttons.cpp ----
     void EnableLeftBlinker();
     void EnableRightBlinker();
     void Hornn();
@@ -216,5 +217,9 @@ private:
     void dressRider();
     void freezeSelectedBike();
 };
+
+/// Adds the ride controller's handlers of the rider's buttons (EnableLeftBlinker, Hornn,
+/// PauseButton, SetSound, ...) to its registered type (ride_buttons.cpp).
+void describeRiderControls(engine::TypeBuilder<GameManger>& t);
 
 } // namespace game

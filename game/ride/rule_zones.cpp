@@ -7,8 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
-#include "game/ride/game_manger.h"
 #include "game/ride/ride_calls.h"
+#include "game/ride/ride_outcome.h"
 
 namespace game {
 
@@ -28,9 +28,9 @@ void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
-        if (GameManger* manager = GameManger::instance.get())
-            manager->NoteRedLight(red && red->activeInHierarchy() ? "Crossed on a red light"
-                                                                  : "Crossed before the light turned green");
+        // A traffic school lets the ride go on after a light is run; it costs the top stars.
+        ride::noteRedLight(red && red->activeInHierarchy() ? "Crossed on a red light"
+                                                           : "Crossed before the light turned green");
     } else {
         notFollowed = false;
     }

@@ -1,6 +1,7 @@
 // The pedals: press counts from the buttons, eased steering, and the brake-to-reverse switch.
 #include "kits/bike/bike_pedals.h"
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -14,11 +15,6 @@ namespace {
 
 void release(int& count) {
     count = std::max(0, count - 1);
-}
-
-float approach(float value, float target, float maxDelta) {
-    if (value < target) return std::min(value + maxDelta, target);
-    return std::max(value - maxDelta, target);
 }
 
 } // namespace
@@ -75,7 +71,7 @@ void BikePedals::update() {
     // Steering eases towards the held side; letting go (or holding both) eases back to centre.
     const float wanted = static_cast<float>((m_right > 0) - (m_left > 0));
     const bool returning = wanted == 0 || wanted * m_steer < 0;
-    m_steer = approach(m_steer, wanted, (returning ? steerReturnSpeed : steerSpeed) * dt);
+    m_steer = engine::approach(m_steer, wanted, (returning ? steerReturnSpeed : steerSpeed) * dt);
     const bool steerHeld = wanted != 0 || m_steer != 0;
     if (steerHeld || m_steerHeld) b->steering = m_steer;
     m_steerHeld = steerHeld;

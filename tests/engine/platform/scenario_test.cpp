@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +87,12 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"expect pref Coins ~ 3", "t.scn:1: expect pref KEY OP VALUE"},
         {"expect colour Dial red", "t.scn:1: unknown expectation \"colour\""},
         {"key up held", "t.scn:1: key KEY takes down or up after it"},
+        {"key banana", "t.scn:1: unknown key \"banana\""},
+        {"hold \"left arrow\" 1", "t.scn:1: unknown key \"left arrow\""},
+        {"frames 1\n\xEF\xBB\xBF"
+         "frames 1",
+         "t.scn:2: unknown command \"\xEF\xBB\xBF"
+         "frames\""},
         {"set Dial Gauge.level", "t.scn:1: wrong number of words for \"set\""},
         {"set Dial Gauge.level 2.5", "t.scn:1: Gauge.level takes an int, not \"2.5\""},
         {"set Dial Gauge.armed yes", "t.scn:1: Gauge.armed takes a bool, not \"yes\""},
@@ -107,6 +115,11 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
         EXPECT_EQ(parseError, message);
     }
     EXPECT_EQ(frames, 0);
+    // Key names in any case, and a byte-order mark before the first line, are fine.
+    std::string error;
+    EXPECT_TRUE(
+        Scenario::parseText("\xEF\xBB\xBFkey Space\nhold pad_a 0\nhold \"Keypad Enter\" 0", "t.scn", error))
+        << error;
 }
 
 // "wait inf" and "wait 1e30" used to run as zero frames; every number must be finite and in reason.
@@ -182,6 +195,11 @@ TEST_F(ScenarioTest, OnlyShortTextFilesAreScenarios) {
     EXPECT_EQ(parseError, "t.scn:2: line longer than 4096 characters");
     EXPECT_EQ(run(std::string("frames 1\nexpect text Dial \"a\0b\"", 31)), Scenario::kBadInput);
     EXPECT_EQ(parseError, "t.scn:2: NUL byte in the line (not a text file?)");
+    // A pipe nobody writes to is refused at once instead of waiting for ever.
+    const auto pipe = dir / "pipe.scn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_FALSE(Scenario::parse(pipe, error));
+    EXPECT_EQ(error, pipe.string() + ": is a pipe or socket, not a scenario file");
     std::filesystem::remove_all(dir);
 }
 
