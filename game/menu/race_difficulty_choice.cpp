@@ -4,8 +4,8 @@
 
 #include "engine/core/object.h"
 #include "game/core/race_difficulty.h"
+#include "game/core/scene_objects.h"
 #include "game/menu/main_manue.h"
-#include "game/menu/selection_helpers.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace game {
 
 void RaceDifficultyChoice::onEnable() {
     const MainManue* menu = MainManue::instance.get();
-    selection::show(row, menu && menu->rideScene == MainManue::kRaceScene);
+    show(row, menu && menu->rideScene == MainManue::kRaceScene);
     markSaved();
 }
 
@@ -25,7 +25,7 @@ void RaceDifficultyChoice::ChooseDifficulty(int difficulty) {
 void RaceDifficultyChoice::markSaved() {
     const int saved = race::savedDifficulty();
     for (std::size_t k = 0; k < marks.size(); ++k)
-        selection::show(marks[k], static_cast<int>(k) == saved);
+        show(marks[k], static_cast<int>(k) == saved);
 }
 
 void RaceDifficultyChoice::describe(engine::TypeBuilder<RaceDifficultyChoice>& t) {
