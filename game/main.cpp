@@ -1,6 +1,8 @@
 // The motocity executable: the game's types and first scene handed to the engine's application
 // shell, which does everything else.
+#include "engine/core/haptics.h"
 #include "engine/platform/application.h"
+#include "engine/store/preference_store.h"
 #include "game/core/save_schema.h"
 #include "game/register_types.h"
 #include "kits/ads/ad_agent.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
                             "who fills the ads: nobody, or the game's own house ads "
                             "(default: house in a window, none headless)"});
     game.startServices = [](const engine::ServiceSetup& setup) {
+        engine::haptics::setEnabled(engine::PreferenceStore::current().getInt("Vibration", 1) == 1);
         kits::analytics::AnalyticsAgent::shared().start(setup.saveDirectory);
         // Headless runs are tests and benchmarks: an ad covering the game would stop them.
         auto ads = setup.options.find("ads");

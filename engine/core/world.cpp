@@ -312,6 +312,22 @@ void collectLive(const SceneObject& o, bool (*isA)(const Component*), std::vecto
 
 } // namespace
 
+void World::setApplicationPaused(bool paused) {
+    if (paused == m_applicationPaused) return;
+    m_applicationPaused = paused;
+    // Gathered first: a handler may show or hide objects (a pause panel) while the calls go out.
+    std::vector<Ref<Component>> told;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (!o.activeInHierarchy() || o.m_destroyRequested) return;
+            for (const auto& c : o.components())
+                if (c->isActiveAndEnabled() && !c->destroyRequested()) told.emplace_back(c.get());
+        },
+        false);
+    for (const Ref<Component>& c : told)
+        if (Component* live = c.get(); live && !live->destroyRequested()) live->onApplicationPause(paused);
+}
+
 void World::forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
     for (std::size_t i = 0; i < m_roots.size(); ++i)
         walkObjects(*m_roots[i], fn, includeInactive);

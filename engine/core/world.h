@@ -92,6 +92,10 @@ public:
     /// a per-frame pass costs no walk of the scene. A copy: the pass may switch components.
     template <class T>
     std::vector<T*> liveComponents() const;
+    /// Tells every enabled component of the active objects that the player left the game or came
+    /// back (Component::onApplicationPause); only a change is passed on.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_applicationPaused; }
 
     /// Templates of the current scene by name (copied at run time, never live).
     void addTemplate(std::string name, std::unique_ptr<SceneObject> prototype);
@@ -153,6 +157,8 @@ private:
     friend class SceneObject;
     friend class Component;
     friend struct Sequence::promise_type;
+
+    bool m_applicationPaused = false;
 
     struct SequenceEntry {
         Sequence::Handle handle;

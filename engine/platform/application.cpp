@@ -333,6 +333,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     UiSystem* uiSystem = world.addSystem(std::make_unique<UiSystem>(world));
     uiSystem->setWindowSize(platform->windowSize());
     uiSystem->setSafeArea({cl->safeArea[0], cl->safeArea[1], cl->safeArea[2], cl->safeArea[3]});
+    uiSystem->setMinimumSizes({cl->uiMinimum[0], cl->uiMinimum[1]});
     world.addSystem(std::make_unique<PhysicsWorld>());
     world.addSystem(std::move(audioSystem));
     // Headless runs draw only when a scenario asks for a picture, so logic runs never touch GL.

@@ -21,11 +21,12 @@ bool number(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-// "L,T,R,B": four whole or decimal numbers of window pixels.
-bool safeAreaInsets(const std::string& s, std::array<float, 4>& out) {
+// "L,T,R,B" or "TARGET,TEXT": N whole or decimal numbers of window pixels, comma-separated.
+template <std::size_t N>
+bool windowPixels(const std::string& s, std::array<float, N>& out) {
     std::size_t start = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t end = k < 3 ? s.find(',', start) : s.size();
+    for (std::size_t k = 0; k < N; ++k) {
+        const std::size_t end = k + 1 < N ? s.find(',', start) : s.size();
         if (end == std::string::npos) return false;
         float v = 0;
         if (!number(s.substr(start, end - start), v) || !(v >= 0 && v <= 4096)) return false;
@@ -150,10 +151,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             }
         } else if (a == "--safe-area") {
             if (!(v = value("four insets L,T,R,B"))) return std::nullopt;
-            if (!safeAreaInsets(*v, c.safeArea)) {
+            if (!windowPixels(*v, c.safeArea)) {
                 error =
                     "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" +
                     shown(*v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--ui-minimum") {
+            if (!(v = value("two sizes TARGET,TEXT"))) return std::nullopt;
+            if (!windowPixels(*v, c.uiMinimum)) {
+                error = "--ui-minimum needs two window-pixel sizes like 132,36 (each 0 to 4096), not \"" +
+                        *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--window") {
@@ -219,6 +227,8 @@ std::string usageText(const std::string& program, const std::vector<GameOption>&
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         full screen\n"
            "  --safe-area L,T,R,B  keep the controls this many window pixels in from each edge (a notch)\n"
+           "  --ui-minimum TARGET,TEXT  draw no button or slider under TARGET window pixels on its short\n"
+           "                       side and no text under TEXT (a phone: 44 and 12 page pixels)\n"
            "  --dump-prefs         print every saved key, type and value as JSON, then exit\n"
            "  --export-save FILE   write every saved key, type and value to FILE as JSON, then exit\n"
            "  --import-save FILE   check FILE (as --export-save writes it) and replace the save with it, "

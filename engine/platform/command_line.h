@@ -40,6 +40,8 @@ struct CommandLine {
     bool fullscreen = false;
     /// Window pixels kept clear at the left, top, right and bottom edges (a simulated notch).
     std::array<float, 4> safeArea{};
+    /// The smallest touch target and text in window pixels (a phone's screen); zero: as authored.
+    std::array<float, 2> uiMinimum{};
     bool dumpPrefs = false;
     std::string exportSave; ///< write the save as JSON to this file, then exit
     std::string importSave; ///< replace the save with this JSON file, then exit

@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/text_file.h"
 #include "engine/core/world.h"
+#include "engine/platform/input.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/store/preference_store.h"
 
@@ -28,10 +29,11 @@ struct VerbRule {
 };
 
 const VerbRule kVerbs[] = {
-    {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
-    {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
-    {"turn", 5, 5}, {"call", 3, 12},  {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
-    {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},   {"lowmemory", 1, 1},  {"set", 4, 4},
+    {"pref", 4, 4},  {"load", 2, 2},     {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
+    {"down", 2, 2},  {"up", 2, 2},       {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
+    {"turn", 5, 5},  {"call", 3, 12},    {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
+    {"drag", 5, 5},  {"scroll", 2, 2},   {"hold", 3, 3},   {"lowmemory", 1, 1},  {"set", 4, 4},
+    {"leave", 1, 1}, {"comeback", 1, 1}, {"tilt", 2, 2},
 };
 
 // A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
@@ -247,6 +249,9 @@ std::string checkLine(const Scenario::Command& c) {
         if (!parseFloatIn(w[2], kMaxDrag, f) || !parseFloatIn(w[3], kMaxDrag, f))
             return "drag needs two distances from -100000 to 100000 (window pixels)";
         if (!parseFloatIn(w[4], kMaxWaitSeconds, f) || f < 0) return "drag needs seconds from 0 to 3600";
+    } else if (w[0] == "tilt") {
+        if (w[1] != "none" && !parseFloatIn(w[1], 180, f))
+            return "tilt needs degrees from -180 to 180, or none";
     } else if (w[0] == "scroll") {
         if (!parseFloatIn(w[1], kMaxScroll, f)) return "scroll needs notches from -1000 to 1000";
     } else if (w[0] == "hold") {
@@ -489,6 +494,20 @@ public:
         if (v == "lowmemory") {
             // As the platform delivers it: between frames, on the main thread.
             device_memory::raiseLowMemory();
+            return 0;
+        }
+        if (v == "tilt") {
+            // The device turned like a steering wheel, in degrees; "none": no orientation sensor.
+            if (w[1] == "none") {
+                Input::get().setTilt(std::nullopt);
+                return 0;
+            }
+            Input::get().setTilt(std::stof(w[1]));
+            return 0;
+        }
+        if (v == "leave" || v == "comeback") {
+            // The page hidden or the window minimised, and back: between frames, as the platform does.
+            m_world.setApplicationPaused(v == "leave");
             return 0;
         }
         if (v == "screenshot") {

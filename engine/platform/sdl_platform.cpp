@@ -6,6 +6,7 @@
 #include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/input.h"
 
@@ -240,6 +241,16 @@ bool SdlPlatform::pumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setWindowSize(d.size());
             // Keys released while another window had focus would otherwise stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.releaseAll(kKeyboard);
+#ifndef __EMSCRIPTEN__
+            // A minimised window pauses the ride as a hidden page does (the page tells the world
+            // itself, at once: a hidden page runs no frames).
+            if (World* world = World::current()) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    world->setApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    world->setApplicationPaused(false);
+            }
+#endif
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

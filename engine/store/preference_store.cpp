@@ -498,7 +498,7 @@ bool PreferenceStore::persist(std::string_view key, const Value& value) {
     if (rc != SQLITE_DONE) return false;
     if (m_groupDepth == 0) {
         ++m_commitCount;
-        if (m_afterCommit) m_afterCommit();
+        if (m_afterCommit) m_afterCommit(false);
     }
     return true;
 }
@@ -507,7 +507,7 @@ bool PreferenceStore::commitTransaction() {
     if (m_beforeCommit) m_beforeCommit();
     if (run(m_db, "COMMIT") == SQLITE_OK) {
         ++m_commitCount;
-        if (m_afterCommit) m_afterCommit();
+        if (m_afterCommit) m_afterCommit(true);
         return true;
     }
     // The reason is read before the rollback, whose own message ("no transaction is active" when SQLite

@@ -173,6 +173,8 @@ public:
     void HornnStop();
     void PauseButton();
     void ReumeButton();
+    /// A ride under way pauses when the player leaves (the pause panel waits for them).
+    void onApplicationPause(bool paused) override;
     void SetSound();
     void SetMusic();
 
@@ -212,6 +214,7 @@ private:
     int levelCount(int mode) const;
     void checkLevelContent() const;
 
+    void showPausePanel();
     void applySetUp();
     void modeBranch();
     void dressRider();

@@ -3,6 +3,7 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/scene_helpers.h"
 
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -16,6 +17,11 @@
 #include <string>
 
 namespace game {
+
+namespace {
+// A crash is felt in the hand, where the device can buzz.
+constexpr int kCrashBuzzMs = 120;
+} // namespace
 
 void PlayerController::GameManagerLevelCompletedFunc() {
     ride::levelCompleted();
@@ -63,6 +69,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
     }
     if (tag == "Ground") {
         if (GameConstants::freemode == 0) {
+            engine::haptics::vibrate(kCrashBuzzMs);
             ride::noteCrash("Crashed: the bike fell off the course");
             ride::levelFailed();
         }

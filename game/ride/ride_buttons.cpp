@@ -82,6 +82,15 @@ void GameManger::PauseButton() {
     auto& ads = kits::ads::AdAgent::shared();
     if (ads.isInterstitialReady()) ads.showInterstitial();
     clickThroughSoundManager();
+    showPausePanel();
+}
+
+void GameManger::onApplicationPause(bool paused) {
+    // No ad and no click: the player is not there to see or hear them.
+    if (paused && isActive(gamePlayUI) && !isActive(pause)) showPausePanel();
+}
+
+void GameManger::showPausePanel() {
     engine::AudioListener::setVolume(0);
     setActive(gamePlayUI, false);
     if (isActive(modeSelection)) {
