@@ -488,6 +488,12 @@ def no_entry(name, p, yaw):
     return trigger(name, "objective", [p[0], 0, p[1]], yaw, [STREET, 4, 5], children=kids)
 
 
+# Par times: the route at a brisk, clean pace, plus the time each stop on it holds a careful rider.
+PAR_SPEED = 16.0  # m/s, 58 km/h
+PAR_LEAST = 10.0  # s: no level is over quicker than this
+PAR_STOP = {"light": 10.0, "stop": 4.0, "parking": 5.0, "crossing": 10.0}
+
+
 class Level:
     def __init__(self, mode, number, objective_text, icon):
         self.mode, self.number = mode, number
@@ -501,21 +507,33 @@ class Level:
         self.respawn = None
         self.timer = 0.0
         self.max_speed = 0.0
+        self.route = []  # start, checkpoints, finish: the par time follows the streets between them
+        self.stops = 0.0
+
+    def hold(self, kind):
+        self.stops += PAR_STOP[kind]
+
+    def par_time(self):
+        length = sum(abs(b[0] - a[0]) + abs(b[1] - a[1]) for a, b in zip(self.route, self.route[1:]))
+        return float(max(PAR_LEAST, math.ceil(length / PAR_SPEED + self.stops)))
 
     def add(self, o):
         self.children.append(o)
         return self.path + "/" + o["name"]
 
     def set_start(self, p, yaw):
+        self.route.insert(0, p)
         self.start = self.add(marker("Start", p, yaw))
 
     def set_respawn(self, p, yaw):
         self.respawn = self.add(marker("Respawn", p, yaw))
 
     def add_checkpoint(self, p, yaw, width=STREET):
+        self.route.append(p)
         self.checkpoints.append(self.add(checkpoint(f"CheckPoint{len(self.checkpoints)}", p, yaw, width)))
 
     def set_finish(self, p, yaw, width=STREET):
+        self.route.append(p)
         self.finish = self.add(finish("Finish", p, yaw, width))
 
     def build(self):
@@ -524,7 +542,8 @@ class Level:
         le = {"type": "LevelElements", "startPoint": self.start, "endPoint": self.finish,
               "levelObjective": self.objective_text, "checkPoints": self.checkpoints,
               "respawningPoints": [self.respawn], "RespawnPoint": self.respawn,
-              "lvl_icon": self.icon, "timer": self.timer, "maxSpeed": self.max_speed}
+              "lvl_icon": self.icon, "timer": self.timer, "maxSpeed": self.max_speed,
+              "parTime": self.par_time()}
         return obj(self.name, comps=[le], children=self.children, active=False)
 
 
@@ -533,6 +552,7 @@ def traffic_zone(level, name, jx, jz, approach):
     at = {"North": ((jx + 3, jz - 9), NORTH), "South": ((jx - 3, jz + 9), SOUTH),
           "East": ((jx - 9, jz - 3), EAST), "West": ((jx + 9, jz + 3), WEST)}[approach]
     (p, yaw) = at
+    level.hold("light")
     level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [5.5, 4, 4], comps=[{
         "type": "CheckTrafficLights", "red": signal_path(jx, jz, approach, "Red"),
         "green": signal_path(jx, jz, approach, "Green"), "yellow": signal_path(jx, jz, approach, "Yellow")}]))
@@ -547,6 +567,7 @@ def stop_point(level, name, p, yaw):
             decal("SignPole", [STREET / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign", [STREET / 2 + 0.6, 2.8, 0], [1.0, 1.0, 0.08], "GameplayBarrier")]
     # The barrier is a child of the zone so it moves with it, but it is solid; the zone is the box.
+    level.hold("stop")
     z = trigger(name, None, [p[0], 0, p[1]], yaw, [STREET, 4, 3], comps=[{"type": "StopPoint", "Stopper": stopper}], children=kids)
     level.add(z)
 
@@ -555,6 +576,7 @@ def parking_bay(level, name, p, yaw):
     kids = [decal("Bay", [0, 0.02, 0], [3.2, 0.01, 5], "GameplayParking"),
             decal("SignPole", [2.2, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign", [2.2, 2.8, 0], [0.9, 0.9, 0.08], "GameplayObjective")]
+    level.hold("parking")
     level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [3.2, 3, 5], comps=[{"type": "ParkingScript"}], children=kids))
 
 
@@ -609,6 +631,7 @@ def pedestrian_crossing(level, z):
     """A zebra crossing over avenue x = 0 at z. Riding into the release zone before it sends two
     men east and two women west across the stripes; the barrier in front of the stripes lifts
     when all four have reached the far pavements."""
+    level.hold("crossing")
     base = f"{level.path}/Crossing"
     walkers, markers = [], []
     # Men walk in the southern half of the stripes, women in the northern: each band has its
@@ -755,13 +778,41 @@ def stunt_levels():
 
 
 def free_levels():
-    # The menu's third choice: one open loop round the central blocks.
-    L = Level(2, 0, "Ride round the central blocks through every checkpoint.", "GameplayIconFree")
+    # The menu's quick ride: a set of short rides through the city, each opened by the one before.
+    levels = []
+    straight = [  # (avenue or street, start, checkpoints, finish) along one road
+        ("x", -80, -150, [-60], 40, "A warm-up up the west avenue: through the checkpoint to the finish."),
+        ("x", 80, -150, [-80, 40], 120, "Up the east avenue: two checkpoints, then the finish."),
+    ]
+    for n, (kind, street, start, cps, fin, goal) in enumerate(straight):
+        L = Level(2, n, goal, "GameplayIconFree")
+        L.set_start(point_of(kind, street, start, NORTH), NORTH)
+        for c in cps:
+            L.add_checkpoint(point_of(kind, street, c, NORTH), NORTH)
+        L.set_finish(point_of(kind, street, fin, NORTH), NORTH)
+        levels.append(L)
+    # 2: the open loop round the central blocks.
+    L = Level(2, 2, "Ride round the central blocks through every checkpoint.", "GameplayIconFree")
     L.set_start(lane(street_x=-80, along=-70), NORTH)
     L.add_checkpoint(lane(street_z=80, along=-40, heading=EAST), EAST)
     L.add_checkpoint(lane(street_x=80, along=40, heading=SOUTH), SOUTH)
     L.set_finish(lane(street_z=-80, along=20, heading=WEST), WEST)
-    return [L]
+    levels.append(L)
+    # 3: across the south of the city, then north up the east edge.
+    L = Level(2, 3, "Across the south street, then turn left up the east edge.", "GameplayIconFree")
+    L.set_start(lane(street_z=-80, along=-150, heading=EAST), EAST)
+    L.add_checkpoint(lane(street_z=-80, along=40, heading=EAST), EAST)
+    L.add_checkpoint(lane(street_x=160, along=0), NORTH)
+    L.set_finish(lane(street_x=160, along=120), NORTH)
+    levels.append(L)
+    # 4: the finale, flat out: the whole central avenue from the south edge to the north.
+    L = Level(2, 4, "The finale: the whole central avenue, south to north, flat out.", "GameplayIconFree")
+    L.set_start(lane(street_x=0, along=-150), NORTH)
+    for along in (-80, 0, 80):
+        L.add_checkpoint(lane(street_x=0, along=along), NORTH)
+    L.set_finish(lane(street_x=0, along=150), NORTH)
+    levels.append(L)
+    return levels
 
 
 CHECKPOINT_ROUTES = [
@@ -809,7 +860,13 @@ def speed_levels():
     return levels
 
 
-REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600, 750]
+# Coins per level number, shared by the modes: a replay never pays better than the race (tests/game/economy).
+REWARDS = [60, 65, 70, 75, 80, 85, 90, 95, 100, 105, 110]
+# Twenty minutes in one visit of the riding scene gives the next locked bike away: a gift for a long
+# session, not a way round the prices.
+NEW_BIKE_SECONDS = 1200
+# Each star above the first pays this share (percent) of the level's reward, once.
+STAR_BONUS = 50
 
 
 # ---- bikes ---------------------------------------------------------------------------------
@@ -1190,6 +1247,9 @@ def make_canvas():
     hud.append(button("ResetBike", None, rect([1, 0], [1, 0], [-116, 24], [80, 64]), DARK, key="r",
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
     hud.append(camera_view_button())
+    # A light run on a rules level: a few seconds' notice over the ride, which goes on.
+    hud.append(obj("RedLight", oid="redLight", active=False, comps=[rect([0.5, 0], [0.5, 0], [0, 150], [560, 56]), {"type": "Image", "color": "#B91C1CE6"}],
+                   children=[label("Text", "RED LIGHT RUN: top stars lost", 28)]))
     hud.append(speedometer())
     # A speed check's target, over the speedometer, from the start to the trap.
     hud.append(obj("SpeedTarget", oid="speedTarget", active=False,
@@ -1248,12 +1308,14 @@ def make_canvas():
         # Counts up to the coins the level paid, and on again when they are doubled.
         obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft"),
                                                  {"type": "CountUp", "seconds": 0.8}]),
+        # The stars this ride earned, and beside them the time against the par and what cost one.
+        obj("Stars", oid="levelStars", comps=[rect([0.5, 0], [1, 0.5], [-12, 234], [220, 44]), text("", 40, "#F2C230", "middleRight")]),
+        obj("StarNote", oid="starNote", comps=[rect([0.5, 0], [0, 0.5], [12, 234], [330, 44]), text("", 22, "#C8CDD6", "middleLeft")]),
         button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -118], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
-                  # the clock reloads its limit on activation: wake it again for the next level
-                  ("Next", "NEXT", GREEN, [gm("Next"), hide("/TimerCanvas/TimeBar"), show("/TimerCanvas/TimeBar")])]))
+                  ("Next", "NEXT", GREEN, [gm("Next")])]))
     failed = panel("LevelFailed", "failed", [720, 360], "LEVEL FAILED", "#B91C1C", [
         label("Message", "", 34, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 96], [640, 60]), oid="failHeadline"),
         label("Reason", "", 26, "#FCA5A5", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 150], [640, 44]), oid="failReason"),
@@ -1301,7 +1363,7 @@ def make_canvas():
                   comps=[rect([1, 0], [1, 0], [-24, 100], [220, 44]), {"type": "Image", "color": "#0B1220B8"}],
                   children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [120, 0], [0, 1])),
                             obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [0, 0], [84, 44]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
-                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
+                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("20:00", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": NEW_BIKE_SECONDS}])]),
                             # Under the tag once the countdown is over.
                             button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 6], [150, 44]), GREEN,
                                    on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
@@ -1372,7 +1434,9 @@ def make_scene():
         "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
         "UnlockBikeButton": "#unlockBike", "rulesNotFollowedReason": "#ruleReason", "levelFailReason": "#failReason",
         "levelFailHeadline": "#failHeadline", "speedTarget": "#speedTarget", "speedTargetText": "#speedTargetText",
-        "tutorial": "#tutorial",
+        "tutorial": "#tutorial", "levelStars": "#levelStars", "starNote": "#starNote", "redLightWarning": "#redLight",
+        "starBonus": STAR_BONUS, "freeRideIcon": "GameplayIconFree",
+        "freeRideObjective": "Free ride: the open city is yours. Ride into a glowing zone for a checkpoint race or a speed check.",
     }
     sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
                                         "mainMenu": "MenuMusic", "gamePlay": "RideMusic", "levelComplete": "LevelComplete",

@@ -19,7 +19,9 @@ from make_gameplay import BIKES, SEATED_RIDER, bike_model  # noqa: E402
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
 # The first bike of each group is a gift; the others cost more the further down the group.
-PRICES = [0, 400, 900, 1600, 2500, 0, 500, 1000, 1800, 2800, 0, 700, 1400, 2200, 3500]
+# The economy's curve (tests/game/economy): the first bike beyond the free ones after about a
+# quarter of an hour of play, all of them after about five hours.
+PRICES = [0, 6000, 7500, 9000, 11000, 0, 6000, 7500, 9500, 12000, 0, 6500, 8000, 10500, 13000]
 RULES_LEVELS = 11
 STUNT_LEVELS = 10
 
@@ -40,19 +42,19 @@ SHOWCASE = "Showcase"
 # worn material fields, and its operations (preview, select, buy, lock refresh).
 PIECES = [
     ("Jacket", "Shirt", "playerTextureSirt", "ShirtMat", "_CurrentShirtMat", "ShirtTexture", "_SetShirtTexture",
-     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 300),
+     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 1800),
     ("Trousers", "Pent", "playerTexturePent", "PantMat", "_CurrenPanttMat", "PantTexture", "_SetPentTexture",
-     "BuyPentTaxure", "PentBuyButton", "PentLockImages", "PentSelecctedImages", "PentPrice", 250),
+     "BuyPentTaxure", "PentBuyButton", "PentLockImages", "PentSelecctedImages", "PentPrice", 1500),
     ("Skin", "Skin", "playerTextureSkin", "SkinMat", "_CurrentSkinMat", "SkinTexture", "_SetSkinTexture",
-     "BuySkinTaxure", "SkinBuyButton", "SkinLockImages", "SkinSelectedImages", "SkinPrice", 150),
+     "BuySkinTaxure", "SkinBuyButton", "SkinLockImages", "SkinSelectedImages", "SkinPrice", 900),
     ("Helmet", "Helmet", "PlayerHelmetTexture", "HelmetMaterial", "_CurrentHelmetMaterial", "HelmetTexture",
-     "_SetHelmetTexture", "BuyHelmetTaxure", "HelmetBuyButton", "HelmetLockImages", "HelmetSelectedImages", "HelmetPrice", 350),
+     "_SetHelmetTexture", "BuyHelmetTaxure", "HelmetBuyButton", "HelmetLockImages", "HelmetSelectedImages", "HelmetPrice", 2100),
     ("Elbows", "Elbow", "playerTextureElbow", "ElbowMaterial", "_CurrentElbowMaterial", "ElbowTexture",
-     "_SetElbowTexture", "BuyElbowTaxure", "ElbowBuyButton", "ElbowLockImages", "ElbowSelectedImages", "ElbowPrice", 100),
+     "_SetElbowTexture", "BuyElbowTaxure", "ElbowBuyButton", "ElbowLockImages", "ElbowSelectedImages", "ElbowPrice", 600),
     ("Knees", "Knee", "playerTextureKnee", "KneeMaterial", "_CurrentKneeMaterial", "KneeTexture", "_SetKneeTexture",
-     "BuyKneeTaxure", "KneeBuyButton", "KneeLockImages", "KneeSelectedImages", "KneePrice", 100),
+     "BuyKneeTaxure", "KneeBuyButton", "KneeLockImages", "KneeSelectedImages", "KneePrice", 600),
     ("Gloves", "Glove", "playerTextureGlove", "GloveMaterial", "_CurrentGloveMaterial", "GloveTexture",
-     "_SetGloveTexture", "BuyGloveTaxure", "GloveBuyButton", "GloveLockImages", "GloveSelectedImages", "GlovePrice", 100),
+     "_SetGloveTexture", "BuyGloveTaxure", "GloveBuyButton", "GloveLockImages", "GloveSelectedImages", "GlovePrice", 600),
 ]
 # Item colours per piece (second colour: a stripe). Item 1 is the look a new rider has.
 OUTFIT = {
@@ -65,15 +67,17 @@ OUTFIT = {
     "Gloves": [("#1C1C1E", None), ("#ECF0F1", None), ("#E67E22", None), ("#8E44AD", None)],
 }
 SHOE_COLOURS = ["#3E2723", "#F4F4F0", "#D81E1E", "#2E86DE"]
-SHOE_PRICE = 200
+SHOE_PRICE = 1200
 BODY_TEXTURES = [("#F4F4F0", "#D81E1E", "stripes"), ("#1C1C1E", "#F2C230", "checker"), ("#2E86DE", "#F4F4F0", "stripes"),
                  ("#FF6F1A", "#1C1C1E", "gradient")]
 BODY_COLOURS = ["#D81E1E", "#2E86DE", "#27AE60", "#F1C40F", "#8E44AD", "#1C1C1E"]
 WHEEL_COLOURS = ["#1C1C1E", "#D81E1E", "#F2C230", "#2E86DE"]
-RIDER_PRICES = [0, 300, 600, 900, 1200]
+RIDER_PRICES = [0, 3000, 5000, 7500, 10000]
 RIDERS = [("Sam", "Rides to school and back, by the book."), ("Nadia", "A courier who knows every short cut."),
           ("Tomas", "Never misses a jump at the stunt yard."), ("Yuki", "Quickest through the city's bends."),
           ("Rosa", "Champion of the city circuit.")]
+# Paint, per bike: any body texture, any body colour, any wheel colour.
+TEXTURE_PRICE, COLOUR_PRICE, WHEEL_PRICE = 600, 450, 375
 
 
 # ---- small builders (the ones both scenes use are in scene_kit.py) --------------------------
@@ -263,8 +267,8 @@ def house_ads():
 
 def ad_service():
     """The ad wrapper, kept across every load with the house-ad screen under it; its reward is the
-    2000 rewarded coins."""
-    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1}], children=[house_ads()])
+    2000 rewarded coins, three videos a day."""
+    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}], children=[house_ads()])
 
 
 # ---- the cut-scene -----------------------------------------------------------------------------
@@ -378,7 +382,7 @@ def bike_screen():
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
-        iap, not_enough,
+        race_difficulty(), iap, not_enough,
     ]
     screen = obj("BikeSelection", oid="bikeSel", tag=PAGE, active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
@@ -420,11 +424,14 @@ def level_panel(name, oid, kind, count, title, colour):
         levels.append(obj(f"Level{i:02d}", comps=[
             rect([0, 0], [0, 0], [40 + col * 150, 90 + row * 150], [130, 130]), {"type": "Image", "color": "#1F2937"},
             {"type": "Button", "onClick": [call(path, kind, "CheckLevel", i), level_event(kind, i)]}], children=[
-            # The number above, the padlock of a locked level under it, the next level's bar at the foot.
-            label("Number", f"{i + 1:02d}", 44, r=rect([0, 0], [0, 0], [0, 8], [130, 66])),
+            # The number above, the best stars earned under it, the padlock of a locked level lower
+            # down, the next level's bar at the foot.
+            label("Number", f"{i + 1:02d}", 44, r=rect([0, 0], [0, 0], [0, 4], [130, 56])),
             image("Highlight", rect([0, 0], [0, 0], [0, 122], [130, 8]), GOLD, active=False),
-            lock_mark(rect([0.5, 1], [0.5, 1], [0, -14], [40, 40])),
-            lock_mark(rect([0.5, 1], [0.5, 1], [0, -14], [40, 40]), "Lock2"),
+            lock_mark(rect([0.5, 1], [0.5, 1], [0, -10], [32, 32])),
+            lock_mark(rect([0.5, 1], [0.5, 1], [0, -10], [32, 32]), "Lock2"),
+            # last: the panels find the marks above by their place among the children
+            label("Stars", "", 22, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 60], [120, 26])),
         ]))
     locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, -128, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
                  children=[label("Text", "LEVEL LOCKED - finish the levels before it first", 26)])
@@ -491,6 +498,22 @@ def with_arrow_row(tile):
     return tile
 
 
+RACE_DIFFICULTIES = ["EASY", "NORMAL", "HARD"]
+
+
+def race_difficulty():
+    """The rivals' pace, over the price on the race's bike screen; hidden for the other modes."""
+    base = "/Canvas/BikeSelection/RaceDifficulty/Row"
+    buttons = [button(d.capitalize(), d, rect([0, 0], [0, 0], [k * 100, 0], [96, 56]), "#1F2937",
+                      [call("#raceDifficulty", "RaceDifficultyChoice", "ChooseDifficulty", k)], 20, children=[
+                          image("Selected", rect([0, 1], [0, 1], [0, 0], [96, 6], [0, 1]), GOLD, active=False)])
+               for k, d in enumerate(RACE_DIFFICULTIES)]
+    row = obj("Row", active=False, comps=[rect([1, 1], [1, 1], [-24, -290], [296, 56])], children=buttons)
+    return obj("RaceDifficulty", oid="raceDifficulty", comps=[FILL, {
+        "type": "RaceDifficultyChoice", "row": base, "marks": [f"{base}/{d.capitalize()}/Selected" for d in RACE_DIFFICULTIES]}],
+        children=[row])
+
+
 def race_tile():
     """The race, under the coins at the top right: pick a bike, then three laps against five riders."""
     return button("Race", None, rect([1, 0], [1, 0], [-24, 96], [300, 88]), RED, [menu("OpenRace")], children=[
@@ -549,7 +572,7 @@ def settings_panel():
 
 
 def daily_reward():
-    amounts = [100, 150, 200, 250, 300, 400, 1000]
+    amounts = [500, 750, 1000, 1250, 1500, 2000, 3000]
     days = []
     for i, a in enumerate(amounts):
         days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [30 + i * 128, 100], [116, 170]), "#1F2937",
@@ -653,13 +676,13 @@ def paint_screen():
     rows = [
         swatch_row("Textures", "TEXTURE", 52, tex_colours, lambda k: [call(bc, "BikeCustomization", "SetTaxture", k),
                                                                        call(bc, "BikeCustomization", "_CheckbodyTextureBuy", k + 1)],
-                   buy("BuyTaxture", 300)),
+                   buy("BuyTaxture", TEXTURE_PRICE)),
         swatch_row("Colours", "BODY", 110, BODY_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetColor", k),
                                                                     call(bc, "BikeCustomization", "_CheckbodyColorBuy", k + 1)],
-                   buy("BuyBodyColor", 200), width=56),
+                   buy("BuyBodyColor", COLOUR_PRICE), width=56),
         swatch_row("Wheels", "WHEELS", 168, WHEEL_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetWheelColor", k),
                                                                       call(bc, "BikeCustomization", "_CheckWheelColorBuy", k + 1)],
-                   buy("BuyWheelColor", 150)),
+                   buy("BuyWheelColor", WHEEL_PRICE)),
     ]
     def marks(row, n, what):
         return [f"{base}/{row}/Items/Item{k + 1}/{what}" for k in range(n)]
@@ -667,10 +690,10 @@ def paint_screen():
         "type": "BikeCustomization",
         "bike": [{"Bike": BIKE_NAMES[i], "BikeTexture": [f"MenuBodyTexture{k}" for k in range(len(BODY_TEXTURES))],
                   "BikeMaterial": f"GameplayBike{i:02d}Paint", "_CurrentBikeTexture": f"MenuBike{i:02d}Worn",
-                  "TaxturePrice": 300, "BikeColor": BODY_COLOURS, "ColorPrice": 200} for i in range(15)],
+                  "TaxturePrice": TEXTURE_PRICE, "BikeColor": BODY_COLOURS, "ColorPrice": COLOUR_PRICE} for i in range(15)],
         # The riding scene's bikes share one tyre material, so a wheel colour shows on every bike.
         "bikesWheelDatas": [{"WheelMaterial": "BikeTyre", "_CurrentWheel": f"MenuBike{i:02d}WheelWorn",
-                             "WheelColor": WHEEL_COLOURS, "WheelColorPrice": 150} for i in range(15)],
+                             "WheelColor": WHEEL_COLOURS, "WheelColorPrice": WHEEL_PRICE} for i in range(15)],
         "BikeTexture": [f"MenuBodyTexture{k}" for k in range(len(BODY_TEXTURES))],
         "TaxtureBuyButton": f"{base}/Textures/Buy", "ColorBuyButton": f"{base}/Colours/Buy",
         "WheelColorBuyButton": f"{base}/Wheels/Buy", "notEnoughCoin": "#paintPoor", "IAP_CoinUI": "#paintPoor",

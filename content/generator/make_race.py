@@ -41,6 +41,14 @@ RIVALS = [
     ("Lukas", 3, 0.97, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
 PLAYER_BIKE = 10
+# Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
+RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
+# EASY, NORMAL, HARD: the share of their pace the rivals ride at; and how far a rival's form on the
+# day moves it either way.
+RACE_PACE = [0.9, 1.0, 1.06]
+# ... and the share (percent) of the place's coins paid at each: an easy win pays less.
+RACE_DIFFICULTY_COINS = [60, 100, 125]
+RIVAL_FORM = 0.05
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
 
@@ -167,7 +175,9 @@ def make_riders():
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "currentWaypoint": 0}
         riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver])))))
-    return obj("Riders", children=riders)
+    # The difficulty chosen on the bike screen and each rival's form for this race set the pace.
+    return obj("Riders", comps=[{"type": "RivalForm", "paceByDifficulty": RACE_PACE, "formSpread": RIVAL_FORM}],
+               children=riders)
 
 
 
@@ -327,7 +337,7 @@ def make_race_manager():
          "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
          "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
          "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
-        {"type": "RaceRewards", "placeCoins": [500, 300, 150], "otherCoins": 50,
+        {"type": "RaceRewards", "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS, "difficultyShare": RACE_DIFFICULTY_COINS,
          "coinsText": "/RaceCanvas/Finished/Window/Coins",
          "bestLapTexts": [f"{hud}/Times/Best", "/RaceCanvas/Finished/Window/Best"]},
         {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": "race_ghost.bin"},

@@ -110,6 +110,19 @@ public:
     /// The tutorial's own buttons over the pedals (it carries the Tutorial), shown on the
     /// tutorial ride.
     engine::Ref<engine::SceneObject> tutorial;
+    // ---- stars: what a completed level earned, and the free ride's own objective ----
+    /// Filled and empty stars on the level-complete panel.
+    engine::Ref<engine::Text> levelStars;
+    /// Beside the stars: the time against the par time, and what cost a star.
+    engine::Ref<engine::Text> starNote;
+    /// Shown over the ride for a few seconds when a light is run: the ride goes on.
+    engine::Ref<engine::SceneObject> redLightWarning;
+    /// Each star above the first pays this share (percent) of the level's reward, the first time
+    /// the level earns it.
+    int starBonus = 50;
+    /// The objective panel's text and picture in free ride (after a reset).
+    std::string freeRideObjective;
+    std::shared_ptr<engine::Sprite> freeRideIcon;
 
     // ---- set-up (game_manger.cpp) ----
     void CheckModeLevel();
@@ -157,6 +170,15 @@ public:
     }
     /// "You crashed!", "Out of time!", ...; what an unexplained failure says for nullopt.
     static std::string failureHeadline(std::optional<FailureReason> reason);
+    /// A fall off the course: counted against the stars, then the level fails with `why`.
+    void NoteCrash(std::string why);
+    /// A light run on a rules level: the ride goes on, the level's top stars are gone.
+    void NoteRedLight(const std::string& why);
+    void HideRedLightWarning();
+    /// The bike crossed the finish line: the time the stars are judged on.
+    void NoteFinishLine();
+    /// Crashes of this attempt, as the stars count them.
+    int crashesThisAttempt() const;
 
     // ---- the rider's buttons: defined and registered in ride_buttons.cpp ----
     void EnableLeftBlinker();
@@ -189,6 +211,24 @@ public:
 private:
     std::string m_failure;
     std::optional<FailureReason> m_failureReason;
+    // The attempt the stars judge: from the level's opening to its finish line. A respawn after
+    // a failure carries on the same attempt.
+    float m_attemptStart = 0;
+    float m_finishedAt = -1;
+    bool m_ruleBroken = false;
+    bool m_redLight = false;
+    int m_falls = 0;
+    int m_crashesAtStart = 0;
+    // The level the last completion was for (the progress rules move currentLevel on).
+    int m_completedLevel = 0;
+    // Set once the scene's objects exist, so a level opened later can wake its clock.
+    bool m_sceneReady = false;
+
+    void startAttempt();
+    void reopenLevel();
+    void awardStars();
+    int levelCount(int mode) const;
+    void checkLevelContent() const;
 
     void showPausePanel();
     void applySetUp();

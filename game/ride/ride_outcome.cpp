@@ -32,6 +32,18 @@ void showBrokenRule(const std::string& why) {
     if (GameManger* r = ride()) r->ShowBrokenRule(why);
 }
 
+void noteRedLight(const std::string& why) {
+    if (GameManger* r = ride()) r->NoteRedLight(why);
+}
+
+void noteCrash(std::string why) {
+    if (GameManger* r = ride()) r->NoteCrash(std::move(why));
+}
+
+void noteFinishLine() {
+    if (GameManger* r = ride()) r->NoteFinishLine();
+}
+
 void showRidingControls() {
     if (GameManger* r = ride()) r->ShowRidingControls();
 }

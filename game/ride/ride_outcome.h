@@ -34,6 +34,12 @@ void noteFailure(FailureReason reason, std::string why);
 void checkObjective();
 /// A traffic rule was broken: the rules-not-followed panel with `why` on its second line.
 void showBrokenRule(const std::string& why);
+/// A light was run: the ride goes on, the level's top stars are gone.
+void noteRedLight(const std::string& why);
+/// A fall off the course, counted against the stars; the next levelFailed says `why`.
+void noteCrash(std::string why);
+/// The bike crossed the finish line: the time the stars judge.
+void noteFinishLine();
 /// Every riding control back on the screen: the tutorial is over.
 void showRidingControls();
 

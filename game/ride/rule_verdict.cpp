@@ -45,6 +45,7 @@ bool lit(const engine::Ref<engine::SceneObject>& lamp) {
 } // namespace
 
 void GameManger::ShowBrokenRule(const std::string& why) {
+    m_ruleBroken = true;
     if (rulesNotFollowedReason) rulesNotFollowedReason->text = why;
     if (rulesNotFollowedPanel) rulesNotFollowedPanel->setActive(true);
 }
