@@ -243,7 +243,7 @@ def make_assets():
     surfaces = {
         "GameplayRoad": ({"pattern": "asphalt", "width": 256, "height": 256, "color": "#4E5257", "color2": "#8E8E88",
                           "grain": 0.7, "wear": 0.6, "seed": 11}, 0.25),
-        "GameplayGrass": ({"pattern": "grass", "width": 256, "height": 256, "color": "#3C7A28", "color2": "#5A9A38",
+        "GameplayGrass": ({"pattern": "grass", "width": 256, "height": 256, "color": "#356B25", "color2": "#5E9B3C",
                            "grain": 0.8, "wear": 0.35, "seed": 5}, 0.125),
         "GameplayPavement": ({"pattern": "paving", "width": 128, "height": 128, "color": "#BDB8AD", "color2": "#8D877C",
                               "count": 4, "grain": 0.5, "wear": 0.4, "seed": 3}, 0.5),

@@ -477,6 +477,7 @@ Renderer::Impl::LitProgram* Renderer::Impl::litProgram(int variant) {
     if (variant & shaders::kLitShadows) defines += "#define SHADOWS\n";
     if (variant & shaders::kLitPointLights) defines += "#define POINT_LIGHTS\n";
     if (variant & shaders::kLitSpecular) defines += "#define SPECULAR\n";
+    defines += shaders::kFilmic;
     p.program = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error, defines);
     if (!p.program) {
         litFailed = true;

@@ -18,6 +18,15 @@ namespace shaders {
 // glass), whose highlight moves across a face, are lit per pixel.
 // Colours are authored as sRGB: lighting squares them into linear light, and a filmic curve (with
 // the display's gamma folded in) brings the sum back, rolling highlights off instead of clipping.
+// Linear light to display values: a filmic toe and shoulder with the display's gamma built in.
+// Both stages of the lit program have it (it comes in with the variant's defines).
+const char* const kFilmic = R"(
+vec3 filmic(vec3 c) {
+    vec3 x = max(c - 0.004, 0.0);
+    return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+}
+)";
+
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -68,6 +77,12 @@ void main() {
     vShadowPosition = uShadowMatrix * world;
 #else
     vLight += sun;
+#endif
+#if !defined(SHADOWS) && !defined(SPECULAR) && !defined(POINT_LIGHTS)
+    // Matt surfaces lit by the sky and the sun alone: the light's display value is worked out
+    // here, once a vertex. With colours squared into linear light, a surface of colour c under
+    // light L shows as c times the curve of L, so the pixel only multiplies.
+    vLight = filmic(vLight);
 #endif
     if (uUnlit != 0) {
         vLight = vec3(1.0);
@@ -135,12 +150,6 @@ uniform float uGlossiness;
 
 out vec4 fragColor;
 
-// Linear light to display values: a filmic toe and shoulder with the display's gamma built in.
-vec3 filmic(vec3 c) {
-    vec3 x = max(c - 0.004, 0.0);
-    return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
-}
-
 void main() {
 #ifdef TEXTURED
     vec4 albedo = texture(uMainTexture, vUv) * uColor;
@@ -162,6 +171,9 @@ void main() {
             visible = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
     }
 #endif
+#if defined(SHADOWS) || defined(SPECULAR) || defined(POINT_LIGHTS)
+    // Light that changes across a face (shadow edges, highlights, lamps) is summed per pixel in
+    // linear terms and brought to the display here.
     vec3 base = albedo.rgb * albedo.rgb;
     vec3 color;
 #ifdef SPECULAR
@@ -200,6 +212,10 @@ void main() {
     color += base * lamps;
 #endif
     color = filmic(color + uEmission * uEmission);
+#else
+    // The light arrives already on the display's scale (see the vertex stage).
+    vec3 color = albedo.rgb * light + uEmission;
+#endif
     fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), albedo.a);
 }
 )";

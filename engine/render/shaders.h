@@ -6,7 +6,9 @@ namespace engine::shaders {
 
 inline constexpr int kMaxPointLights = 8;
 
-// Instanced, lit, fogged, optionally shadowed surfaces; variants by the defines below.
+// Instanced, lit, fogged, optionally shadowed surfaces; variants by the defines below. kFilmic
+// (the tone curve) goes in after the defines of every variant.
+extern const char* const kFilmic;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 inline constexpr int kLitTextured = 1, kLitShadows = 2, kLitPointLights = 4, kLitSpecular = 8,

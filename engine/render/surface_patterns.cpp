@@ -74,23 +74,29 @@ struct Canvas {
     void put(int x, int y, Color c) {
         img.set(x, y, {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
     }
+    // Every texel from `texel(x, y)`.
+    template <class F>
+    void fill(F texel) {
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                put(x, y, texel(x, y));
+    }
 };
 
 void asphalt(Canvas& c) {
     const SurfaceRecipe& r = c.r;
-    for (int y = 0; y < c.img.height; ++y)
-        for (int x = 0; x < c.img.width; ++x) {
-            float patches = fbm(c.u(x), c.v(y), 4, 3, r.seed);
-            Color col = scaled(r.color, (0.9f + 0.2f * patches) * speckle(x, y, r.grain * 1.6f, r.seed + 1));
-            // Light stone chips in the binder.
-            if (rand01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), r.seed + 2) >
-                1 - 0.04f * r.grain)
-                col = mixed(col, r.color2, 0.6f);
-            // Wear: darker oil and tyre polish where the patch noise is high.
-            float stain = std::max(0.0f, fbm(c.u(x), c.v(y), 3, 2, r.seed + 3) - 0.55f) * 2.2f;
-            col = scaled(col, 1 - r.wear * 0.35f * std::min(1.0f, stain));
-            c.put(x, y, col);
-        }
+    c.fill([&](int x, int y) {
+        float patches = fbm(c.u(x), c.v(y), 4, 3, r.seed);
+        Color col = scaled(r.color, (0.9f + 0.2f * patches) * speckle(x, y, r.grain * 1.6f, r.seed + 1));
+        // Light stone chips in the binder.
+        if (rand01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), r.seed + 2) >
+            1 - 0.04f * r.grain)
+            col = mixed(col, r.color2, 0.6f);
+        // Wear: darker oil and tyre polish where the patch noise is high.
+        float stain = std::max(0.0f, fbm(c.u(x), c.v(y), 3, 2, r.seed + 3) - 0.55f) * 2.2f;
+        col = scaled(col, 1 - r.wear * 0.35f * std::min(1.0f, stain));
+        return col;
+    });
 }
 
 // Slabs or bricks: `rows` courses of `perRow` blocks, every other course shifted by `shift` of a
@@ -126,30 +132,29 @@ void blocks(Canvas& c, int rows, int perRow, float shift, int joint) {
 
 void concrete(Canvas& c) {
     const SurfaceRecipe& r = c.r;
-    for (int y = 0; y < c.img.height; ++y)
-        for (int x = 0; x < c.img.width; ++x) {
-            float blotch = fbm(c.u(x), c.v(y), 3, 4, r.seed);
-            Color col = scaled(r.color, (0.9f + 0.2f * blotch) * speckle(x, y, r.grain, r.seed + 1));
-            float streak = fbm(c.u(x), c.v(y), 8, 1, r.seed + 2);
-            col = scaled(col, 1 - r.wear * 0.2f * streak);
-            c.put(x, y, col);
-        }
+    c.fill([&](int x, int y) {
+        float blotch = fbm(c.u(x), c.v(y), 3, 4, r.seed);
+        Color col = scaled(r.color, (0.9f + 0.2f * blotch) * speckle(x, y, r.grain, r.seed + 1));
+        float streak = fbm(c.u(x), c.v(y), 8, 1, r.seed + 2);
+        col = scaled(col, 1 - r.wear * 0.2f * streak);
+        return col;
+    });
 }
 
 void grass(Canvas& c) {
     const SurfaceRecipe& r = c.r;
-    for (int y = 0; y < c.img.height; ++y)
-        for (int x = 0; x < c.img.width; ++x) {
-            float patches = fbm(c.u(x), c.v(y), 4, 3, r.seed);
-            float blades =
-                rand01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y / 2), r.seed + 1);
-            Color col = mixed(r.color, r.color2, std::clamp(patches * 1.4f - 0.45f, 0.0f, 1.0f));
-            col = scaled(col, 0.85f + 0.3f * blades * r.grain + 0.15f * (1 - r.grain));
-            // Worn, dry patches.
-            float dry = std::max(0.0f, fbm(c.u(x), c.v(y), 2, 2, r.seed + 2) - 0.6f) * 2.5f;
-            col = mixed(col, Color{0.62f, 0.56f, 0.38f, 1}, r.wear * std::min(1.0f, dry));
-            c.put(x, y, col);
-        }
+    c.fill([&](int x, int y) {
+        // Broad patches of lighter and darker grass that still show far off, where only the
+        // small mip levels are seen, and blades texel by texel up close.
+        float patches = fbm(c.u(x), c.v(y), 2, 4, r.seed);
+        float blades = rand01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y / 2), r.seed + 1);
+        Color col = mixed(r.color, r.color2, std::clamp(patches * 2.2f - 0.65f, 0.0f, 1.0f));
+        col = scaled(col, 0.85f + 0.3f * blades * r.grain + 0.15f * (1 - r.grain));
+        // Worn, dry patches.
+        float dry = std::max(0.0f, fbm(c.u(x), c.v(y), 2, 2, r.seed + 2) - 0.6f) * 2.5f;
+        col = mixed(col, Color{0.62f, 0.56f, 0.38f, 1}, r.wear * std::min(1.0f, dry));
+        return col;
+    });
 }
 
 // Kerb blocks along the width, alternating color and color2 (a race kerb's red and white, or two
@@ -217,25 +222,23 @@ void facade(Canvas& c) {
 // A soft dark disc, most opaque at its centre: the shade a vehicle casts on the road around it.
 void blob(Canvas& c) {
     const SurfaceRecipe& r = c.r;
-    for (int y = 0; y < c.img.height; ++y)
-        for (int x = 0; x < c.img.width; ++x) {
-            float dx = c.u(x) * 2 - 1, dy = c.v(y) * 2 - 1;
-            float d = std::min(1.0f, dx * dx + dy * dy);
-            float a = (1 - d) * (1 - d);
-            c.put(x, y, {r.color.r, r.color.g, r.color.b, r.color.a * a});
-        }
+    c.fill([&](int x, int y) {
+        float dx = c.u(x) * 2 - 1, dy = c.v(y) * 2 - 1;
+        float d = std::min(1.0f, dx * dx + dy * dy);
+        float a = (1 - d) * (1 - d);
+        return Color{r.color.r, r.color.g, r.color.b, r.color.a * a};
+    });
 }
 
 // White clouds in alpha over a clear sky: `grain` is how much of the sky they cover.
 void clouds(Canvas& c) {
     const SurfaceRecipe& r = c.r;
-    for (int y = 0; y < c.img.height; ++y)
-        for (int x = 0; x < c.img.width; ++x) {
-            float n = fbm(c.u(x), c.v(y), 4, 4, r.seed);
-            float a = std::clamp((n - (0.75f - 0.4f * r.grain)) * 3.5f, 0.0f, 1.0f);
-            Color col = mixed(r.color2, r.color, std::clamp(n * 1.5f - 0.3f, 0.0f, 1.0f));
-            c.put(x, y, {col.r, col.g, col.b, a * r.color.a});
-        }
+    c.fill([&](int x, int y) {
+        float n = fbm(c.u(x), c.v(y), 4, 4, r.seed);
+        float a = std::clamp((n - (0.75f - 0.4f * r.grain)) * 3.5f, 0.0f, 1.0f);
+        Color col = mixed(r.color2, r.color, std::clamp(n * 1.5f - 0.3f, 0.0f, 1.0f));
+        return Color{col.r, col.g, col.b, a * r.color.a};
+    });
 }
 
 } // namespace
