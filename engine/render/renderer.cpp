@@ -244,13 +244,16 @@ void Renderer::Impl::draw(World& world, bool offscreen) {
         // level, which asks for the best picture whatever it costs, keeps them.
         // The same for the edge-smoothing pass: a full-screen pass costs as much as a cheap
         // draw of the whole scene, so the middle level goes without.
-        if (g_qualityLevel < 2) q.anisotropy = 1, q.fxaa = false;
+        // Without texture units the four taps of a filtered lookup are the biggest cost of a
+        // textured pixel, so below the top level surfaces take their nearest texel.
+        if (g_qualityLevel < 2) q.anisotropy = 1, q.fxaa = false, q.bilinearSurfaces = false;
     }
     d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q,
                          !offscreen && d.windowHasDepth);
     d.stats = {};
     ++d.frame;
     d.trilinear = q.trilinear;
+    d.bilinearSurfaces = q.bilinearSurfaces;
     d.anisotropy = std::clamp(static_cast<float>(q.anisotropy), 1.0f, d.maxAnisotropy);
 
     d.drawList.gather(world, &d.defaultMaterial);
@@ -738,7 +741,7 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const Mesh* mesh) {
     return &g;
 }
 
-GLuint Renderer::Impl::textureFor(const Texture* t) {
+GLuint Renderer::Impl::textureFor(const Texture* t, bool surface) {
     if (!t || t->mips().empty()) return whiteTexture;
     GpuTexture& g = textures[t->id()];
     g.lastUsed = frame;
@@ -771,8 +774,9 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     }
     // Blending two mip levels doubles a software rasteriser's texture work; below the top quality
     // level the nearer one does.
-    const Texture::Filter filter =
+    Texture::Filter filter =
         t->filter == Texture::Filter::Trilinear && !trilinear ? Texture::Filter::Bilinear : t->filter;
+    if (surface && !bilinearSurfaces) filter = Texture::Filter::Point;
     const float aniso = filter != Texture::Filter::Point && g.levels > 1 ? anisotropy : 1.0f;
     if (!g.filterSet || g.filter != filter || g.wrap != t->wrap || g.anisotropy != aniso) {
         glBindTexture(GL_TEXTURE_2D, g.name);
@@ -1030,7 +1034,7 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        GLuint texture = textureFor(m.mainTexture.get());
+        GLuint texture = textureFor(m.mainTexture.get(), true);
         int variant = texture != whiteTexture ? shaders::kLitTextured : 0;
         if (!m.unlit) {
             if (shadows) variant |= shaders::kLitShadows;

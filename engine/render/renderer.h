@@ -32,6 +32,9 @@ struct QualitySettings {
     int anisotropy = 4;
     /// Smooths edges with a post pass when multisampling is not to be had.
     bool fxaa = false;
+    /// Surfaces' textures blend the four texels round each lookup; else the nearest texel of the
+    /// nearer mip level (the grain of asphalt, grass and stone hides which).
+    bool bilinearSurfaces = true;
 };
 
 /// Counts of the last frame, for benchmarks and tests.

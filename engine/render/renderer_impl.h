@@ -88,6 +88,7 @@ struct Renderer::Impl {
     bool trilinear = true;         // this frame's quality level blends mip levels
     float anisotropy = 1;          // and samples this many times along a slant (1: off)
     float maxAnisotropy = 1;       // what the device offers (1: no anisotropic filtering)
+    bool bilinearSurfaces = true;  // and filters the lit pass's textures between texels
     std::uint64_t unloadsDone = 0; // device_memory::unloadRequests() acted on so far
     Overlay overlay;
     RenderStats stats;
@@ -160,7 +161,8 @@ struct Renderer::Impl {
     void destroyFramebuffers();
     void ensureShadowMap(int size);
     GpuMesh* meshFor(const Mesh* mesh);
-    GLuint textureFor(const Texture* texture);
+    // The GPU copy of a texture; `surface` for the lit pass's textures (see bilinearSurfaces).
+    GLuint textureFor(const Texture* texture, bool surface = false);
     // Drops the GPU copies of meshes and textures last drawn more than `frames` frames ago.
     void evictUnused(std::int64_t frames);
 
