@@ -240,13 +240,16 @@ void Renderer::Impl::draw(World& world, bool offscreen) {
         q.msaaSamples = 0;
         q.resolutionScale = 1;
         q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMapSize);
-        // Every extra sample along a slant is paid in full without texture units; only the top
-        // level, which asks for the best picture whatever it costs, keeps them.
-        // The same for the edge-smoothing pass: a full-screen pass costs as much as a cheap
-        // draw of the whole scene, so the middle level goes without.
-        // Without texture units the four taps of a filtered lookup are the biggest cost of a
-        // textured pixel, so below the top level surfaces take their nearest texel.
-        if (g_qualityLevel < 2) q.anisotropy = 1, q.fxaa = false, q.bilinearSurfaces = false;
+        // Every extra sample along a slant is paid in full without texture units (the top level
+        // took several times as long with them), and blending two mip levels doubles a lookup,
+        // so no level does either. The edge-smoothing pass stays off too: a full-screen pass of
+        // nine lookups a pixel doubled the top level's frame there. Below the top level the
+        // surfaces take their nearest texel: the four taps of a filtered lookup are the biggest
+        // cost of a textured pixel, and the grain of asphalt and stone hides which texel it was.
+        q.anisotropy = 1;
+        q.trilinear = false;
+        q.fxaa = false;
+        if (g_qualityLevel < 2) q.bilinearSurfaces = false;
     }
     d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q,
                          !offscreen && d.windowHasDepth);

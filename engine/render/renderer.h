@@ -120,8 +120,9 @@ public:
     /// On a software rasteriser (Mesa's llvmpipe, SwiftShader) draw every level without
     /// multisampling and at full resolution, with a smaller shadow map: there each extra sample
     /// costs the whole fill again, scaling the picture up is a full-screen pass that costs more than
-    /// the pixels it saves, and every shadow texel is filled before the scene can be drawn. Only
-    /// the top level keeps anisotropic filtering and edge smoothing (FXAA in place of samples).
+    /// the pixels it saves, and every shadow texel is filled before the scene can be drawn. There no
+    /// level filters anisotropically, blends mip levels or smooths edges with a post pass, and
+    /// only the top level filters the surfaces' textures.
     static inline bool adaptToSoftwareRasteriser = true;
     /// True once initialised on a software rasteriser.
     bool softwareRasteriser() const;
