@@ -59,4 +59,16 @@ function(motocity_web_page target)
   foreach(font DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${fonts}/${font}.ttf@${fonts}/${font}.ttf")
   endforeach()
+  # The installable app: its manifest and icons beside the page, and the service worker that
+  # caches this build's files by their contents.
+  set(app_files motocity.webmanifest icon-192.png icon-512.png)
+  set(copies)
+  foreach(file ${app_files})
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web}/${file}" "${CMAKE_BINARY_DIR}/${file}")
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD ${copies}
+      COMMAND python3 "${web}/make_service_worker.py" "${web}/service_worker.js" "${CMAKE_BINARY_DIR}"
+              motocity.html motocity.js motocity.wasm motocity.data ${app_files}
+      VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/service_worker.js")
 endfunction()

@@ -252,6 +252,16 @@ ICONS = {
 }
 
 
+# ---- the app's own icon (the browser's home-screen picture; written by make_app_icons.py) -------
+# A bike on the race's red: two wheels, the frame, the tank and the rider's helmet.
+APP_ICON = [tile("#DC2626"),
+            circle((26, 66), 15, WHITE, stroke=6), circle((74, 66), 15, WHITE, stroke=6),
+            poly([(26, 66), (44, 44), (62, 44), (74, 66), (66, 66), (58, 52), (46, 52), (30, 70)]),
+            poly([(40, 40), (64, 40), (68, 46), (38, 46)], INK),
+            poly([(62, 44), (70, 30), (76, 30), (69, 46)]),
+            circle((50, 26), 9, WHITE), box((50, 36), (14, 8), WHITE)]
+
+
 def make_assets():
     assets = []
     for name, shapes in ICONS.items():

@@ -516,15 +516,32 @@ def settings_panel():
                           obj("Tick", active=False, comps=[rect([0.5, 1], [0.5, 0], [0, 2], [30, 30]),
                                                             {"type": "Image", "sprite": "IconTick", "color": GOLD,
                                                              "raycastTarget": False}])])
-    window = image("Window", centre(0, 0, 720, 460), "#141A26F0", children=[
+    # On and off switches: the state beside the caption, the whole row a button.
+    def switch(name, caption, y, op, state_id):
+        return button(name, None, rect([0, 0], [0, 0], [60, y], [300, 52]), "#1F2937",
+                      [call("#settings", "ControlSettings", op)], children=[
+                          label("Caption", caption, 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [16, 0], [-90, 0], [1, 1])),
+                          label("State", "OFF", 24, GOLD, "middleRight", rect([1, 0], [1, 0], [-16, 0], [80, 52]), oid=state_id)])
+    window = image("Window", centre(0, 0, 720, 600), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), GREY, children=[label("Title", "SETTINGS", 34)]),
         slider("Sound", "SOUND", 120, "soundSlider"),
         slider("Music", "MUSIC", 200, "musicSlider"),
         obj("Quality", children=[label("Caption", "QUALITY", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, 278], [160, 48]))]
             + [quality(k, c) for k, c in enumerate(QUALITY_LEVELS)]),
+        # Tilt steering, with the sensitivity beside it: shown on a device with an orientation sensor.
+        obj("Tilt", oid="tiltRow", children=[
+            switch("Steering", "TILT STEERING", 356, "ToggleTilt", "tiltState"),
+            obj("Sensitivity", oid="tiltSensitivity",
+                comps=[rect([0, 0], [0, 0], [390, 366], [270, 32]), {"type": "Image", "color": BLUE},
+                       {"type": "Slider", "value": 1, "minValue": 0.5, "maxValue": 2,
+                        "onValueChanged": [call("#settings", "ControlSettings", "SetSensitivity")]}])]),
+        switch("Vibration", "VIBRATION", 428, "ToggleVibration", "vibrationState"),
         button("Back", "BACK", rect([0.5, 1], [0.5, 1], [0, -24], [220, 64]), GREY, [menu("BackToMainMenu")]),
     ])
-    return obj("Settings", oid="settings", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}], children=[window])
+    controls = {"type": "ControlSettings", "tiltRow": "#tiltRow", "tiltState": "#tiltState",
+                "sensitivity": "#tiltSensitivity", "vibrationState": "#vibrationState"}
+    return obj("Settings", oid="settings", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}, controls],
+               children=[window])
 
 
 def daily_reward():
@@ -829,7 +846,7 @@ def make_menu():
             obj("ReadOnly", oid="saveNotice", active=False,
                 comps=[rect([0.5, 0], [0.5, 0], [0, 16], [720, 48]),
                        {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
-                children=[label("Text", "Progress cannot be saved: the save folder is read-only.", 24, "#FFFFFF")])]),
+                children=[label("Text", "Progress cannot be saved: the save cannot be written.", 24, "#FFFFFF")])]),
         loading,
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
             obj("Image", oid="fadeImage", comps=[BLEED, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),

@@ -17,6 +17,9 @@ struct SceneObjectOps {
     static void hide(void* o, const Arg&) { static_cast<SceneObject*>(o)->setActive(false); }
 };
 
+/// Names the "Transform" type in the registry; its fields are read and written on the object itself.
+struct TransformFields {};
+
 Arg readArg(const FieldSource& s, bool inList = false) {
     switch (s.kind()) {
     case FieldSource::Kind::Bool:
@@ -53,6 +56,13 @@ void registerCoreTypes() {
     t.ops.push_back({"SetActive", ArgKind::Bool, &SceneObjectOps::setActive, {}});
     t.ops.push_back({"Show", ArgKind::None, &SceneObjectOps::show, {}});
     t.ops.push_back({"Hide", ArgKind::None, &SceneObjectOps::hide, {}});
+    // An object's placement, for scenarios: `expect field bike Transform.position.x > 10`.
+    TypeBuilder<SceneObject>(r.add("Transform", typeid(TransformFields)))
+        .property<Vec3>("position", &SceneObject::position, &SceneObject::setPosition)
+        .property<Vec3>("eulerAngles", &SceneObject::eulerAngles, &SceneObject::setEulerAngles)
+        .property<Vec3>("localPosition", &SceneObject::localPosition, &SceneObject::setLocalPosition)
+        .property<Vec3>("localEulerAngles", &SceneObject::localEulerAngles, &SceneObject::setLocalEulerAngles)
+        .property<Vec3>("localScale", &SceneObject::localScale, &SceneObject::setLocalScale);
 }
 
 void* bindingReceiver(SceneObject& object, const TypeInfo& type) {

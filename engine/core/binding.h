@@ -39,7 +39,8 @@ struct FieldTraits<Binding> {
     static void copy(const Binding& from, Binding& to, const RefRemap& remap);
 };
 
-/// Registers the engine's own types ("SceneObject" and its operations).
+/// Registers the engine's own types: "SceneObject" and its operations, and "Transform", the
+/// placement of an object as fields (position, eulerAngles, their local forms, localScale).
 void registerCoreTypes();
 
 } // namespace engine

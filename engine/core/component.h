@@ -77,6 +77,9 @@ public:
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onDestroy() {}
+    /// The player left the game (the page hidden or the phone turned upright, the window
+    /// minimised): `paused` true, and false when it is back in front of them.
+    virtual void onApplicationPause(bool paused) { (void)paused; }
 
 private:
     friend class World;

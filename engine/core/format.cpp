@@ -192,6 +192,23 @@ std::string defaultFloat(float value) {
     return (neg ? "-" : "") + out;
 }
 
+std::string quotable(std::string_view text, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > maxBytes) out += "...";
+    return out;
+}
+
 std::string colorToHex(Color c) {
     auto channel = [](float v) {
         double x = std::nearbyint(static_cast<double>(v) * 255.0); // default mode: halves to even

@@ -24,6 +24,10 @@ std::string integer(long long value);
 /// ("0.1", "1.5", "100", "1E-05", "1E+15").
 std::string defaultFloat(float value);
 
+/// Text from outside (a file, a flag) as a message may quote it: control bytes as \xNN (a NUL shows),
+/// cut to `maxBytes` with "..." after, so one line stays one readable line.
+std::string quotable(std::string_view text, std::size_t maxBytes = 200);
+
 /// Eight uppercase hex digits RRGGBBAA, each channel ×255 rounded half to even, limited 0–255.
 std::string colorToHex(Color c);
 /// HTML colour text: "#" with 3, 4, 6 or 8 hex digits of either case (alpha opaque when absent).

@@ -4,13 +4,16 @@
 
 #include "engine/core/main_thread.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <system_error>
 
 namespace engine::log {
 namespace {
 struct Sink {
     std::ofstream file;
+    std::string filePath;
     bool quiet = false;
     bool verbose = false;
     std::vector<std::string> lines;
@@ -46,8 +49,19 @@ void write(Level level, std::string_view line) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
     }
     if (s.file.is_open()) {
+        errno = 0;
         s.file << prefix(level) << line << '\n';
         s.file.flush();
+        if (!s.file) {
+            // Said once, and the file let go: a full disk must not cost a failed write per line.
+            const int why = errno;
+            s.file.close();
+            const std::string text = "cannot write the log file " + s.filePath +
+                                     (why != 0 ? " (" + std::generic_category().message(why) + ")" : "") +
+                                     "; the log goes on without it";
+            s.lines.push_back(text);
+            if (!s.quiet) std::fprintf(stderr, "warning: %s\n", text.c_str());
+        }
     }
 }
 
@@ -65,6 +79,7 @@ bool setFile(const std::string& path) {
     Sink& s = sink();
     if (s.file.is_open()) s.file.close();
     if (path.empty()) return true;
+    s.filePath = path;
     s.file.open(path, std::ios::out | std::ios::app);
     return s.file.is_open();
 }

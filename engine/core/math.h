@@ -70,6 +70,11 @@ inline float clamp01(float v) {
 inline float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
+/// `value` moved towards `target` by at most `maxDelta`, never past it.
+inline float approach(float value, float target, float maxDelta) {
+    if (value < target) return std::min(value + maxDelta, target);
+    return std::max(value - maxDelta, target);
+}
 
 /// Linear RGBA colour, each channel 0..1.
 struct Color {

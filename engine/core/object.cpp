@@ -206,6 +206,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPosition) {
     from.erase(it);
     m_parent = newParent;
     (newParent ? newParent->m_children : m_world->m_roots).push_back(std::move(self));
+    m_world->liveSetChanged(nullptr); // the subtree's components now come later in the order
     if (newParent && newParent->m_inWorld != m_inWorld) setInWorld(newParent->m_inWorld);
 
     if (keepWorldPosition) {

@@ -43,6 +43,14 @@ struct FieldInfo {
     std::function<void(void*, const FieldSource&)> read;
     std::function<void(const void*, void*, const RefRemap&)> copy;
     std::function<std::optional<Scalar>(const void*)> get; // empty for non-scalar fields
+    /// Int, float, bool and string fields (and enumerations, as ints) can be written by name;
+    /// `kind` says what `set` takes (None: the field is not writable this way).
+    ArgKind kind = ArgKind::None;
+    std::function<void(void*, const Scalar&)> set;
+    /// Vector fields name their float components ("xyz"); empty for other fields.
+    std::string_view components;
+    std::function<float(const void*, std::size_t)> getComponent;
+    std::function<void(void*, std::size_t, float)> setComponent;
 };
 
 struct OpInfo {
@@ -331,6 +339,37 @@ struct ArgOf<std::string> {
     static constexpr ArgKind kind = ArgKind::String;
 };
 
+/// What a field of type T is written from by name: a scalar of kind `kind`, converted by `from`.
+template <class T, class = void>
+struct WritableScalar {
+    static constexpr ArgKind kind = ArgKind::None;
+};
+template <class T>
+struct WritableScalar<T, std::enable_if_t<std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                                          std::is_same_v<T, bool> || std::is_same_v<T, std::string>>> {
+    static constexpr ArgKind kind = ArgOf<T>::kind;
+    static T from(const Scalar& s) { return std::get<T>(s); }
+};
+template <class E>
+struct WritableScalar<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static E from(const Scalar& s) { return static_cast<E>(std::get<int>(s)); }
+};
+
+/// Vectors whose float components a field path can name ("position.x").
+template <class T>
+struct VectorComponents {
+    static constexpr std::string_view names{};
+};
+template <>
+struct VectorComponents<Vec2> {
+    static constexpr std::string_view names = "xy";
+};
+template <>
+struct VectorComponents<Vec3> {
+    static constexpr std::string_view names = "xyz";
+};
+
 /// Calls `fn` with the elements of an already checked argument list.
 template <class T, class... A, std::size_t... I>
 void callWithList(T* obj, void (T::*fn)(A...), const ArgList& list, std::index_sequence<I...>) {
@@ -357,6 +396,21 @@ public:
                 return FieldTraits<F>::get(static_cast<const T*>(obj)->*member);
             };
         }
+        if constexpr (WritableScalar<F>::kind != ArgKind::None) {
+            f.kind = WritableScalar<F>::kind;
+            f.set = [member](void* obj, const Scalar& v) {
+                static_cast<T*>(obj)->*member = WritableScalar<F>::from(v);
+            };
+        }
+        if constexpr (!VectorComponents<F>::names.empty()) {
+            f.components = VectorComponents<F>::names;
+            f.getComponent = [member](const void* obj, std::size_t i) {
+                return (&(static_cast<const T*>(obj)->*member).x)[i];
+            };
+            f.setComponent = [member](void* obj, std::size_t i, float v) {
+                (&(static_cast<T*>(obj)->*member).x)[i] = v;
+            };
+        }
         m_info.fields.push_back(std::move(f));
         return *this;
     }
@@ -381,6 +435,24 @@ public:
         if constexpr (HasScalarGet<F>::value) {
             f.get = [getter](const void* obj) {
                 return FieldTraits<F>::get((static_cast<const T*>(obj)->*getter)());
+            };
+        }
+        if constexpr (WritableScalar<F>::kind != ArgKind::None) {
+            f.kind = WritableScalar<F>::kind;
+            f.set = [setter](void* obj, const Scalar& v) {
+                (static_cast<T*>(obj)->*setter)(WritableScalar<F>::from(v));
+            };
+        }
+        if constexpr (!VectorComponents<F>::names.empty()) {
+            f.components = VectorComponents<F>::names;
+            f.getComponent = [getter](const void* obj, std::size_t i) {
+                const F v = (static_cast<const T*>(obj)->*getter)();
+                return (&v.x)[i];
+            };
+            f.setComponent = [getter, setter](void* obj, std::size_t i, float c) {
+                F v = (static_cast<const T*>(obj)->*getter)();
+                (&v.x)[i] = c;
+                (static_cast<T*>(obj)->*setter)(v);
             };
         }
         m_info.fields.push_back(std::move(f));
@@ -492,6 +564,19 @@ const TypeInfo& registerComponent(std::string name) {
                 if (bf.get) {
                     f.get = [inner = bf.get](const void* obj) {
                         return inner(static_cast<const Base*>(static_cast<const T*>(obj)));
+                    };
+                }
+                if (bf.set) {
+                    f.set = [inner = bf.set](void* obj, const Scalar& v) {
+                        inner(static_cast<Base*>(static_cast<T*>(obj)), v);
+                    };
+                }
+                if (bf.getComponent) {
+                    f.getComponent = [inner = bf.getComponent](const void* obj, std::size_t i) {
+                        return inner(static_cast<const Base*>(static_cast<const T*>(obj)), i);
+                    };
+                    f.setComponent = [inner = bf.setComponent](void* obj, std::size_t i, float v) {
+                        inner(static_cast<Base*>(static_cast<T*>(obj)), i, v);
                     };
                 }
                 info.fields.push_back(std::move(f));

@@ -29,6 +29,25 @@ Time g_noWorldTime;
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+/// The first object, depth first in order, that `match` accepts; the walk stops there. Objects
+/// inactive by themselves are skipped with their subtrees unless `includeInactive`.
+template <class Match>
+SceneObject* firstObject(SceneObject& o, bool includeInactive, Match& match) {
+    if (!includeInactive && !o.activeSelf()) return nullptr;
+    if (match(o)) return &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (SceneObject* found = firstObject(*o.child(i), includeInactive, match)) return found;
+    return nullptr;
+}
+
+template <class Match>
+SceneObject* firstObject(const std::vector<std::unique_ptr<SceneObject>>& roots, bool includeInactive,
+                         Match&& match) {
+    for (const auto& root : roots)
+        if (SceneObject* found = firstObject(*root, includeInactive, match)) return found;
+    return nullptr;
+}
 } // namespace
 
 Time& time() {
@@ -257,42 +276,73 @@ SceneObject* World::find(std::string_view pathOrName) const {
         }
         return nullptr;
     }
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& o) {
-        if (!found && o.name == pathOrName && !o.m_destroyRequested) found = &o;
-    });
-    return found;
+    return firstObject(m_roots, true,
+                       [&](SceneObject& o) { return o.name == pathOrName && !o.destroyRequested(); });
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    forEachObject(
-        [&](SceneObject& o) {
-            if (!found && o.tag == tag && o.activeInHierarchy()) found = &o;
-        },
-        false);
-    return found;
+    return firstObject(m_roots, false, [&](SceneObject& o) { return o.tag == tag && o.activeInHierarchy(); });
 }
 
 Component* World::findObjectOfType(const TypeInfo& type) const {
     Component* found = nullptr;
-    forEachObject(
-        [&](SceneObject& o) {
-            if (!found && o.activeInHierarchy()) found = o.getComponent(type);
-        },
-        false);
+    firstObject(m_roots, false, [&](SceneObject& o) {
+        return o.activeInHierarchy() && (found = o.getComponent(type)) != nullptr;
+    });
     return found;
 }
 
+namespace {
+
+// By index: `fn` may add children or roots while the walk runs.
+void walkObjects(SceneObject& o, const std::function<void(SceneObject&)>& fn, bool includeInactive) {
+    if (!includeInactive && !o.activeSelf()) return;
+    fn(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        walkObjects(*o.child(i), fn, includeInactive);
+}
+
+void collectLive(const SceneObject& o, bool (*isA)(const Component*), std::vector<Component*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (c->isActiveAndEnabled() && !c->destroyRequested() && isA(c.get())) out.push_back(c.get());
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        collectLive(*o.child(i), isA, out);
+}
+
+} // namespace
+
+void World::setApplicationPaused(bool paused) {
+    if (paused == m_applicationPaused) return;
+    m_applicationPaused = paused;
+    // Gathered first: a handler may show or hide objects (a pause panel) while the calls go out.
+    std::vector<Ref<Component>> told;
+    forEachObject(
+        [&](SceneObject& o) {
+            if (!o.activeInHierarchy() || o.m_destroyRequested) return;
+            for (const auto& c : o.components())
+                if (c->isActiveAndEnabled() && !c->destroyRequested()) told.emplace_back(c.get());
+        },
+        false);
+    for (const Ref<Component>& c : told)
+        if (Component* live = c.get(); live && !live->destroyRequested()) live->onApplicationPause(paused);
+}
+
 void World::forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!includeInactive && !o.m_activeSelf) return;
-        fn(o);
-        for (std::size_t i = 0; i < o.m_children.size(); ++i)
-            walk(*o.m_children[i]);
-    };
     for (std::size_t i = 0; i < m_roots.size(); ++i)
-        walk(*m_roots[i]);
+        walkObjects(*m_roots[i], fn, includeInactive);
+}
+
+void World::rebuild(LiveList& list) const {
+    list.components.clear();
+    for (const auto& root : m_roots)
+        collectLive(*root, list.isA, list.components);
+    list.stale = false;
+}
+
+void World::liveSetChanged(const Component* c) const {
+    for (auto& [type, list] : m_live)
+        if (!list.stale && (!c || list.isA(c))) list.stale = true;
 }
 
 void World::addTemplate(std::string name, std::unique_ptr<SceneObject> prototype) {
@@ -314,6 +364,7 @@ void World::createComponent(Component* c) {
 void World::enableComponent(Component* c) {
     if (c->m_activeAndEnabled || c->m_destroyRequested) return;
     c->m_activeAndEnabled = true;
+    liveSetChanged(c);
     c->onEnable();
     if (!c->m_activeAndEnabled || c->m_destroyRequested) return; // switched off inside onEnable
     if (c->m_started)
@@ -327,6 +378,7 @@ void World::enableComponent(Component* c) {
 void World::disableComponent(Component* c) {
     if (!c->m_activeAndEnabled) return;
     c->m_activeAndEnabled = false;
+    liveSetChanged(c);
     removeFromLists(c);
     c->onDisable();
 }

@@ -86,6 +86,16 @@ public:
     T* findObjectOfType() const;
     Component* findObjectOfType(const TypeInfo& type) const;
     void forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = true) const;
+    /// The active and enabled components of type T, in hierarchy order (depth first, children and
+    /// components in order) as they stand now. The list is kept from call to call and built again
+    /// only after a component of the type was switched on or off or an object changed parent, so
+    /// a per-frame pass costs no walk of the scene. A copy: the pass may switch components.
+    template <class T>
+    std::vector<T*> liveComponents() const;
+    /// Tells every enabled component of the active objects that the player left the game or came
+    /// back (Component::onApplicationPause); only a change is passed on.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_applicationPaused; }
 
     /// Templates of the current scene by name (copied at run time, never live).
     void addTemplate(std::string name, std::unique_ptr<SceneObject> prototype);
@@ -148,6 +158,8 @@ private:
     friend class Component;
     friend struct Sequence::promise_type;
 
+    bool m_applicationPaused = false;
+
     struct SequenceEntry {
         Sequence::Handle handle;
         Component* owner = nullptr;
@@ -183,6 +195,8 @@ private:
     void destroyNow(SceneObject* o);
     void destroyComponentNow(Component* c);
     void forgetComponent(Component* c);
+    /// A component was switched on or off, or an object moved in the hierarchy (null: any type).
+    void liveSetChanged(const Component* c) const;
 
     void stepLoadScene();
     void stepStart();
@@ -228,6 +242,14 @@ private:
     };
     std::unique_ptr<AsyncLoad> m_asyncLoad;
     std::vector<SceneLoadTiming> m_loadTimings;
+    /// The lists behind liveComponents, by the type asked for.
+    struct LiveList {
+        bool (*isA)(const Component*) = nullptr;
+        std::vector<Component*> components;
+        bool stale = true;
+    };
+    mutable std::unordered_map<std::type_index, LiveList> m_live;
+    void rebuild(LiveList& list) const;
     double m_physicsAccumulator = 0;
     World* m_previous = nullptr;
 };
@@ -246,6 +268,18 @@ T* World::findObjectOfType() const {
         },
         false);
     return found;
+}
+
+template <class T>
+std::vector<T*> World::liveComponents() const {
+    LiveList& list = m_live[typeid(T)];
+    if (!list.isA) list.isA = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    if (list.stale) rebuild(list);
+    std::vector<T*> out;
+    out.reserve(list.components.size());
+    for (Component* c : list.components)
+        out.push_back(static_cast<T*>(c));
+    return out;
 }
 
 } // namespace engine

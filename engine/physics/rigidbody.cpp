@@ -244,7 +244,9 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .property<Vec3>("inertiaTensor", &Rigidbody::inertiaTensor, &Rigidbody::setInertiaTensor)
         .property<Quat>("inertiaTensorRotation", &Rigidbody::inertiaTensorRotation,
                         &Rigidbody::setInertiaTensorRotation)
-        .field("automaticInertiaTensor", &Rigidbody::automaticInertiaTensor);
+        .field("automaticInertiaTensor", &Rigidbody::automaticInertiaTensor)
+        .property<Vec3>("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
+        .property<Vec3>("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity);
 }
 
 } // namespace engine

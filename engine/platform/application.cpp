@@ -29,8 +29,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <thread>
 
 namespace engine {
@@ -65,29 +67,73 @@ public:
     }
 };
 
+/// A fixed-size uniform sample of a series (every value while there are fewer than it holds), so a
+/// run of any length costs the same memory and the figures of a benchmark's run are exact.
+class ReservoirSample {
+public:
+    ReservoirSample() { m_values.reserve(kSize); }
+    void add(double value) {
+        ++m_count;
+        if (m_values.size() < kSize) {
+            m_values.push_back(value);
+        } else {
+            // Each value so far stays in the sample with the same chance, drawn from a generator of
+            // its own so the game's random numbers are untouched.
+            const std::uint64_t slot = m_pick() % m_count;
+            if (slot < kSize) m_values[slot] = value;
+        }
+    }
+    std::uint64_t count() const { return m_count; }
+    std::vector<double> sorted() const {
+        std::vector<double> v = m_values;
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 16; // 512 KB; longer than any benchmark's run
+    std::vector<double> m_values;
+    std::uint64_t m_count = 0;
+    std::mt19937_64 m_pick{20261231};
+};
+
 /// Frame times of a run, for --timings: what the benchmarks read.
 class FrameTimings {
 public:
+    /// CPU time this thread has used, in milliseconds (0 where the system cannot tell).
+    static double threadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        timespec t{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+        return 0;
+    }
+    /// The main thread's CPU time from one frame's start to the next: the work and the wait.
+    void addCpu(double ms) { m_cpuMs.add(ms); }
     void add(std::chrono::steady_clock::duration d) {
         // The wall clock of the first frame on screen: a benchmark that noted when it started the
         // process subtracts it to get the time from exec to the first picture.
-        if (m_ms.empty())
+        if (m_ms.count() == 0)
             m_firstShown =
                 std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
                     .count();
-        m_ms.push_back(std::chrono::duration<double, std::milli>(d).count());
+        m_ms.add(std::chrono::duration<double, std::milli>(d).count());
     }
     /// GPU texture memory of the last frame drawn.
     void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
     void print() const {
-        std::vector<double> v = m_ms;
-        std::sort(v.begin(), v.end());
+        const std::vector<double> v = m_ms.sorted();
         auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
-        std::printf("frames: %zu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
-                    "%ld MB\n",
-                    v.size(), at(0.5), at(0.95), peakResidentMB());
+        std::printf(
+            "frames: %llu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
+            "%ld MB\n",
+            static_cast<unsigned long long>(m_ms.count()), at(0.5), at(0.95), peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
         std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
+        const std::vector<double> cpu = m_cpuMs.sorted();
+        if (!cpu.empty())
+            std::printf("main thread cpu per frame median: %.3f ms\n", cpu[(cpu.size() - 1) / 2]);
     }
 
 private:
@@ -99,7 +145,8 @@ private:
             if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
         return 0;
     }
-    std::vector<double> m_ms;
+    ReservoirSample m_ms;
+    ReservoirSample m_cpuMs;
     double m_firstShown = 0;
     long long m_textureBytes = 0;
 };
@@ -117,9 +164,15 @@ struct Session {
     ScriptedInput script;
     Renderer* renderer = nullptr;
     bool quit = false;
+    double lastFrameCpuMs = -1;
 
     void frame(bool timed) {
         auto begin = std::chrono::steady_clock::now();
+        if (timed) {
+            const double cpu = FrameTimings::threadCpuMs();
+            if (lastFrameCpuMs >= 0) timings.addCpu(cpu - lastFrameCpuMs);
+            lastFrameCpuMs = cpu;
+        }
         Input::get().beginFrame();
         if (!platform->pumpEvents()) quit = true;
         script.apply(Input::get());
@@ -160,20 +213,36 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 0;
     }
     log::setVerbose(cl->verbose);
+    std::filesystem::path prefsDir =
+        cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
+    // Nothing the game writes may land on the save itself: the file, its journal or a backup.
+    for (const auto& [flag, file] :
+         {std::pair{"--log-file", cl->logFile}, std::pair{"--export-save", cl->exportSave},
+          std::pair{"--audio-out", cl->audioOut}}) {
+        if (!file.empty() && PreferenceStore::isStoreFile(prefsDir, file)) {
+            std::fprintf(stderr, "%s: %s %s is the save's own file; choose another\n", game.name.c_str(),
+                         flag, file.c_str());
+            return 2;
+        }
+    }
     if (!cl->logFile.empty() && !log::setFile(cl->logFile)) {
         std::fprintf(stderr, "%s: cannot write the log file %s\n", game.name.c_str(), cl->logFile.c_str());
         return 2;
     }
 
     // The save store first: everything else may read it.
-    std::filesystem::path prefsDir =
-        cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
     std::filesystem::path contentDir =
         cl->contentDir.empty() ? game.contentDir : std::filesystem::path(cl->contentDir);
     auto session = std::make_unique<Session>(prefsDir, contentDir);
     PreferenceStore& prefs = session->prefs;
     PreferenceStore::setCurrent(&prefs);
     prefs.setAfterCommit(browser::flushSaveFolder);
+    // The save tools work on a save on disk: one the store could not open is an error, not an empty save.
+    const bool saveTool = cl->dumpPrefs || !cl->exportSave.empty() || !cl->importSave.empty();
+    if (saveTool && !prefs.persistent() && !prefs.readOnly()) {
+        std::fprintf(stderr, "%s: the save in %s cannot be opened\n", game.name.c_str(), prefsDir.c_str());
+        return 2;
+    }
     if (cl->dumpPrefs) {
         std::cout << prefs.dumpJson() << "\n";
         return 0;
@@ -181,7 +250,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     if (!cl->exportSave.empty() || !cl->importSave.empty()) {
         const bool exporting = !cl->exportSave.empty();
         const bool done = exporting ? exportSave(prefs, cl->exportSave, error)
-                                    : importSave(prefs, cl->importSave, game.checkSaveEntry, error);
+                                    : importSave(prefs, cl->importSave, game.checkSave, error);
         if (!done) {
             std::fprintf(stderr, "%s: %s\n", game.name.c_str(), error.c_str());
             return 2;
@@ -264,6 +333,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
     UiSystem* uiSystem = world.addSystem(std::make_unique<UiSystem>(world));
     uiSystem->setWindowSize(platform->windowSize());
     uiSystem->setSafeArea({cl->safeArea[0], cl->safeArea[1], cl->safeArea[2], cl->safeArea[3]});
+    uiSystem->setMinimumSizes({cl->uiMinimum[0], cl->uiMinimum[1]});
     world.addSystem(std::make_unique<PhysicsWorld>());
     world.addSystem(std::move(audioSystem));
     // Headless runs draw only when a scenario asks for a picture, so logic runs never touch GL.
@@ -406,7 +476,7 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         log::error(error);
         return 2;
     }
-    const long frames = cl->frames >= 0 ? cl->frames : (cl->headless ? 1 : -1);
+    const long frames = cl->frames >= 0 ? cl->frames : (cl->headless && !cl->soak ? 1 : -1);
     platform->runFrames([s = session.get(), timed, frames, done = 0L]() mutable {
         if (s->quit || (frames >= 0 && done >= frames)) return false;
         s->frame(timed);

@@ -34,8 +34,8 @@ struct GameDefinition {
     /// Starts the game's outside services once the save store is open (analytics keeps its event
     /// file beside the save).
     std::function<void(const ServiceSetup& setup)> startServices;
-    /// Checks each entry of an --import-save file against the keys the game writes.
-    SaveEntryCheck checkSaveEntry;
+    /// Checks an --import-save file against the keys the game writes.
+    SaveCheck checkSave;
 };
 
 /// Registers the engine's own component types and asset kinds (the game adds its own after).

@@ -4,16 +4,21 @@
 
 #ifdef __EMSCRIPTEN__
 #include "engine/core/component.h"
+#include "engine/core/haptics.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/value.h"
 #include "engine/core/world.h"
+#include "engine/platform/input.h"
 #include "engine/render/renderer.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/ui_system.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -37,21 +42,31 @@ Component* liveComponent(const char* typeName) {
 
 } // namespace
 
-void flushSaveFolder() {
-    EM_ASM(Module.motocitySave.flush());
+void flushSaveFolder(bool together) {
+    if (together)
+        EM_ASM(Module.motocitySave.flush(true));
+    else
+        EM_ASM(Module.motocitySave.flush(false));
 }
+
+EM_JS(void, motocity_buzz, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
 
 void exposeWorld(World* world) {
     g_world = world;
+    haptics::setMotor([](int milliseconds) { motocity_buzz(milliseconds); });
 }
 
 void fitRendererToPage(float pixelRatio) {
-    // A phone has two or three device pixels to each of the page's pixels and a GPU sized for the
-    // page's: the 3-D scene is drawn at the page's pixels (times each level's scale), the UI at
-    // the device's, so text and icons stay sharp.
+    // A phone has two or three device pixels to each of the page's pixels: the 3-D scene is drawn
+    // at each level's share of the device's pixels, but at no more than 1, 1.5 or 2 device pixels
+    // to a page pixel (a GPU sized for the page's pixels cannot fill nine to one); the UI is always
+    // drawn at the device's, so text and icons stay sharp.
+    constexpr float kMostPixelsPerPagePixel[3] = {1.0f, 1.5f, 2.0f};
     for (int level = 0; pixelRatio > 1.0f && level < 3; ++level) {
         QualitySettings q = Renderer::qualitySettings(level);
-        q.resolutionScale /= pixelRatio;
+        q.resolutionScale = std::min(q.resolutionScale, kMostPixelsPerPagePixel[level] / pixelRatio);
         Renderer::setQualitySettings(level, q);
     }
     // A browser drawing WebGL on the CPU (no GPU, or a blocked one) keeps up only at the fastest
@@ -111,6 +126,62 @@ EMSCRIPTEN_KEEPALIVE const char* motocity_place(const char* path) {
     return g_text.c_str();
 }
 
+// The page tells the game the player left it (hidden, unloaded, the focus elsewhere, the phone
+// upright: 1) or came back (0).
+EMSCRIPTEN_KEEPALIVE void motocity_application_pause(int away) {
+    if (g_world) g_world->setApplicationPaused(away != 0);
+}
+
+// The device turned like a steering wheel, in degrees (right positive), from its orientation
+// sensor; NaN: the sensor stopped or there is none.
+EMSCRIPTEN_KEEPALIVE void motocity_tilt(double degrees) {
+    Input::get().setTilt(std::isnan(degrees) ? std::nullopt
+                                             : std::optional<float>(static_cast<float>(degrees)));
+}
+
+// The screen's safe area (env(safe-area-inset-*)) and the smallest touch target and text a
+// finger and an eye need on this screen, all in the canvas's pixels.
+EMSCRIPTEN_KEEPALIVE void motocity_set_screen(double left, double top, double right, double bottom,
+                                              double target, double text) {
+    UiSystem* ui = g_world ? g_world->system<UiSystem>() : nullptr;
+    if (!ui) return;
+    ui->setSafeArea({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                     static_cast<float>(bottom)});
+    ui->setMinimumSizes({static_cast<float>(target), static_cast<float>(text)});
+}
+
+// Every touch target (an interactable button or slider a touch at its centre reaches) and every
+// visible text on screen, one a line: "target|text TAB path TAB width TAB height" in canvas pixels
+// (a text's height is its font size as drawn), for the page's test of thumb and text sizes.
+EMSCRIPTEN_KEEPALIVE const char* motocity_sizes() {
+    g_text.clear();
+    UiSystem* ui = g_world ? g_world->system<UiSystem>() : nullptr;
+    if (!ui) return g_text.c_str();
+    const CanvasFit fit = ui->fit();
+    const std::vector<UiElement> list = ui->drawList();
+    const ScreenRect screen = fit.screen();
+    auto onScreen = [&](const ScreenRect& r) {
+        return !r.empty() && r.x < screen.width && r.y < screen.height && r.x + r.width > 0 &&
+               r.y + r.height > 0;
+    };
+    auto line = [&](const char* kind, const UiElement& e, float w, float h) {
+        g_text += std::string(kind) + "\t" + e.object->path() + "\t" + std::to_string(w) + "\t" +
+                  std::to_string(h) + "\n";
+    };
+    for (const UiElement& e : list) {
+        if (!onScreen(e.rect)) continue;
+        Selectable* widget = nullptr;
+        for (Selectable* s : e.object->getComponents<Selectable>())
+            if (s->isActiveAndEnabled() && s->interactable && !dynamic_cast<PointerArea*>(s)) widget = s;
+        if (widget && UiSystem::hitTest(list, e.rect.center()).widget == widget)
+            line("target", e, e.rect.width * fit.scale, e.rect.height * fit.scale);
+        const Text* text = e.object->getComponent<Text>();
+        if (text && text->isActiveAndEnabled() && !text->text.empty() && text->color.a > 0)
+            line("text", e, 0, std::max(static_cast<float>(text->fontSize), fit.minimum.text) * fit.scale);
+    }
+    return g_text.c_str();
+}
+
 // The work time of each frame since the last call, in milliseconds, space-separated.
 EMSCRIPTEN_KEEPALIVE const char* motocity_frame_times() {
     g_text.clear();
@@ -137,7 +208,7 @@ EMSCRIPTEN_KEEPALIVE double motocity_heading(const char* typeName) {
 
 #else
 
-void flushSaveFolder() {}
+void flushSaveFolder(bool) {}
 void exposeWorld(World*) {}
 void fitRendererToPage(float) {}
 void noteFrameTime(double) {}

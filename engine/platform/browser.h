@@ -9,9 +9,10 @@ class World;
 
 namespace browser {
 
-/// Copies the save folder into IndexedDB (after each commit of the store); a failed copy is one
-/// warning until a later one succeeds.
-void flushSaveFolder();
+/// Copies the save into IndexedDB (after each commit of the store); a failed copy is one warning
+/// until a later one succeeds. After a group's commit (the player bought or earned something) the
+/// page also asks the browser to keep its storage for good, once.
+void flushSaveFolder(bool together);
 /// The world the test hook reads (Module.motocity in the page): its scene, the fields of the one
 /// live component of a type, where a widget is on screen, a saved number and the heading of a
 /// component's object.

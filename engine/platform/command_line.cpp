@@ -1,11 +1,19 @@
 // Flag parsing: every flag is checked, a bad one is named with the way to get help.
 #include "engine/platform/command_line.h"
 
+#include "engine/core/format.h"
+#include "engine/platform/scenario.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace engine {
 namespace {
+
+// A value as an error quotes it: a megabyte pasted into a flag is not repeated on the console.
+std::string shown(const std::string& value) {
+    return format::quotable(value);
+}
 
 template <class T>
 bool number(const std::string& s, T& out) {
@@ -13,11 +21,12 @@ bool number(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-// "L,T,R,B": four whole or decimal numbers of window pixels.
-bool safeAreaInsets(const std::string& s, std::array<float, 4>& out) {
+// "L,T,R,B" or "TARGET,TEXT": N whole or decimal numbers of window pixels, comma-separated.
+template <std::size_t N>
+bool windowPixels(const std::string& s, std::array<float, N>& out) {
     std::size_t start = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t end = k < 3 ? s.find(',', start) : s.size();
+    for (std::size_t k = 0; k < N; ++k) {
+        const std::size_t end = k + 1 < N ? s.find(',', start) : s.size();
         if (end == std::string::npos) return false;
         float v = 0;
         if (!number(s.substr(start, end - start), v) || !(v >= 0 && v <= 4096)) return false;
@@ -64,7 +73,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return nullptr;
             }
             if (v->rfind("--", 0) == 0) {
-                error = a + " needs " + what + ", not the option \"" + *v + "\"";
+                error = a + " needs " + what + ", not the option \"" + shown(*v) + "\"";
                 return nullptr;
             }
             return v;
@@ -78,6 +87,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.dumpPrefs = true;
         else if (a == "--timings")
             c.timings = true;
+        else if (a == "--soak")
+            c.soak = true;
         else if (a == "--verbose")
             c.verbose = true;
         else if (a == "--help" || a == "-h")
@@ -108,13 +119,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--seed") {
             if (!(v = value("a number"))) return std::nullopt;
             if (!number(*v, c.seed)) {
-                error = "--seed needs a whole number >= 0, not \"" + *v + "\"";
+                error = "--seed needs a whole number >= 0, not \"" + shown(*v) + "\"";
                 return std::nullopt;
             }
         } else if (a == "--fps") {
             if (!(v = value("a number"))) return std::nullopt;
             if (!number(*v, c.fps) || c.fps < 0 || c.fps > 1000) {
-                error = "--fps needs a whole number from 0 to 1000, not \"" + *v + "\"";
+                error = "--fps needs a whole number from 0 to 1000, not \"" + shown(*v) + "\"";
                 return std::nullopt;
             }
             c.windowFps = c.fps;
@@ -122,27 +133,35 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--quality") {
             if (!(v = value("a level 0, 1 or 2"))) return std::nullopt;
             if (!number(*v, c.quality) || c.quality < 0 || c.quality > 2) {
-                error = "--quality needs 0, 1 or 2, not \"" + *v + "\"";
+                error = "--quality needs 0, 1 or 2, not \"" + shown(*v) + "\"";
                 return std::nullopt;
             }
         } else if (a == "--device-memory") {
             if (!(v = value("megabytes"))) return std::nullopt;
             if (!number(*v, c.deviceMemoryMB) || c.deviceMemoryMB < 1 || c.deviceMemoryMB > 1048576) {
-                error = "--device-memory needs megabytes from 1 to 1048576, not \"" + *v + "\"";
+                error = "--device-memory needs megabytes from 1 to 1048576, not \"" + shown(*v) + "\"";
                 return std::nullopt;
             }
         } else if (a == "--frames") {
             if (!(v = value("a number"))) return std::nullopt;
-            if (!number(*v, c.frames) || c.frames < 0) {
-                error = "--frames needs a whole number >= 0, not \"" + *v + "\"";
+            if (!number(*v, c.frames) || c.frames < 0 || c.frames > kMaxScenarioFrames) {
+                error = "--frames needs a whole number from 0 to 1000000 (--soak runs without end), not \"" +
+                        shown(*v) + "\"";
                 return std::nullopt;
             }
         } else if (a == "--safe-area") {
             if (!(v = value("four insets L,T,R,B"))) return std::nullopt;
-            if (!safeAreaInsets(*v, c.safeArea)) {
+            if (!windowPixels(*v, c.safeArea)) {
                 error =
                     "--safe-area needs four window-pixel insets like 80,0,80,24 (each 0 to 4096), not \"" +
-                    *v + "\"";
+                    shown(*v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--ui-minimum") {
+            if (!(v = value("two sizes TARGET,TEXT"))) return std::nullopt;
+            if (!windowPixels(*v, c.uiMinimum)) {
+                error = "--ui-minimum needs two window-pixel sizes like 132,36 (each 0 to 4096), not \"" +
+                        *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--window") {
@@ -151,7 +170,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (x == std::string::npos || !number(v->substr(0, x), c.windowWidth) ||
                 !number(v->substr(x + 1), c.windowHeight) || c.windowWidth < 320 || c.windowHeight < 240 ||
                 c.windowWidth > 16384 || c.windowHeight > 16384) {
-                error = "--window needs a size like 1280x720 (at least 320x240), not \"" + *v + "\"";
+                error = "--window needs a size like 1280x720 (at least 320x240), not \"" + shown(*v) + "\"";
                 return std::nullopt;
             }
         } else if (const GameOption* option = gameOptionFor(a, gameOptions)) {
@@ -160,14 +179,18 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             for (const std::string& choice : option->choices)
                 known = known || *v == choice;
             if (!known) {
-                error = a + " needs one of " + choicesText(*option) + ", not \"" + *v + "\"";
+                error = a + " needs one of " + choicesText(*option) + ", not \"" + shown(*v) + "\"";
                 return std::nullopt;
             }
             c.gameOptions[option->name] = *v;
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option \"" + shown(a) + "\"";
             return std::nullopt;
         }
+    }
+    if (c.soak && c.frames >= 0) {
+        error = "--soak and --frames cannot be used together";
+        return std::nullopt;
     }
     if (!c.exportSave.empty() && !c.importSave.empty()) {
         error = "--export-save and --import-save cannot be used together";
@@ -197,12 +220,15 @@ std::string usageText(const std::string& program, const std::vector<GameOption>&
            "  --device-memory MB   act as a device with this much memory (the first-run quality pick)\n"
            "  --scenario FILE      run a scenario script, then exit (0 passed, 1 an expectation failed, 2 "
            "bad input)\n"
-           "  --frames N           stop after N frames\n"
+           "  --frames N           stop after N frames (at most 1000000)\n"
+           "  --soak               run until stopped, headless too (soak tests)\n"
            "  --log-file FILE      also write the log to FILE\n"
            "  --audio-out FILE     headless: write the mixed sound to a .wav file\n"
            "  --window WxH         window size (default 1280x720)\n"
            "  --fullscreen         full screen\n"
            "  --safe-area L,T,R,B  keep the controls this many window pixels in from each edge (a notch)\n"
+           "  --ui-minimum TARGET,TEXT  draw no button or slider under TARGET window pixels on its short\n"
+           "                       side and no text under TEXT (a phone: 44 and 12 page pixels)\n"
            "  --dump-prefs         print every saved key, type and value as JSON, then exit\n"
            "  --export-save FILE   write every saved key, type and value to FILE as JSON, then exit\n"
            "  --import-save FILE   check FILE (as --export-save writes it) and replace the save with it, "

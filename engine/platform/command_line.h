@@ -31,7 +31,8 @@ struct CommandLine {
     /// Memory the game is told the device has, in megabytes; 0 asks the platform.
     int deviceMemoryMB = 0;
     std::string scenario;
-    long frames = -1; ///< -1: until the window closes (or 1 frame headless without a scenario)
+    long frames = -1;  ///< -1: until the window closes (or 1 frame headless without a scenario)
+    bool soak = false; ///< no frame limit even headless: until the process is stopped
     std::string logFile;
     std::string audioOut;
     int windowWidth = 1280;
@@ -39,6 +40,8 @@ struct CommandLine {
     bool fullscreen = false;
     /// Window pixels kept clear at the left, top, right and bottom edges (a simulated notch).
     std::array<float, 4> safeArea{};
+    /// The smallest touch target and text in window pixels (a phone's screen); zero: as authored.
+    std::array<float, 2> uiMinimum{};
     bool dumpPrefs = false;
     std::string exportSave; ///< write the save as JSON to this file, then exit
     std::string importSave; ///< replace the save with this JSON file, then exit

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -55,6 +56,9 @@ public:
 
     /// Window size in pixels, for mapping pointers onto the UI's reference canvas.
     Vec2 windowSize() const { return m_windowSize; }
+    /// How far the device is turned as a steering wheel turns, in degrees (right positive), while
+    /// its orientation sensor reports; empty on a device without one.
+    std::optional<float> tilt() const { return m_tilt; }
 
     // ---- written by the platform ----
     void beginFrame(); ///< clears per-frame edges and events
@@ -63,6 +67,7 @@ public:
     void pointer(PointerEvent e);
     void addScroll(float amount) { m_scroll += amount; }
     void setWindowSize(Vec2 size) { m_windowSize = size; }
+    void setTilt(std::optional<float> degrees) { m_tilt = degrees; }
     void reset();
 
 private:
@@ -76,6 +81,7 @@ private:
     Vec2 m_pointerMotion;
     float m_scroll = 0;
     Vec2 m_windowSize{1280, 720};
+    std::optional<float> m_tilt;
 };
 
 } // namespace engine

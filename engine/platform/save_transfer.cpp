@@ -38,7 +38,7 @@ bool exportSave(const PreferenceStore& store, const fs::path& file, std::string&
     return true;
 }
 
-bool importSave(PreferenceStore& store, const fs::path& file, const SaveEntryCheck& check, std::string& why) {
+bool importSave(PreferenceStore& store, const fs::path& file, const SaveCheck& check, std::string& why) {
     const auto text = readTextFile(file, kMaxSaveBytes, "saved game", why);
     if (!text) return false;
     const std::string name = file.string();
@@ -48,11 +48,9 @@ bool importSave(PreferenceStore& store, const fs::path& file, const SaveEntryChe
         why = name + ": " + entryWhy;
         return false;
     }
-    for (const PreferenceStore::Entry& entry : *entries) {
-        if (check && !check(entry, entryWhy)) {
-            why = name + ": key \"" + entry.key + "\": " + entryWhy;
-            return false;
-        }
+    if (check && !check(*entries, entryWhy)) {
+        why = name + ": " + entryWhy;
+        return false;
     }
     if (!store.replaceAll(*entries, entryWhy)) {
         why = name + ": not imported, " + entryWhy;

@@ -2,13 +2,19 @@
 // at the end of a long script is reported at once (exit 2) instead of after a minute of play.
 #include "engine/platform/scenario.h"
 
+#include "engine/core/binding.h"
 #include "engine/core/device_memory.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/text_file.h"
 #include "engine/core/world.h"
+#include "engine/platform/input.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/store/preference_store.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -23,10 +29,11 @@ struct VerbRule {
 };
 
 const VerbRule kVerbs[] = {
-    {"pref", 4, 4}, {"load", 2, 2},   {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
-    {"down", 2, 2}, {"up", 2, 2},     {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
-    {"turn", 5, 5}, {"call", 3, 12},  {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
-    {"drag", 5, 5}, {"scroll", 2, 2}, {"hold", 3, 3},   {"lowmemory", 1, 1},
+    {"pref", 4, 4},  {"load", 2, 2},     {"wait", 2, 2},   {"frames", 2, 2},     {"tap", 2, 2},
+    {"down", 2, 2},  {"up", 2, 2},       {"slide", 3, 3},  {"teleport", 3, 3},   {"velocity", 5, 5},
+    {"turn", 5, 5},  {"call", 3, 12},    {"expect", 3, 6}, {"screenshot", 2, 2}, {"key", 2, 3},
+    {"drag", 5, 5},  {"scroll", 2, 2},   {"hold", 3, 3},   {"lowmemory", 1, 1},  {"set", 4, 4},
+    {"leave", 1, 1}, {"comeback", 1, 1}, {"tilt", 2, 2},
 };
 
 // A scenario is a short hand-written script. Reading stops one byte past the limit, so a device
@@ -35,7 +42,7 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxLineLength = 4096;
 // Past these no script means what it says: a wait of 1e30 seconds or a billion frames is a typo.
 constexpr float kMaxWaitSeconds = 3600;
-constexpr int kMaxFrames = 1'000'000;
+constexpr int kMaxFrames = kMaxScenarioFrames;
 constexpr float kMaxSlide = 1e6f;
 constexpr float kMaxSpeed = 1000;  // m/s, far beyond anything that rides
 constexpr float kMaxDrag = 100000; // window pixels
@@ -147,6 +154,74 @@ bool argFromWords(const std::vector<std::string>& w, const OpInfo& op, Arg& out)
     return true;
 }
 
+// Key names as Input knows them; a script may write them in any case.
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+/// A field named on a line: "Type.field", or "Type.field.x" for one component of a vector field.
+struct FieldPath {
+    const TypeInfo* type = nullptr;
+    const FieldInfo* field = nullptr;
+    std::size_t component = std::string::npos; // npos: the whole (scalar) field
+};
+
+/// Resolves `text` to a field of a registered type; on failure `error` says why.
+FieldPath fieldPath(const std::string& text, std::string& error) {
+    FieldPath p;
+    const auto dot = text.find('.');
+    if (dot == std::string::npos) {
+        error = "\"" + text + "\" is not Type.field";
+        return p;
+    }
+    p.type = Registry::global().find(std::string_view(text).substr(0, dot));
+    if (!p.type) {
+        error = "unknown type \"" + text.substr(0, dot) + "\"";
+        return p;
+    }
+    std::string name = text.substr(dot + 1);
+    std::string part;
+    if (const auto sub = name.find('.'); sub != std::string::npos) {
+        part = name.substr(sub + 1);
+        name.resize(sub);
+    }
+    p.field = p.type->field(name);
+    if (!p.field) {
+        error = p.type->name + " has no field \"" + name + "\"";
+        return p;
+    }
+    const std::string_view parts = p.field->components;
+    if (part.empty() && !parts.empty())
+        error = text + " is a vector: name a component (" + text + "." + parts[0] + ")";
+    else if (part.empty() && !p.field->get)
+        error = p.type->name + " has no int, float, bool or string field \"" + name + "\"";
+    else if (!part.empty() && (parts.empty() || part.size() != 1 || parts.find(part[0]) == parts.npos))
+        error = parts.empty() ? text.substr(0, dot + 1 + name.size()) + " has no components"
+                              : text.substr(0, dot + 1 + name.size()) + " has components " +
+                                    std::string(parts) + " only, not \"" + part + "\"";
+    else if (!part.empty())
+        p.component = parts.find(part[0]);
+    if (!error.empty()) p.field = nullptr;
+    return p;
+}
+
+/// The value a `set` line writes into `path`, read from `word` as the field's kind.
+std::optional<Scalar> setValue(const FieldPath& path, const std::string& word, std::string& error) {
+    const ArgKind kind = path.component != std::string::npos ? ArgKind::Float : path.field->kind;
+    Arg arg;
+    if (kind == ArgKind::None)
+        error =
+            path.type->name + "." + path.field->name + " cannot be set (not an int, float, bool or string)";
+    else if (!argFromWord(word, kind, arg))
+        error = path.type->name + "." + path.field->name + " takes " + argKindName(kind) + ", not \"" + word +
+                "\"";
+    else
+        return toScalar(arg);
+    return std::nullopt;
+}
+
 std::string checkLine(const Scenario::Command& c) {
     const auto& w = c.words;
     const VerbRule* rule = nullptr;
@@ -174,20 +249,31 @@ std::string checkLine(const Scenario::Command& c) {
         if (!parseFloatIn(w[2], kMaxDrag, f) || !parseFloatIn(w[3], kMaxDrag, f))
             return "drag needs two distances from -100000 to 100000 (window pixels)";
         if (!parseFloatIn(w[4], kMaxWaitSeconds, f) || f < 0) return "drag needs seconds from 0 to 3600";
+    } else if (w[0] == "tilt") {
+        if (w[1] != "none" && !parseFloatIn(w[1], 180, f))
+            return "tilt needs degrees from -180 to 180, or none";
     } else if (w[0] == "scroll") {
         if (!parseFloatIn(w[1], kMaxScroll, f)) return "scroll needs notches from -1000 to 1000";
     } else if (w[0] == "hold") {
+        if (!isKeyName(lowerCase(w[1]))) return "unknown key \"" + format::quotable(w[1]) + "\"";
         if (!parseFloatIn(w[2], kMaxWaitSeconds, f) || f < 0) return "hold needs seconds from 0 to 3600";
     } else if (w[0] == "velocity") {
         for (int i = 2; i < 5; ++i)
             if (!parseFloatIn(w[static_cast<std::size_t>(i)], kMaxSpeed, f))
                 return "velocity needs three numbers from -1000 to 1000 (m/s)";
     } else if (w[0] == "key") {
+        if (!isKeyName(lowerCase(w[1]))) return "unknown key \"" + format::quotable(w[1]) + "\"";
         if (w.size() == 3 && w[2] != "down" && w[2] != "up") return "key KEY takes down or up after it";
     } else if (w[0] == "turn") {
         for (int i = 2; i < 5; ++i)
             if (!parseFloatIn(w[static_cast<std::size_t>(i)], 360, f))
                 return "turn needs three angles from -360 to 360 (degrees)";
+    } else if (w[0] == "set") {
+        std::string error;
+        if (w[1] == "static") return "set writes fields of an object, not static ones";
+        const FieldPath path = fieldPath(w[2], error);
+        if (path.field) setValue(path, w[3], error);
+        return error;
     } else if (w[0] == "call") {
         auto dot = w[2].find('.');
         if (dot == std::string::npos) return "call needs Type.Operation";
@@ -208,6 +294,8 @@ std::string checkLine(const Scenario::Command& c) {
             if (w.size() != 5 || !isOp(w[3])) return "expect pref KEY OP VALUE";
         } else if (what == "field") {
             if (w.size() != 6 || !isOp(w[4])) return "expect field PATH Type.field OP VALUE";
+            std::string error;
+            if (w[2] != "static" && !fieldPath(w[3], error).field) return error;
         } else if (what == "active") {
             if (w.size() != 4 || (w[3] != "true" && w[3] != "false")) return "expect active PATH true|false";
         } else if (what == "text") {
@@ -272,7 +360,9 @@ std::optional<Scenario> Scenario::parseText(const std::string& text, const std::
                                             std::string& error) {
     Scenario s;
     s.m_name = name;
-    std::istringstream in(text);
+    // A byte-order mark, as some editors put before UTF-8 text, is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
@@ -400,9 +490,24 @@ public:
                                                                                               : fail(error);
         }
         if (v == "call") return call(w);
+        if (v == "set") return set(w);
         if (v == "lowmemory") {
             // As the platform delivers it: between frames, on the main thread.
             device_memory::raiseLowMemory();
+            return 0;
+        }
+        if (v == "tilt") {
+            // The device turned like a steering wheel, in degrees; "none": no orientation sensor.
+            if (w[1] == "none") {
+                Input::get().setTilt(std::nullopt);
+                return 0;
+            }
+            Input::get().setTilt(std::stof(w[1]));
+            return 0;
+        }
+        if (v == "leave" || v == "comeback") {
+            // The page hidden or the window minimised, and back: between frames, as the platform does.
+            m_world.setApplicationPaused(v == "leave");
             return 0;
         }
         if (v == "screenshot") {
@@ -494,6 +599,29 @@ private:
         return 0;
     }
 
+    /// The receiver of `type` on the object at `path`: the component, or the object itself for
+    /// "SceneObject" and "Transform".
+    void* receiver(const std::string& path, const TypeInfo& type, std::string& error) {
+        SceneObject* o = object(path, error);
+        if (!o) return nullptr;
+        void* r = bindingReceiver(*o, type);
+        if (!r) error = path + " has no " + type.name + " component";
+        return r;
+    }
+
+    int set(const std::vector<std::string>& w) {
+        std::string error;
+        const FieldPath path = fieldPath(w[2], error);
+        const std::optional<Scalar> value = setValue(path, w[3], error);
+        void* r = receiver(w[1], *path.type, error);
+        if (!r) return fail(error);
+        if (path.component != std::string::npos)
+            path.field->setComponent(r, path.component, std::get<float>(*value));
+        else
+            path.field->set(r, *value);
+        return 0;
+    }
+
     int expectScalar(const std::string& what, const Scalar& found, const std::string& op,
                      const std::string& want) {
         bool ok = false;
@@ -545,14 +673,12 @@ private:
                 if (!sf) return bad(t->name + " has no static field \"" + fieldName + "\"");
                 value = sf->get();
             } else {
-                const FieldInfo* f = t->field(fieldName);
-                if (!f || !f->get)
-                    return bad(t->name + " has no int, float, bool or string field \"" + fieldName + "\"");
-                SceneObject* o = object(w[2], error);
-                if (!o) return fail(error);
-                Component* c = o->getComponent(*t);
-                if (!c) return fail(w[2] + " has no " + t->name + " component");
-                value = f->get(t->fromComponent(c));
+                const FieldPath path = fieldPath(w[3], error);
+                void* r = receiver(w[2], *t, error);
+                if (!r) return fail(error);
+                value = path.component != std::string::npos
+                            ? Scalar(path.field->getComponent(r, path.component))
+                            : *path.field->get(r);
             }
             return expectScalar(w[3], *value, w[4], w[5]);
         }

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+/// The most frames one "frames" line or --frames runs: past it no run means what it says.
+constexpr long kMaxScenarioFrames = 1'000'000;
+
 class World;
 class SceneObject;
 class PreferenceStore;
@@ -22,7 +25,7 @@ struct ScenarioHooks {
     std::function<bool(SceneObject&, float value, std::string& error)> slide;
     /// A key (or "pad_..." controller button) pressed, and let go, as the keyboard would: `key K`
     /// is both, `key K down` holds it (a pedal) until `key K up`.
-    std::function<void(const std::string& key)> keyDown, keyUp;
+    std::function<void(const std::string&key)> keyDown, keyUp;
     /// A finger put down on the widget of the object, moved by (dx, dy) window pixels evenly over
     /// `seconds` of frames, and lifted; runs those frames.
     std::function<bool(SceneObject&, float dx, float dy, float seconds, std::string& error)> drag;

@@ -6,6 +6,7 @@
 #include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/input.h"
 
@@ -16,9 +17,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -238,6 +241,16 @@ bool SdlPlatform::pumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) in.setWindowSize(d.size());
             // Keys released while another window had focus would otherwise stay held.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.releaseAll(kKeyboard);
+#ifndef __EMSCRIPTEN__
+            // A minimised window pauses the ride as a hidden page does (the page tells the world
+            // itself, at once: a hidden page runs no frames).
+            if (World* world = World::current()) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    world->setApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    world->setApplicationPaused(false);
+            }
+#endif
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -342,13 +355,11 @@ void SdlPlatform::waitForNextFrame() {
         const Uint64 period = static_cast<Uint64>(freq / fps);
         Uint64 due = d.lastPresent + period;
         Uint64 now = SDL_GetPerformanceCounter();
-        // Sleep most of the wait, then spin the last millisecond: SDL_Delay is coarse.
-        if (now < due) {
-            double left = static_cast<double>(due - now) / freq;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
-            while (SDL_GetPerformanceCounter() < due) {
-            }
-        }
+        // Sleep to the deadline: the thread's own sleep is precise to well under a millisecond,
+        // and a spinning wait would burn the battery for nothing.
+        if (now < due)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(
+                static_cast<long long>(static_cast<double>(due - now) / freq * 1e9)));
         now = SDL_GetPerformanceCounter();
         // Keep the cadence, unless we fell more than a frame behind.
         d.lastPresent = now - due > period ? now : due;
@@ -385,6 +396,15 @@ void SdlPlatform::runFrames(std::function<bool()> frame) {
 
 void* SdlPlatform::glContext() const {
     return m_impl->context;
+}
+
+bool isKeyName(const std::string& name) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* pad = padButtonName(static_cast<Uint8>(b)); pad != nullptr && name == pad)
+            return true;
+    // SDL reads key names in any case; Input knows them by the lower-case name SDL gives back.
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    return key != SDLK_UNKNOWN && keyName(key) == name;
 }
 
 std::unique_ptr<Platform> makeSdlPlatform() {

@@ -6,6 +6,7 @@
 #include "engine/platform/platform.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -44,5 +45,8 @@ private:
 
 /// The SDL2 window back-end (open() it before use).
 std::unique_ptr<Platform> makeSdlPlatform();
+/// True for a name the platform gives a key or a controller button (lower case: "space", "left",
+/// "keypad enter", "pad_a"), as Input and scenarios know them.
+bool isKeyName(const std::string& name);
 
 } // namespace engine

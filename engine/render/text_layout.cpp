@@ -62,7 +62,8 @@ void blendOver(Bitmap& dst, const Bitmap& src, int ox, int oy) {
 bool layoutText(const std::vector<TextRun>& runs, const TextLayoutOptions& o, TextLayout& out,
                 std::string& error) {
     auto pixels = [&](int size) {
-        return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * o.pixelScale)));
+        const float least = std::max(static_cast<float>(size), o.minimumSize);
+        return std::max(1, static_cast<int>(std::lround(least * o.pixelScale)));
     };
     const int baseSize = pixels(o.fontSize);
 

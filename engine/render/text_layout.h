@@ -12,9 +12,10 @@
 namespace engine {
 
 struct TextLayoutOptions {
-    int fontSize = 24;    ///< for runs that do not set their own size, in reference pixels
-    float pixelScale = 1; ///< image pixels per reference pixel (the canvas scale)
-    float wrapWidth = 0;  ///< in image pixels; 0 or less: no wrapping
+    int fontSize = 24;     ///< for runs that do not set their own size, in reference pixels
+    float pixelScale = 1;  ///< image pixels per reference pixel (the canvas scale)
+    float minimumSize = 0; ///< no run is drawn smaller, in reference pixels (a phone's smallest text)
+    float wrapWidth = 0;   ///< in image pixels; 0 or less: no wrapping
     HorizontalAlign align = HorizontalAlign::Left;
 };
 

@@ -178,13 +178,15 @@ const UiPainter::CachedText* UiPainter::textImage(const Text& text, float wrapWi
     key += '\x1f';
     key += std::to_string(text.fontSize) + ',' + std::to_string(static_cast<int>(text.alignment)) + ',' +
            std::to_string(text.richText) + ',' + std::to_string(std::lround(wrapWidth)) + ',' +
-           std::to_string(std::lround(pixelScale * 1000)) + ',' + format::colorToHex(text.color);
+           std::to_string(std::lround(pixelScale * 1000)) + ',' +
+           std::to_string(std::lround(m_minimumText * 100)) + ',' + format::colorToHex(text.color);
     CachedText& c = m_texts[&text];
     c.lastUsed = m_r.frame;
     if (c.texture && c.key == key) return &c;
     TextLayoutOptions o;
     o.fontSize = text.fontSize;
     o.pixelScale = pixelScale;
+    o.minimumSize = m_minimumText;
     o.wrapWidth = wrapWidth;
     o.align = horizontalOf(text.alignment);
     TextLayout layout;
@@ -352,6 +354,8 @@ void UiPainter::drawScreen(World& world, int width, int height) {
         safe = {s.left * k, s.top * k, s.right * k, s.bottom * k};
     }
     CanvasFit fit = CanvasFit::forWindow(output, safe);
+    // The smallest text, as the UI system lays out for the window (reference pixels either way).
+    m_minimumText = ui ? ui->fit().minimum.text : 0;
     m_viewProjection = Mat4::orthographic(0, static_cast<float>(width), static_cast<float>(height), 0, -1, 1);
     m_fog = {};
     m_vertices.clear();
@@ -375,6 +379,7 @@ void UiPainter::drawScreen(World& world, int width, int height) {
     }
     if (ui && ui->focusShown(list)) drawFocus(list, ui->focused(list)->object(), place);
     flush(0);
+    m_minimumText = 0; // world-space labels keep their authored sizes
     glDisable(GL_BLEND);
 }
 
@@ -401,17 +406,7 @@ void UiPainter::drawFocus(const std::vector<UiElement>& list, const SceneObject&
 
 void UiPainter::drawWorld(World& world, const Camera& camera, const Mat4& viewProjection,
                           const Renderer::Impl::FogParams& fog) {
-    std::vector<Canvas*> canvases;
-    world.forEachObject(
-        [&](SceneObject& o) {
-            if (!o.activeInHierarchy() || o.destroyRequested()) return;
-            for (Canvas* c : o.getComponents<Canvas>())
-                if (c->isActiveAndEnabled() && c->worldSpace) {
-                    canvases.push_back(c);
-                    break;
-                }
-        },
-        false);
+    std::vector<Canvas*> canvases = worldCanvases(world);
     if (canvases.empty()) return;
     m_viewProjection = viewProjection;
     m_fog = fog;

@@ -63,6 +63,7 @@ private:
     GLuint m_disc = 0;
     std::unordered_map<const Text*, CachedText> m_texts;
     std::string m_lastError;
+    float m_minimumText = 0; ///< reference pixels: the screen canvases' smallest text
 };
 
 } // namespace engine

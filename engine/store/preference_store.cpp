@@ -18,6 +18,9 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -27,10 +30,13 @@ using namespace store_detail;
 namespace {
 
 constexpr const char* kFileName = "prefs.db";
-constexpr int kBusyTimeoutMs = 1000;
+// Only one copy of the game writes a save (see lockForWriting), so a wait is a reader's checkpoint at
+// most: short, and a purchase is never held up for long by anything else that opened the file.
+constexpr int kBusyTimeoutMs = 100;
 constexpr const char* kTypeNames[] = {"int", "float", "string"};
 constexpr const char* kTypeArticles[] = {"an int", "a float", "a string"};
 constexpr std::size_t kSkippedNamed = 10;
+constexpr const char* kGroupName = "a group of writes";
 
 // sqlite3_bind_text takes a null pointer as SQL NULL, and an empty string_view may well have one.
 const char* textData(std::string_view text) {
@@ -86,31 +92,27 @@ PreferenceStore::PreferenceStore(const fs::path& directory) {
     m_path = directory / kFileName;
 
     std::string why;
-    OpenResult result = open(why);
-    if (result == OpenResult::Damaged && pathExists(m_path)) {
-        fs::path aside;
-        std::string moveWhy;
-        if (moveAside(m_path, aside, moveWhy)) {
-            const std::string moved = "Preferences store " + m_path.string() + " could not be used (" + why +
-                                      "); moved it aside to " + aside.string();
-            if (restoreNewestBackup()) {
-                log::warning(moved + " and restored the newest good backup");
-            } else {
-                log::warning(moved + " and started a fresh store");
-            }
-            result = open(why);
-        } else {
-            why += "; " + moveWhy;
-        }
+    OpenResult result = OpenResult::Unwritable;
+    const bool mine = lockForWriting();
+    if (mine) {
+        finishInterruptedRestore();
+        result = open(why);
+        if (result == OpenResult::Damaged && pathExists(m_path)) result = replaceDamaged(why);
     }
-    if (result == OpenResult::Unwritable || result == OpenResult::Transient) {
+    if (!mine || result == OpenResult::Unwritable || result == OpenResult::Transient) {
         std::string readWhy;
         if (openReadOnly(readWhy)) {
-            log::warning("Preferences store " + m_path.string() + " cannot be written (" + why +
-                         "); playing from the saved data, but progress cannot be saved");
+            if (!mine)
+                log::warning("Preferences store " + m_path.string() +
+                             " is in use by another copy of the game; playing without saving");
+            else
+                log::warning("Preferences store " + m_path.string() + " cannot be written (" + why +
+                             "); playing from the saved data, but progress cannot be saved");
             return;
         }
+        if (!mine) why = "it is in use by another copy of the game";
         if (!readWhy.empty()) why += "; reading it: " + readWhy;
+        result = OpenResult::Unwritable;
     }
     if (result != OpenResult::Ok) {
         log::error("Preferences store " + m_path.string() + " could not be opened (" + why +
@@ -121,8 +123,29 @@ PreferenceStore::PreferenceStore(const fs::path& directory) {
     backupIfDue();
 }
 
+// One copy of the game writes a save at a time: a lock on a file beside it, held while the store is open
+// and let go by the system however the process ends. A folder where no lock can be taken is no sign of a
+// second copy; whether it can be written is told by opening the store.
+bool PreferenceStore::lockForWriting() {
+    const fs::path lockPath = withSuffix(m_path, ".lock");
+    m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (m_lockFd < 0) return true;
+    struct stat info {};
+    if (::fstat(m_lockFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return true;
+    }
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    return !held;
+}
+
 PreferenceStore::~PreferenceStore() {
     close();
+    if (m_lockFd >= 0) ::close(m_lockFd);
 }
 
 PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
@@ -133,14 +156,25 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
         if (isTransient(rc)) return OpenResult::Transient;
         return isUnwritable(rc) ? OpenResult::Unwritable : OpenResult::Damaged;
     };
-    if (pathExists(m_path) && !fs::is_regular_file(m_path)) {
+    const bool exists = pathExists(m_path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(m_path, ec);
+    if (exists && ec) { // a symlink loop, say: nothing to read, nothing to move
+        why = ec.message();
+        return OpenResult::Unwritable;
+    }
+    if (exists && !fs::is_regular_file(status)) {
         why = "it is not a file";
+        return OpenResult::Damaged;
+    }
+    // A file that SQLite would take for a new database holds no save: an empty one is damage too.
+    if (exists && fs::file_size(m_path, ec) == 0 && !ec) {
+        why = "it is empty";
         return OpenResult::Damaged;
     }
     // Asked first, so a save we may only read is never touched (root passes this unless the disk is
     // read-only; SQLite's own errors below catch the rest).
     const fs::path folder = m_path.parent_path();
-    const bool exists = pathExists(m_path);
     if ((exists && ::access(m_path.c_str(), W_OK) != 0) || ::access(folder.c_str(), W_OK) != 0) {
         why = std::string(std::strerror(errno));
         return OpenResult::Unwritable;
@@ -157,7 +191,7 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     if (verdict != "ok") {
         close();
         m_values.clear();
-        why = "integrity check: " + verdict;
+        why = integrityReason(verdict);
         return OpenResult::Damaged;
     }
 
@@ -165,6 +199,11 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     std::string hasTable;
     if ((rc = run(m_db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable)) != SQLITE_OK)
         return fail(rc);
+    if (exists && hasTable == "0") { // another program's database, or one whose header was damaged
+        close();
+        why = "it holds no saved game";
+        return OpenResult::Damaged;
+    }
     if (hasTable != "0" && !load(m_db, why)) {
         rc = sqlite3_errcode(m_db);
         close();
@@ -178,6 +217,11 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
         const OpenResult result = fail(code);
         return result == OpenResult::Transient ? result : OpenResult::Unwritable;
     };
+    // The table first, in the file's very first write: a kill never leaves a database without it.
+    if ((rc = run(m_db, "CREATE TABLE IF NOT EXISTS prefs ("
+                        "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID")) !=
+        SQLITE_OK)
+        return failWriting(rc);
     std::string mode;
     if ((rc = run(m_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWriting(rc);
     if (mode != "wal") {
@@ -188,10 +232,6 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     // In WAL mode NORMAL syncs only at checkpoints: a crash of the game loses nothing that was committed,
     // a power cut may lose the last writes but never corrupts the file.
     if ((rc = run(m_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failWriting(rc);
-    if ((rc = run(m_db, "CREATE TABLE IF NOT EXISTS prefs ("
-                        "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID")) !=
-        SQLITE_OK)
-        return failWriting(rc);
     rc = sqlite3_prepare_v3(m_db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
                             SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
     if (rc != SQLITE_OK) return failWriting(rc);
@@ -199,7 +239,8 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
 }
 
 bool PreferenceStore::openReadOnly(std::string& why) {
-    if (!fs::is_regular_file(m_path)) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(m_path, ec)) return false;
     // A WAL database opens read-only when its side files exist or can be made; where neither holds there
     // is no WAL to replay either, and "immutable" reads the file as it stands.
     for (const char* query : {"?mode=ro", "?immutable=1"}) {
@@ -209,11 +250,12 @@ bool PreferenceStore::openReadOnly(std::string& why) {
         bool good =
             sqlite3_open_v2(fileUri(m_path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                             nullptr) == SQLITE_OK &&
+            sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK &&
             run(db, "PRAGMA integrity_check(1)", &verdict) == SQLITE_OK && verdict == "ok" &&
             run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable) == SQLITE_OK &&
             (hasTable == "0" || load(db, why));
         if (!good && why.empty()) why = db != nullptr ? sqlite3_errmsg(db) : "cannot open it";
-        if (!good && !verdict.empty() && verdict != "ok") why = "integrity check: " + verdict;
+        if (!good && !verdict.empty() && verdict != "ok") why = integrityReason(verdict);
         sqlite3_close_v2(db);
         if (good) {
             m_readOnly = true;
@@ -377,6 +419,8 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 
 void PreferenceStore::write(std::string_view key, Value value) {
     // A failed save still changes the value for this session: the game keeps running on what it wrote.
+    // A group's values go back when the group cannot be saved, so memory never holds half of one.
+    if (m_groupDepth > 0 && m_db != nullptr) rememberBeforeGroup(key);
     const bool saved = persist(key, value);
     if (m_groupDepth > 0) {
         if (!saved) m_groupFailed = true; // reported once, when the group ends
@@ -390,25 +434,42 @@ void PreferenceStore::write(std::string_view key, Value value) {
         m_values.emplace(std::string(key), std::move(value));
 }
 
+void PreferenceStore::rememberBeforeGroup(std::string_view key) {
+    for (const auto& [k, v] : m_beforeGroup)
+        if (k == key) return;
+    const auto it = m_values.find(key);
+    m_beforeGroup.emplace_back(std::string(key),
+                               it != m_values.end() ? std::optional<Value>(it->second) : std::nullopt);
+}
+
 void PreferenceStore::reportSave(bool saved, const std::string& what) {
     if (saved) {
         if (m_writeFailing) log::info("Preferences store " + m_path.string() + ": saving works again");
         m_writeFailing = false;
     } else if (!m_writeFailing) {
         m_writeFailing = true;
-        log::error("Preferences store " + m_path.string() + ": could not save " + what + " (" +
-                   sqlite3_errmsg(m_db) +
-                   "); changes are kept for this session only until saving works again");
+        // A single value stays changed for the session; a group is undone whole, so nothing half-done
+        // stays in memory either.
+        log::error("Preferences store " + m_path.string() + ": could not save " + what + " (" + m_lastError +
+                   (what != kGroupName ? "); changes are kept for this session only until saving works again"
+                                       : "); it was undone, and saving is tried again at the next change"));
     }
 }
 
 bool PreferenceStore::persist(std::string_view key, const Value& value) {
     if (m_db == nullptr) return true; // memory-only, or read-only and said so once at start
-    if (!fitsSqliteLength(key)) return false;
+    if (!fitsSqliteLength(key)) {
+        m_lastError = "the key is too long";
+        return false;
+    }
     if (m_groupDepth > 0 && !m_groupOpen) {
         // The transaction starts with the group's first real write, so a group of unchanged values
         // never touches the disk.
-        if (m_groupFailed || run(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+        if (m_groupFailed) return false;
+        if (run(m_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+            m_lastError = sqlite3_errmsg(m_db);
+            return false;
+        }
         m_groupOpen = true;
     }
     sqlite3_bind_text(m_upsert, 1, textData(key), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -422,18 +483,22 @@ bool PreferenceStore::persist(std::string_view key, const Value& value) {
         break;
     default: {
         const std::string& text = std::get<2>(value);
-        if (!fitsSqliteLength(text)) return false;
+        if (!fitsSqliteLength(text)) {
+            m_lastError = "the value is too long";
+            return false;
+        }
         sqlite3_bind_text(m_upsert, 3, textData(text), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     }
     // Outside a group the statement is its own transaction, committed (or rolled back whole) by this step.
     if (m_groupDepth == 0 && m_beforeCommit) m_beforeCommit();
     const int rc = sqlite3_step(m_upsert);
+    if (rc != SQLITE_DONE) m_lastError = sqlite3_errmsg(m_db);
     sqlite3_reset(m_upsert);
     if (rc != SQLITE_DONE) return false;
     if (m_groupDepth == 0) {
         ++m_commitCount;
-        if (m_afterCommit) m_afterCommit();
+        if (m_afterCommit) m_afterCommit(false);
     }
     return true;
 }
@@ -442,9 +507,12 @@ bool PreferenceStore::commitTransaction() {
     if (m_beforeCommit) m_beforeCommit();
     if (run(m_db, "COMMIT") == SQLITE_OK) {
         ++m_commitCount;
-        if (m_afterCommit) m_afterCommit();
+        if (m_afterCommit) m_afterCommit(true);
         return true;
     }
+    // The reason is read before the rollback, whose own message ("no transaction is active" when SQLite
+    // already rolled back) says nothing.
+    m_lastError = sqlite3_errmsg(m_db);
     run(m_db, "ROLLBACK");
     return false;
 }
@@ -454,7 +522,15 @@ PreferenceStore::Group::Group(PreferenceStore& store) : m_store(store) {
 }
 
 PreferenceStore::Group::~Group() {
-    m_store.endGroup();
+    if (!m_ended) m_store.endGroup();
+}
+
+bool PreferenceStore::Group::commit() {
+    if (!m_ended) {
+        m_ended = true;
+        m_store.endGroup();
+    }
+    return !m_store.m_writeFailing;
 }
 
 void PreferenceStore::endGroup() {
@@ -469,7 +545,18 @@ void PreferenceStore::endGroup() {
             run(m_db, "ROLLBACK");
     }
     m_groupFailed = false;
-    if (m_db != nullptr) reportSave(saved, "a group of writes");
+    if (!saved) {
+        // Nothing of the group is in the file, so nothing of it stays in memory either: a purchase that
+        // was not saved neither takes the coins nor gives the item.
+        for (auto& [key, value] : m_beforeGroup) {
+            if (value)
+                m_values.insert_or_assign(std::move(key), std::move(*value));
+            else
+                m_values.erase(key);
+        }
+    }
+    m_beforeGroup.clear();
+    if (m_db != nullptr) reportSave(saved, kGroupName);
 }
 
 bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string& why) {
@@ -488,6 +575,7 @@ bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string&
             return false;
         }
         bool ok = run(m_db, "BEGIN IMMEDIATE") == SQLITE_OK && run(m_db, "DELETE FROM prefs") == SQLITE_OK;
+        if (!ok) m_lastError = sqlite3_errmsg(m_db);
         m_groupDepth = 1; // so each row joins the transaction instead of committing alone
         m_groupOpen = ok;
         for (std::size_t i = 0; ok && i < entries.size(); ++i)
@@ -499,7 +587,7 @@ bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string&
         else
             run(m_db, "ROLLBACK");
         if (!ok) {
-            why = std::string("could not write the store: ") + sqlite3_errmsg(m_db);
+            why = "could not write the store: " + m_lastError;
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,10 +25,11 @@ namespace engine {
 ///
 /// A key holds one type at a time. Reading a key with another type than it was written with returns the
 /// read's default (with one warning naming the key); writing it with another type replaces both value and
-/// type. Floats read back bit-identical (NaN reads back as a quiet NaN). A damaged store file is moved
-/// aside with a warning and the newest good backup restored (a fresh store when there is none); a store
-/// that cannot be written is played from its data read-only, never cleared; when no file can be used at
-/// all the store keeps its values in memory only.
+/// type. Floats read back bit-identical (NaN reads back as a quiet NaN). A damaged store file (one that
+/// holds no save counts too) is moved aside with a warning and the newest good backup restored (a fresh
+/// store when there is none), and a restore a kill cut short is finished at the next start; a store that
+/// cannot be written, or that another copy of the game holds, is played from its data read-only, never
+/// cleared; when no file can be used at all the store keeps its values in memory only.
 class PreferenceStore {
 public:
     using Value = std::variant<int, float, std::string>;
@@ -55,16 +57,21 @@ public:
 
     /// Writes that belong together: while a group lives, the store's writes go into one transaction,
     /// committed when the outermost group ends, so a crash keeps all of them or none. Reads see the new
-    /// values at once, as always.
+    /// values at once, as always. A group that cannot be saved (a full disk, failing I/O) leaves the
+    /// store as the file has it: the values from before the group.
     class [[nodiscard]] Group {
     public:
         explicit Group(PreferenceStore& store);
         ~Group();
         Group(const Group&) = delete;
         Group& operator=(const Group&) = delete;
+        /// Ends the group now rather than at the end of its scope. True when its writes were saved;
+        /// false when they were not, and then the store holds the values from before the group again.
+        bool commit();
 
     private:
         PreferenceStore& m_store;
+        bool m_ended = false;
     };
     Group group() { return Group(*this); }
 
@@ -103,14 +110,24 @@ public:
     /// chosen commit.
     void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
     /// Called after each commit has reached SQLite: a browser copies the file to lasting storage.
-    void setAfterCommit(std::function<void()> hook) { m_afterCommit = std::move(hook); }
+    /// `together` is true for a group's commit (writes that belong together: a purchase, a reward).
+    void setAfterCommit(std::function<void(bool together)> hook) { m_afterCommit = std::move(hook); }
     /// The database file in use; empty when the store is memory-only.
     const std::filesystem::path& path() const { return m_path; }
     /// True while writes reach the file (false for a memory-only or read-only store).
     bool persistent() const { return m_db != nullptr; }
-    /// True when the saved data was loaded from a file that cannot be written: the game plays from it,
-    /// and nothing it changes is saved.
+    /// True when the saved data was loaded from a file that cannot be written (or that another running
+    /// copy of the game writes): the game plays from it, and nothing it changes is saved.
     bool readOnly() const { return m_readOnly; }
+    /// True from a write that could not be saved until the next one that could.
+    bool savingFails() const { return m_writeFailing; }
+    /// Called before each step on the files of a restore (a rename, a removal): tests stop the process
+    /// there to crash a restore at a chosen step.
+    static void setFileStepHook(std::function<void()> hook);
+
+    /// True when `candidate` is the store file of DIRECTORY, its journal or shared-memory file, its
+    /// lock or one of its backups (the same file, by device and inode): a file no output may replace.
+    static bool isStoreFile(const std::filesystem::path& directory, const std::filesystem::path& candidate);
 
     /// SDL's per-user preference directory for the game; empty when SDL cannot name one.
     static std::filesystem::path defaultDirectory();
@@ -127,7 +144,10 @@ private:
 
     OpenResult open(std::string& why);
     bool openReadOnly(std::string& why);
-    bool restoreNewestBackup();
+    bool lockForWriting();
+    void finishInterruptedRestore();
+    OpenResult replaceDamaged(std::string& why);
+    std::string restoreNewestBackup(); // the backup restored, empty when none could be
     void backupIfDue();
     void close();
     bool load(sqlite3* db, std::string& why);
@@ -136,6 +156,7 @@ private:
     void reportSave(bool saved, const std::string& what);
     bool commitTransaction();
     void endGroup();
+    void rememberBeforeGroup(std::string_view key);
     const Value* find(std::string_view key, std::size_t wantedType) const;
 
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> m_values;
@@ -144,12 +165,16 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     std::uint64_t m_commitCount = 0;
     std::function<void()> m_beforeCommit;
-    std::function<void()> m_afterCommit;
+    std::function<void(bool)> m_afterCommit;
     int m_groupDepth = 0;
     bool m_groupOpen = false;   // a transaction is open for the current group
     bool m_groupFailed = false; // a write of the current group did not reach the file
     bool m_writeFailing = false;
     bool m_readOnly = false;
+    int m_lockFd = -1;
+    std::string m_lastError; // why the last failed write failed, said when it is reported
+    // The values a group's keys held before it (none for a key it adds), put back if it cannot be saved.
+    std::vector<std::pair<std::string, std::optional<Value>>> m_beforeGroup;
     mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> m_typeWarned;
 };
 

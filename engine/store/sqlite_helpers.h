@@ -45,6 +45,14 @@ inline bool isUnwritable(int rc) {
            primary == SQLITE_AUTH || primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
+// What a failed integrity check says, on one line: SQLite's text runs over several ("*** in database
+// main ***" and then the fault).
+inline std::string integrityReason(std::string verdict) {
+    for (char& c : verdict)
+        if (c == '\n' || c == '\r') c = ' ';
+    return "integrity check: " + verdict;
+}
+
 inline bool pathExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));

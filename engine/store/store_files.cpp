@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -26,6 +30,11 @@ std::string timeStamp() {
 namespace {
 
 constexpr int kBackupsKept = 3;
+std::function<void()> g_fileStep;
+
+void fileStep() {
+    if (g_fileStep) g_fileStep();
+}
 constexpr auto kBackupInterval = std::chrono::hours(24);
 
 // A name beside `base` that no file (nor its SQLite side files) has yet: base, base-2, base-3, ...
@@ -86,6 +95,7 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::string& why) {
     why = rc == SQLITE_OK ? "" : (copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
     sqlite3_close_v2(copy);
     if (rc == SQLITE_OK) {
+        fileStep();
         fs::rename(partial, target, ec);
         if (!ec) return true;
         why = ec.message();
@@ -101,6 +111,7 @@ bool copyDatabase(sqlite3* source, const fs::path& target, std::string& why) {
 bool store_detail::moveAside(const fs::path& file, fs::path& aside, std::string& why) {
     aside = unusedName(file.string() + ".corrupt-" + timeStamp(), "");
     std::error_code ec;
+    fileStep();
     fs::rename(file, aside, ec);
     if (ec) {
         why = "could not rename it: " + ec.message();
@@ -109,6 +120,7 @@ bool store_detail::moveAside(const fs::path& file, fs::path& aside, std::string&
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path side = withSuffix(file, suffix);
         if (!pathExists(side)) continue;
+        fileStep();
         fs::rename(side, withSuffix(aside, suffix), ec);
         if (ec && !fs::remove(side, ec)) {
             why = "could not move " + side.string() + " out of the way: " + ec.message();
@@ -116,6 +128,73 @@ bool store_detail::moveAside(const fs::path& file, fs::path& aside, std::string&
         }
     }
     return true;
+}
+
+void PreferenceStore::setFileStepHook(std::function<void()> hook) {
+    g_fileStep = std::move(hook);
+}
+
+// A restore in steps a kill may come between: a mark is left first, the damaged file goes aside, the
+// backup is copied in beside the store and renamed into place, and the mark goes last. A start that finds
+// the mark and no store finishes the restore (see finishInterruptedRestore).
+PreferenceStore::OpenResult PreferenceStore::replaceDamaged(std::string& why) {
+    const fs::path mark = withSuffix(m_path, ".restoring");
+    fileStep();
+    if (std::FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
+    fs::path aside;
+    std::string moveWhy;
+    if (!moveAside(m_path, aside, moveWhy)) {
+        std::error_code ec;
+        fs::remove(mark, ec);
+        why += "; " + moveWhy;
+        return OpenResult::Damaged;
+    }
+    const std::string from = restoreNewestBackup();
+    fileStep();
+    std::error_code ec;
+    fs::remove(mark, ec);
+    log::warning(
+        "Preferences store " + m_path.string() + " could not be used (" + why + "); moved it aside to " +
+        aside.string() +
+        (from.empty() ? " and started a fresh store" : " and restored the newest good backup " + from));
+    return open(why);
+}
+
+void PreferenceStore::finishInterruptedRestore() {
+    const fs::path mark = withSuffix(m_path, ".restoring");
+    if (!pathExists(mark)) return;
+    if (!pathExists(m_path)) {
+        // The damaged file went aside and the copy never landed. Side files left here are the damaged
+        // store's: a new database must not replay them.
+        std::error_code ec;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fileStep();
+            fs::remove(withSuffix(m_path, suffix), ec);
+        }
+        const std::string from = restoreNewestBackup();
+        log::warning("Preferences store " + m_path.string() + ": finished a restore that was cut short" +
+                     (from.empty() ? ", with no good backup: starting a fresh store" : ", from " + from));
+    }
+    fileStep();
+    std::error_code ec;
+    fs::remove(mark, ec);
+}
+
+bool PreferenceStore::isStoreFile(const fs::path& directory, const fs::path& candidate) {
+    struct stat target {};
+    if (directory.empty() || ::stat(candidate.c_str(), &target) != 0) return false;
+    const auto same = [&](const fs::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
+               info.st_ino == target.st_ino;
+    };
+    const fs::path store = directory / "prefs.db";
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+        if (same(withSuffix(store, suffix))) return true;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory / "backups", ec), end; !ec && it != end; it.increment(ec))
+        if (same(it->path())) return true;
+    return false;
 }
 
 fs::path PreferenceStore::backupDirectory() const {
@@ -157,26 +236,25 @@ void PreferenceStore::backupIfDue() {
         log::warning("Preferences store " + m_path.string() + ": could not make a backup (" + why + ")");
 }
 
-bool PreferenceStore::restoreNewestBackup() {
+std::string PreferenceStore::restoreNewestBackup() {
     for (const fs::path& candidate : backupsNewestFirst(backupDirectory())) {
         sqlite3* db = nullptr;
         std::string verdict;
         std::string why;
-        bool good = sqlite3_open_v2(candidate.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-                    run(db, "PRAGMA integrity_check(1)", &verdict) == SQLITE_OK && verdict == "ok" &&
-                    load(db, why);
+        std::string hasTable;
+        bool good =
+            sqlite3_open_v2(candidate.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            run(db, "PRAGMA integrity_check(1)", &verdict) == SQLITE_OK && verdict == "ok" &&
+            run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable) == SQLITE_OK &&
+            hasTable != "0" && load(db, why);
         m_values.clear(); // only a test read: open() loads the restored file again
         if (good) good = copyDatabase(db, m_path, why);
         sqlite3_close_v2(db);
-        if (good) {
-            log::warning("Preferences store " + m_path.string() + ": restored the backup " +
-                         candidate.string());
-            return true;
-        }
+        if (good) return candidate.string();
         log::warning("Preferences store " + m_path.string() + ": the backup " + candidate.string() +
                      " cannot be used either" + (why.empty() ? std::string() : " (" + why + ")"));
     }
-    return false;
+    return {};
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 
 namespace engine {
 
-CanvasFit CanvasFit::forWindow(Vec2 windowSize, Insets safeAreaPixels) {
+CanvasFit CanvasFit::forWindow(Vec2 windowSize, Insets safeAreaPixels, MinimumSizes minimumPixels) {
     CanvasFit fit;
     if (!(windowSize.x > 0 && windowSize.y > 0)) return fit;
     fit.scale = std::min(windowSize.y / kReferenceCanvasSize.y, windowSize.x / kMinimumCanvasWidth);
@@ -20,6 +22,8 @@ CanvasFit CanvasFit::forWindow(Vec2 windowSize, Insets safeAreaPixels) {
     auto side = [&](float pixels, float span) { return std::clamp(pixels, 0.0f, span * 0.375f) / fit.scale; };
     fit.safeArea = {side(safeAreaPixels.left, windowSize.x), side(safeAreaPixels.top, windowSize.y),
                     side(safeAreaPixels.right, windowSize.x), side(safeAreaPixels.bottom, windowSize.y)};
+    auto least = [&](float pixels) { return std::clamp(pixels, 0.0f, windowSize.y / 3) / fit.scale; };
+    fit.minimum = {least(minimumPixels.target), least(minimumPixels.text)};
     return fit;
 }
 
@@ -55,7 +59,11 @@ void Rect::describe(TypeBuilder<Rect>& t) {
 LayoutFrame LayoutFrame::root(const Canvas& canvas) {
     LayoutFrame f;
     f.rect = canvas.rootRect();
-    if (!canvas.worldSpace) f.bleed = screenFitOf(canvas.world()).safeArea;
+    if (!canvas.worldSpace) {
+        const CanvasFit fit = screenFitOf(canvas.world());
+        f.bleed = fit.safeArea;
+        f.minimumTarget = fit.minimum.target;
+    }
     return f;
 }
 
@@ -83,10 +91,16 @@ LayoutFrame LayoutFrame::child(const SceneObject& child) const {
     Vec2 pivotPoint{lerp(ax0, ax1, pivot.x) + position.x, lerp(ay0, ay1, pivot.y) + position.y};
 
     LayoutFrame f;
-    f.rect = {pivotPoint.x - pivot.x * w, pivotPoint.y - pivot.y * h, w, h};
     // Compose "scale about the pivot" onto the frames above: p -> offset + scale * (q + k (p - q)).
     Vec3 k = child.localScale();
     f.scale = {scale.x * k.x, scale.y * k.y};
+    f.minimumTarget = minimumTarget;
+    if (minimumTarget > 0 && (child.getComponent<Button>() || child.getComponent<Slider>())) {
+        // Grown on the canvas, so the scales above count.
+        if (f.scale.x != 0) w = std::max(w, minimumTarget / std::fabs(f.scale.x));
+        if (f.scale.y != 0) h = std::max(h, minimumTarget / std::fabs(f.scale.y));
+    }
+    f.rect = {pivotPoint.x - pivot.x * w, pivotPoint.y - pivot.y * h, w, h};
     f.offset = {offset.x + scale.x * (pivotPoint.x - k.x * pivotPoint.x),
                 offset.y + scale.y * (pivotPoint.y - k.y * pivotPoint.y)};
     // The bleed follows an edge laid along the parent's; a scaled object keeps none (its own
@@ -107,6 +121,30 @@ ScreenRect LayoutFrame::screenRect() const {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+std::vector<Canvas*> liveCanvases(const World& world, bool worldSpace) {
+    std::vector<Canvas*> out;
+    const SceneObject* last = nullptr;
+    for (Canvas* c : world.liveComponents<Canvas>()) {
+        // An object's canvases are next to each other in the list: only its first live one counts.
+        if (c->worldSpace != worldSpace || &c->object() == last) continue;
+        out.push_back(c);
+        last = &c->object();
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Canvas*> screenCanvases(const World& world) {
+    return liveCanvases(world, false);
+}
+
+std::vector<Canvas*> worldCanvases(const World& world) {
+    return liveCanvases(world, true);
 }
 
 Canvas* canvasOf(const SceneObject& object) {

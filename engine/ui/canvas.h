@@ -7,6 +7,8 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 
+#include <vector>
+
 namespace engine {
 
 class SceneObject;
@@ -23,6 +25,15 @@ inline constexpr float kMinimumCanvasWidth = 960;
 struct Insets {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const Insets&) const = default;
+};
+
+/// The smallest a touch target (a button or slider, on its short side) and a text may be drawn,
+/// in window pixels: a phone's screen asks for 7 mm under a thumb and text that can be read at
+/// arm's length, however few reference pixels its layout gives them. Zero: as authored.
+struct MinimumSizes {
+    float target = 0;
+    float text = 0;
+    bool operator==(const MinimumSizes&) const = default;
 };
 
 /// An axis-aligned rectangle in reference pixels: origin top-left, y down.
@@ -49,10 +60,12 @@ struct CanvasFit {
     float scale = 1;
     Vec2 size = kReferenceCanvasSize; ///< the whole window in reference pixels
     Insets safeArea;                  ///< in reference pixels
+    MinimumSizes minimum;             ///< in reference pixels
 
-    /// `safeAreaPixels` is measured in window pixels; insets that leave less than a quarter of
-    /// the window are cut back to that, so a bad flag cannot make the UI vanish.
-    static CanvasFit forWindow(Vec2 windowSize, Insets safeAreaPixels = {});
+    /// `safeAreaPixels` and `minimumPixels` are measured in window pixels; insets that leave less
+    /// than a quarter of the window are cut back to that, so a bad flag cannot make the UI vanish,
+    /// and minimums past a third of the window's height to that.
+    static CanvasFit forWindow(Vec2 windowSize, Insets safeAreaPixels = {}, MinimumSizes minimumPixels = {});
     ScreenRect screen() const { return {0, 0, size.x, size.y}; }
     ScreenRect safeRect() const {
         return {safeArea.left, safeArea.top, size.x - safeArea.left - safeArea.right,
@@ -118,12 +131,20 @@ struct LayoutFrame {
     /// How far each edge of `rect` is from the window's edge, on the sides where the rect lies
     /// along the safe area's edge (0 elsewhere): what an ignoreSafeArea child may grow by.
     Insets bleed;
+    /// The smallest side a button or slider is laid out with, on the canvas (reference pixels):
+    /// a smaller one grows about its pivot.
+    float minimumTarget = 0;
 
     static LayoutFrame root(const Canvas& canvas);
     /// The frame of `child` (one of this frame's object's children).
     LayoutFrame child(const SceneObject& child) const;
     ScreenRect screenRect() const;
 };
+
+/// The live screen-space canvases of the world in hierarchy order (one per object, its first).
+std::vector<Canvas*> screenCanvases(const World& world);
+/// The live world-space canvases of the world in hierarchy order (one per object, its first).
+std::vector<Canvas*> worldCanvases(const World& world);
 
 /// The nearest Canvas on the object or its ancestors (enabled or not); null when there is none.
 Canvas* canvasOf(const SceneObject& object);

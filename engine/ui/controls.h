@@ -47,6 +47,9 @@ public:
     void beginPress();
     /// A press ends; `over` says it was released over the button, which makes it a click.
     void endPress(bool over);
+    /// A button worked by holding it (a pedal, a steering arrow: it has onDown or onUp), which a
+    /// finger may slide onto and off.
+    bool heldControl() const { return !onDown.empty() || !onUp.empty(); }
 
     static void describe(TypeBuilder<Button>& t);
 };

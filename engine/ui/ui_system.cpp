@@ -57,17 +57,7 @@ CanvasFit screenFitOf(const World& world) {
 }
 
 std::vector<UiElement> UiSystem::drawList() const {
-    std::vector<Canvas*> canvases;
-    m_world->forEachObject(
-        [&](SceneObject& o) {
-            if (!o.activeInHierarchy() || o.destroyRequested()) return;
-            for (Canvas* c : o.getComponents<Canvas>())
-                if (c->isActiveAndEnabled() && !c->worldSpace) {
-                    canvases.push_back(c);
-                    break;
-                }
-        },
-        false);
+    std::vector<Canvas*> canvases = screenCanvases(*m_world);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
@@ -96,13 +86,14 @@ UiHit UiSystem::hitTest(const std::vector<UiElement>& list, Vec2 canvasPos) {
 
 void UiSystem::canvasDown(int id, Vec2 p, const PointerPress& press) {
     // A down without its up (a lost touch) ends the old press first, so nothing stays held.
-    if (m_pointers.count(id)) canvasUp(id, p, press);
+    if (m_pointers.count(id) || m_sliders.count(id)) canvasUp(id, p, press);
     Selectable* w = hitTest(p).widget;
     m_focusShown = false; // the player is touching; the arrows pick up from what was touched
     if (!w || !w->interactable) return;
     if (!dynamic_cast<PointerArea*>(w)) m_focus = w;
     m_pointers[id] = w;
     if (auto* b = dynamic_cast<Button*>(w)) {
+        if (b->heldControl()) m_sliders.insert(id);
         b->beginPress();
     } else if (auto* s = dynamic_cast<Slider*>(w)) {
         s->beginDrag(p);
@@ -112,12 +103,32 @@ void UiSystem::canvasDown(int id, Vec2 p, const PointerPress& press) {
 }
 
 void UiSystem::canvasMove(int id, Vec2 p) {
+    if (m_sliders.count(id)) {
+        slideHeld(id, p);
+        return;
+    }
     auto it = m_pointers.find(id);
     if (it == m_pointers.end()) return;
     if (auto* s = dynamic_cast<Slider*>(it->second.get())) s->drag(p);
 }
 
+void UiSystem::slideHeld(int id, Vec2 p) {
+    // A thumb slid from one held control onto its neighbour switches to it; off every button it
+    // lets go, and it takes a held control again when it slides back onto one.
+    auto* under = dynamic_cast<Button*>(hitTest(p).widget);
+    if (under && !(under->interactable && under->heldControl())) under = nullptr;
+    auto it = m_pointers.find(id);
+    Button* held = it == m_pointers.end() ? nullptr : dynamic_cast<Button*>(it->second.get());
+    if (under == held) return;
+    if (it != m_pointers.end()) m_pointers.erase(it);
+    if (held) held->endPress(false);
+    if (!under) return;
+    m_pointers[id] = under;
+    under->beginPress();
+}
+
 void UiSystem::canvasUp(int id, Vec2 p, const PointerPress& press) {
+    m_sliders.erase(id);
     auto it = m_pointers.find(id);
     if (it == m_pointers.end()) return;
     Selectable* w = it->second.get();

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,11 @@ public:
     /// Insets in window pixels that widgets keep clear of (a notch, rounded corners).
     void setSafeArea(Insets pixels) { m_safeArea = pixels; }
     Insets safeArea() const { return m_safeArea; }
-    CanvasFit fit() const { return CanvasFit::forWindow(m_windowSize, m_safeArea); }
+    /// The smallest touch target and text on this screen, in window pixels (a phone's thumb and
+    /// eye; zero on a desktop window or a tablet: as authored).
+    void setMinimumSizes(MinimumSizes pixels) { m_minimum = pixels; }
+    MinimumSizes minimumSizes() const { return m_minimum; }
+    CanvasFit fit() const { return CanvasFit::forWindow(m_windowSize, m_safeArea, m_minimum); }
 
     // ---- routing: positions in window pixels; id 0 is the mouse, fingers have their own ids ----
     /// `touchIndex` is the finger's place among the fingers down (-1 the mouse), which pointer
@@ -102,6 +107,7 @@ private:
 
     void canvasDown(int id, Vec2 p, const PointerPress& press);
     void canvasMove(int id, Vec2 p);
+    void slideHeld(int id, Vec2 p);
     void canvasUp(int id, Vec2 p, const PointerPress& press);
     /// A scripted press at a canvas point, heard by pointer areas as the mouse.
     PointerPress scriptPress(Vec2 canvasPos) const { return {-1, fit().toWindow(canvasPos)}; }
@@ -122,7 +128,11 @@ private:
     World* m_world;
     Vec2 m_windowSize = kReferenceCanvasSize;
     Insets m_safeArea;
+    MinimumSizes m_minimum;
     std::unordered_map<int, Ref<Selectable>> m_pointers;
+    /// Pointers that came down on a held control: until they lift, they hold whichever held
+    /// control they are over (none while over no such button).
+    std::unordered_set<int> m_sliders;
     std::vector<KeyHold> m_keyHolds;
     std::vector<std::pair<Ref<Button>, int>> m_scriptHolds;
     int m_nextScriptPointer = -2;

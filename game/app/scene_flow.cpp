@@ -4,8 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 
 namespace game {
 
@@ -27,14 +29,6 @@ void SplashScreen::describe(engine::TypeBuilder<SplashScreen>& t) {
 }
 
 // ---- cut-scene -----------------------------------------------------------------------------------
-
-namespace {
-
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
-
-} // namespace
 
 void CutScene::onStart() {
     if (first && !first->activeInHierarchy()) first->setActive(true);
@@ -82,11 +76,13 @@ void Fader::onStart() {
 void Fader::update() {
     if (!FadingCanvas) return;
     // The alpha is never clamped: a fade-in overshoots 1 and that is what hides the image again.
+    // Real seconds: a fade runs on while the game is paused, as it did frame by frame.
     float& alpha = FadingCanvas->color.a;
+    const float step = kStepPerSecond * engine::time().unscaledDeltaTime;
     if (m_fading) {
-        if (alpha < 1) alpha += kStep;
+        if (alpha < 1) alpha += step;
     } else if (alpha > 0) {
-        alpha -= kStep;
+        alpha -= step;
     }
     FadingCanvas->object().setActive(alpha > 0 && alpha <= 1);
 }

@@ -48,8 +48,9 @@ public:
 /// on an object that stays active while the image's own object is hidden.
 class Fader : public engine::Component {
 public:
-    /// Alpha change per frame, in frames rather than seconds as the fades were tuned.
-    static constexpr float kStep = 0.02f;
+    /// Alpha change a second: the fades were tuned at 0.02 a frame at 60 frames a second, and a
+    /// slow device must not dim the screen for longer.
+    static constexpr float kStepPerSecond = 0.02f * 60;
     /// Real seconds between the start of a fade-in and the load it covers.
     static constexpr float kLoadDelaySeconds = 1.0f;
 

@@ -6,8 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "game/camera/fixed_touch_field.h"
-#include "game/core/saved_state.h"
-#include "game/ride/game_manger.h"
+#include "game/ride/ride_outcome.h"
 
 #include <algorithm>
 
@@ -34,10 +33,8 @@ void OrbitMovement::onEnable() {
 
 void OrbitMovement::onStart() {
     if (isGameScene) {
-        GameManger* ride = GameManger::instance.get();
-        const int count = ride ? static_cast<int>(ride->carSelection.size()) : 0;
-        if (count > 0)
-            target = ride->carSelection[static_cast<std::size_t>(savedIndex("SelectedBike", count))];
+        if (engine::SceneObject* bike = ride::selectedBike())
+            target = bike;
         else
             engine::log::warning("OrbitMovement: there is no ride bike to orbit");
     }

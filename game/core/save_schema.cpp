@@ -8,12 +8,15 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <string_view>
 
 namespace game {
 namespace {
+
+constexpr long long kLatestClaimAhead = 24 * 60 * 60;
 
 using Type = engine::PreferenceStore::Type;
 
@@ -72,6 +75,9 @@ constexpr std::array kRules{
     KeyRule{"BikeWheel", true, Type::String, 0, 0, Text::HexColour},
     KeyRule{"Sound", false, Type::Float, 0, 1},
     KeyRule{"Music", false, Type::Float, 0, 1},
+    KeyRule{"TiltSteering", false, Type::Int, 0, kFlag},
+    KeyRule{"TiltSensitivity", false, Type::Float, 0.5, 2},
+    KeyRule{"Vibration", false, Type::Int, 0, kFlag},
     KeyRule{"Quality_Lvl", false, Type::Int, 0, 2},
     KeyRule{"First", false, Type::Int, 0, kFlag},
     KeyRule{"FirsttimeMemeoryCheck", false, Type::Int, 0, kFlag},
@@ -115,9 +121,14 @@ bool checkText(Text kind, const std::string& text) {
         return (text.size() == 6 || text.size() == 8) && engine::format::parseHtmlColor("#" + text, colour);
     }
     case Text::UnixSeconds: {
+        // A claim the next day at the latest: a later one would keep the reward shut for years.
         long long seconds = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-        return ec == std::errc() && end == text.data() + text.size() && seconds >= 0;
+        const long long latest = std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count() +
+                                 kLatestClaimAhead;
+        return ec == std::errc() && end == text.data() + text.size() && seconds >= 0 && seconds <= latest;
     }
     case Text::None:
         break;
@@ -163,10 +174,27 @@ bool checkSaveEntry(const engine::PreferenceStore::Entry& entry, std::string& wh
         if (!checkText(rule->text, std::get<std::string>(entry.value))) {
             why = "\"" + std::get<std::string>(entry.value).substr(0, 40) + "\" is not " +
                   (rule->text == Text::HexColour ? "a colour as the game saves it (RRGGBB or RRGGBBAA)"
-                                                 : "a time in whole seconds");
+                                                 : "a time in whole seconds, at most a day from now");
             return false;
         }
         break;
+    }
+    return true;
+}
+
+bool checkSave(const std::vector<engine::PreferenceStore::Entry>& entries, std::string& why) {
+    bool started = false;
+    for (const engine::PreferenceStore::Entry& entry : entries) {
+        if (!checkSaveEntry(entry, why)) {
+            why = "key \"" + engine::format::quotable(entry.key) + "\": " + why;
+            return false;
+        }
+        started = started || entry.key == "First";
+    }
+    // Without it the menu would take the save for a first start and lay the starting values over it.
+    if (!started) {
+        why = "no key \"First\": not a save of a game that has been started";
+        return false;
     }
     return true;
 }

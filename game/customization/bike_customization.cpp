@@ -13,7 +13,6 @@
 
 namespace game {
 
-using customization::show;
 using customization::showOnly;
 
 namespace {

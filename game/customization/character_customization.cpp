@@ -12,7 +12,6 @@
 namespace game {
 
 using customization::hideAll;
-using customization::show;
 using customization::showOnly;
 
 namespace {
@@ -323,7 +322,7 @@ void CurrentShoes::onStart() {
     customization::hideAll(Shoes);
     if (Shoes.empty()) return;
     _CurrentShoes = savedIndex("Shoes", static_cast<int>(Shoes.size()));
-    customization::show(Shoes[static_cast<std::size_t>(_CurrentShoes)], true);
+    show(Shoes[static_cast<std::size_t>(_CurrentShoes)], true);
 }
 
 void CurrentShoes::describe(engine::TypeBuilder<CurrentShoes>& t) {

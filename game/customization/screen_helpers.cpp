@@ -10,10 +10,6 @@
 
 namespace game::customization {
 
-void show(const engine::Ref<engine::SceneObject>& object, bool active) {
-    if (engine::SceneObject* o = object.get()) o->setActive(active);
-}
-
 void hideAll(const Objects& objects) {
     for (const auto& o : objects)
         show(o, false);

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "game/core/scene_objects.h"
 #include "game/core/sound_manager.h"
 
 #include <string_view>
@@ -13,8 +14,6 @@ namespace game::customization {
 
 using Objects = std::vector<engine::Ref<engine::SceneObject>>;
 
-/// An unset reference is skipped: screens are authored piece by piece.
-void show(const engine::Ref<engine::SceneObject>& object, bool active);
 void hideAll(const Objects& objects);
 /// Hides every entry, then shows the one at `position`; a position the list lacks shows none,
 /// with a warning naming `what`.

@@ -17,8 +17,6 @@
 
 namespace game {
 
-using selection::show;
-
 namespace {
 
 bool ownsBike(int bike) {
@@ -190,12 +188,15 @@ void CarSelectionScript::PurchaseCar() {
         selection::play(AudioClp::NoMoney);
         return;
     }
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
     prefs().setInt(key("Car", bike), 1);
     CarClicked(bike);
-    show(buyButton, false);
+    // Not saved: the store holds the coins and the bike as before, and the screen shows them so.
+    const bool saved = saving.commit();
+    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
+    if (!saved) CarClicked(bike);
+    show(buyButton, !saved);
     SetAllCarsInfo();
-    selection::play(AudioClp::Purchased);
+    selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
 
 void CarSelectionScript::PurchaseCar(int carIndex) {
@@ -210,7 +211,9 @@ void CarSelectionScript::PurchaseCar(int carIndex) {
     }
     prefs().setInt(key("Car", carIndex), 1);
     CarClicked(carIndex);
-    selection::play(AudioClp::Purchased);
+    const bool saved = saving.commit();
+    if (!saved) CarClicked(carIndex);
+    selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
 
 void CarSelectionScript::SelectCustomization() {

@@ -14,8 +14,6 @@
 
 namespace game {
 
-using selection::show;
-
 namespace {
 
 bool ownsRider(int rider) {
@@ -114,12 +112,18 @@ void CharacterSelection::PurchaseCar() {
         selection::play(AudioClp::NoMoney);
         return;
     }
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
     prefs().setInt(key("Char", rider), 1);
     SetAllCarsInfo();
     CarClicked(rider);
+    // Not saved: the store holds the coins and the rider as before, and the screen shows them so.
+    const bool saved = saving.commit();
+    if (!saved) {
+        SetAllCarsInfo();
+        CarClicked(rider);
+    }
+    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
     showCoins();
-    selection::play(AudioClp::Purchased);
+    selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
 
 void CharacterSelection::PurchaseCar(int carIndex) {
@@ -133,7 +137,9 @@ void CharacterSelection::PurchaseCar(int carIndex) {
     }
     prefs().setInt(key("Char", carIndex), 1);
     CarClicked(carIndex);
-    selection::play(AudioClp::Purchased);
+    const bool saved = saving.commit();
+    if (!saved) CarClicked(carIndex);
+    selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
 
 void CharacterSelection::describe(engine::TypeBuilder<CharacterSelection>& t) {

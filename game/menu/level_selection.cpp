@@ -18,7 +18,6 @@
 
 namespace game {
 
-using selection::show;
 using selection::showChild;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 #include "game/core/sound_manager.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
@@ -23,10 +24,6 @@
 namespace game {
 
 namespace {
-
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
 
 void showAll(const std::vector<engine::Ref<engine::SceneObject>>& list, bool on) {
     for (const auto& object : list)
@@ -92,19 +89,26 @@ void MainManue::onCreate() {
 void MainManue::onStart() {
     ads().loadInterstitial();
     if (prefs().getInt("First") == 0) {
-        // One save, so a crash can never leave "First" written without the starting coins.
+        // One save, so a crash can never leave "First" written without the starting coins. A key that
+        // holds a value already (a save whose "First" was lost) keeps it: progress is never reset.
         auto saving = prefs().group();
+        const auto start = [](const char* key, int value) {
+            if (!prefs().hasKey(key)) prefs().setInt(key, value);
+        };
+        const auto startVolume = [](const char* key) {
+            if (!prefs().hasKey(key)) prefs().setFloat(key, 1.0f);
+        };
         // The order is part of the save format's history; keep it.
-        prefs().setInt("RulesLevel", 0);
-        prefs().setInt("StuntLevel", 0);
-        prefs().setInt("CheckPointLvl", 0);
-        prefs().setInt("SpeedCheck", 1);
-        prefs().setInt("SelectedChar", 0);
+        start("RulesLevel", 0);
+        start("StuntLevel", 0);
+        start("CheckPointLvl", 0);
+        start("SpeedCheck", 1);
+        start("SelectedChar", 0);
         prefs().setInt("First", 1);
-        prefs().setFloat("Sound", 1.0f);
-        prefs().setFloat("Music", 1.0f);
-        prefs().setInt("Coins", 500);
-        prefs().setInt("SelectedMode", 1);
+        startVolume("Sound");
+        startVolume("Music");
+        start("Coins", 500);
+        start("SelectedMode", 1);
     }
     GameConstants::freemode = 0;
     isMainMenuOn = true;

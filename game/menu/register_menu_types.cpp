@@ -6,6 +6,7 @@
 #include "game/menu/car_info.h"
 #include "game/menu/car_selection.h"
 #include "game/menu/character_selection.h"
+#include "game/menu/control_settings.h"
 #include "game/menu/env_manager.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
@@ -15,6 +16,7 @@ namespace game {
 
 void registerMenuTypes() {
     engine::registerComponent<MainManue>("MainManue");
+    engine::registerComponent<ControlSettings>("ControlSettings");
     engine::registerComponent<LevelSelection>("LevelSelection");
     engine::registerComponent<StuntLevelSelection>("StuntLevelSelection");
     engine::registerComponent<CarInfoScript>("CarInfoScript");

@@ -2,12 +2,17 @@
 #include "game/menu/save_notice.h"
 
 #include "game/core/saved_state.h"
-#include "game/ride/scene_helpers.h"
+#include "game/core/scene_objects.h"
 
 namespace game {
 
 void SaveNotice::onCreate() {
-    ride::show(notice, prefs().readOnly());
+    update();
+}
+
+// Also while saving fails (a full disk, failing I/O), and gone again once a write reaches the file.
+void SaveNotice::update() {
+    show(notice, prefs().readOnly() || prefs().savingFails());
 }
 
 void SaveNotice::describe(engine::TypeBuilder<SaveNotice>& t) {

@@ -4,16 +4,13 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "game/core/scene_objects.h"
 #include "game/core/sound_manager.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace game::selection {
-
-inline void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (engine::SceneObject* o = object.get()) o->setActive(on);
-}
 
 /// Element `index` of an authored list, or null when the list has no such entry (or it is empty).
 template <class T>

@@ -8,8 +8,10 @@
 #include "engine/core/text_file.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
+#include "game/race/race_rewards.h"
 #include "game/race/scps_manager.h"
 
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -43,11 +45,17 @@ void RaceGhost::onStart() {
 void RaceGhost::load() {
     const std::filesystem::path path = file();
     std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return; // no ghost yet: the first race
+    if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return; // the first race
     std::string why;
     const auto bytes = engine::readTextFile(path, kMaxFileBytes, "ghost", why);
     ghost::Lap lap;
-    if (!bytes || !ghost::decode(*bytes, circuit(), lap, why)) {
+    if (bytes && ghost::decode(*bytes, circuit(), lap, why) && lap.seconds != RaceRewards::savedBestLap())
+        why = "its lap of " + lapClockText(lap.seconds) + " is not the saved best lap";
+    if (!why.empty()) {
+        // readTextFile's reasons start with the path; the warning names the file once.
+        const std::string prefix = path.string() + ": ";
+        if (why.starts_with(prefix)) why.erase(0, prefix.size());
         engine::log::warning("Race ghost " + path.filename().string() + " ignored: " + why);
         return;
     }
@@ -62,13 +70,16 @@ void RaceGhost::save() {
     std::filesystem::path partial = path;
     partial += ".partial";
     std::error_code ec;
+    std::filesystem::remove(partial, ec); // whatever stood there (a pipe would hold the write up)
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << ghost::encode(m_ghost);
         out.close();
         if (!out) {
+            const int error = errno;
             std::filesystem::remove(partial, ec);
-            engine::log::warning("Race ghost could not be written to " + path.string());
+            engine::log::warning("Race ghost could not be written to " + path.string() + ": " +
+                                 std::generic_category().message(error));
             return;
         }
     }

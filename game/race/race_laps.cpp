@@ -122,7 +122,10 @@ void SCPSManager::PassedLapLine(Car& c) {
         // Only a lap the clock really timed can be a best lap.
         const bool timed = CurrentLapTime != nullptr && LapTime > 0;
         const bool best = timed && rewards && rewards->LapCompleted(LapTime);
-        if (ghost) ghost->LapCompleted(best, LapTime);
+        // The best lap is saved before its ghost file goes in: a crash between them leaves an older
+        // ghost, which the next race sees does not match, never a ghost better than the saved lap.
+        const bool saved = saving->commit();
+        if (ghost) ghost->LapCompleted(best && saved, LapTime);
         LapTime = 0;
     }
 }

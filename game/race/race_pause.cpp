@@ -4,6 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "game/race/scps_manager.h"
 
 namespace game {
 
@@ -28,6 +30,14 @@ void RacePause::onDestroy() {
     if (!paused) return;
     engine::time().timeScale = 1;
     engine::AudioListener::setPause(false);
+}
+
+void RacePause::onApplicationPause(bool leaving) {
+    // Only while racing: after the finish the finish panel waits for the player already.
+    if (!leaving || paused) return;
+    const SCPSManager* race = world().findObjectOfType<SCPSManager>();
+    if (race && race->Finished) return;
+    Pause();
 }
 
 void RacePause::describe(engine::TypeBuilder<RacePause>& t) {

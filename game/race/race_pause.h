@@ -20,6 +20,8 @@ public:
     void Resume();
 
     void onDestroy() override;
+    /// The race under way pauses when the player leaves; the panel waits for them to resume.
+    void onApplicationPause(bool paused) override;
 
     static void describe(engine::TypeBuilder<RacePause>& t);
 };

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 #include "game/ride/char_textures.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_calls.h"
@@ -20,17 +21,6 @@
 #include <string>
 
 namespace game {
-
-namespace {
-
-using ride::show;
-
-void copyPose(engine::SceneObject& to, const engine::SceneObject& from) {
-    to.setPosition(from.position());
-    to.setRotation(from.rotation());
-}
-
-} // namespace
 
 // ---- lookups -----------------------------------------------------------------------------------
 
@@ -427,7 +417,7 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .op("CheckIfClearedObj", &GameManger::CheckIfClearedObj)
         .op("ShowRidingControls", &GameManger::ShowRidingControls);
     t.op("OpenModeInfo", &GameManger::OpenModeInfo); // defined with the mode zones
-    describeRiderControls(t); // the riding buttons' handlers live with the rider controls
+    describeRiderControls(t);                        // the rider's buttons, in ride_buttons.cpp
 }
 
 } // namespace game

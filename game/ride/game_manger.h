@@ -1,6 +1,7 @@
-// The ride controller of the riding scene: one per scene, reached by every other riding component
-// through GameManger::instance. Set-up lives in game_manger.cpp, outcomes and rewards in
-// level_outcome.cpp, the traffic-rule verdict in rule_verdict.cpp, the rider's buttons elsewhere.
+// The ride controller of the riding scene: one per scene, reached through GameManger::instance.
+// Set-up lives in game_manger.cpp, outcomes and rewards in level_outcome.cpp, the traffic-rule
+// verdict in rule_verdict.cpp, the rider's buttons in ride_buttons.cpp. Components that only end
+// or judge the level use the narrow door of ride_outcome.h instead.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -143,13 +144,15 @@ public:
     /// Says how the next LevelFailed came about, for the failed panel's second line.
     void NoteFailure(std::string why) { m_failure = std::move(why); }
 
-    // ---- rider controls: defined and registered with the rider's buttons, in their own file ----
+    // ---- the rider's buttons: defined and registered in ride_buttons.cpp ----
     void EnableLeftBlinker();
     void EnableRightBlinker();
     void Hornn();
     void HornnStop();
     void PauseButton();
     void ReumeButton();
+    /// A ride under way pauses when the player leaves (the pause panel waits for them).
+    void onApplicationPause(bool paused) override;
     void SetSound();
     void SetMusic();
 
@@ -172,10 +175,15 @@ public:
 private:
     std::string m_failure;
 
+    void showPausePanel();
     void applySetUp();
     void modeBranch();
     void dressRider();
     void freezeSelectedBike();
 };
+
+/// Adds the ride controller's handlers of the rider's buttons (EnableLeftBlinker, Hornn,
+/// PauseButton, SetSound, ...) to its registered type (ride_buttons.cpp).
+void describeRiderControls(engine::TypeBuilder<GameManger>& t);
 
 } // namespace game

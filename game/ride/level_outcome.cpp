@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_calls.h"
 #include "game/ride/scene_helpers.h"
@@ -21,16 +22,9 @@ namespace game {
 
 namespace {
 
-using ride::show;
-
 void showInterstitialWhenReady() {
     auto& ads = kits::ads::AdAgent::shared();
     if (ads.isInterstitialReady()) ads.showInterstitial();
-}
-
-void copyPose(engine::SceneObject& to, const engine::SceneObject& from) {
-    to.setPosition(from.position());
-    to.setRotation(from.rotation());
 }
 
 constexpr int kBikeCount = 15;

@@ -8,6 +8,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/saved_state.h"
+#include "game/core/scene_objects.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/scene_helpers.h"
 
@@ -16,8 +17,6 @@
 namespace game {
 
 namespace {
-
-using ride::show;
 
 bool isPlayer(const engine::Collider& other) {
     return other.object().tag == "Player";

@@ -3,19 +3,28 @@
 #include "game/ride/player_controller.h"
 #include "game/ride/scene_helpers.h"
 
+#include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
-#include "game/ride/game_manger.h"
+#include "game/core/game_constants.h"
 #include "game/ride/ride_calls.h"
+#include "game/ride/ride_outcome.h"
+#include "kits/bike/bike_controller.h"
 
+#include <optional>
 #include <string>
 
 namespace game {
 
+namespace {
+// A crash is felt in the hand, where the device can buzz.
+constexpr int kCrashBuzzMs = 120;
+} // namespace
+
 void PlayerController::GameManagerLevelCompletedFunc() {
-    if (GameManger* manager = GameManger::instance.get()) manager->LevelCompleted();
+    ride::levelCompleted();
 }
 
 void PlayerController::onStart() {
@@ -24,21 +33,20 @@ void PlayerController::onStart() {
 }
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {
-    GameManger* manager = GameManger::instance.get();
     const std::string& tag = other.object().tag;
 
     if (tag == "Finish") {
         if (auto* box = other.object().getComponent<engine::BoxCollider>()) box->setEnabled(false);
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->drag = 5;
-        if (manager) {
-            engine::log::info("Current Mode Value = " + std::to_string(manager->currentMode));
-            if (manager->currentMode == 4) {
-                manager->CheckIfClearedObj();
-            } else if (manager->currentMode <= 3) {
+        if (const std::optional<int> mode = ride::currentMode()) {
+            engine::log::info("Current Mode Value = " + std::to_string(*mode));
+            if (*mode == 4) {
+                ride::checkObjective();
+            } else if (*mode <= 3) {
                 invoke("GameManagerLevelCompletedFunc", 1);
                 ride::playAudioClip(AudioClp::Parked);
             }
-            if (kits::bike::BikeController* controller = manager->selectedBikeController()) {
+            if (kits::bike::BikeController* controller = ride::selectedBikeController()) {
                 if (engine::Rigidbody* rb = controller->rigidbody()) rb->isKinematic = true;
                 controller->activeControl = false;
                 controller->steering = 0;
@@ -50,7 +58,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         count += 1;
         engine::log::info(std::to_string(count) + "count");
         other.object().setActive(false);
-        if (LevelElements* level = manager ? manager->currentLevelElements() : nullptr)
+        if (LevelElements* level = ride::currentLevelElements())
             if (count < static_cast<int>(level->checkPoints.size()))
                 if (const auto& next = level->checkPoints[static_cast<std::size_t>(count)])
                     next->setActive(true);
@@ -59,13 +67,14 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->useGravity = false;
     }
     if (tag == "Ground") {
-        if (GameConstants::freemode == 0 && manager) {
-            manager->NoteFailure("Crashed: the bike fell off the course");
-            manager->LevelFailed();
+        if (GameConstants::freemode == 0) {
+            engine::haptics::vibrate(kCrashBuzzMs);
+            ride::noteFailure("Crashed: the bike fell off the course");
+            ride::levelFailed();
         }
     }
     if (tag == "objective") {
-        if (manager) manager->CheckIfClearedObj();
+        ride::checkObjective();
     }
 }
 

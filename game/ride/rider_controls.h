@@ -1,6 +1,7 @@
 // The rider's own controls besides pedals and steering: the indicator lamps that flash by
 // themselves while switched on, and the pedal-state flags of the throttle and brake buttons.
-// The ride controller's button handlers (indicators, horn, pause, volume) are in rider_controls.cpp.
+// The ride controller's handlers of these buttons (indicators, horn, pause, volume) are in
+// ride_buttons.cpp.
 #pragma once
 
 #include "engine/core/component.h"
@@ -10,8 +11,6 @@
 #include "engine/render/components.h"
 
 namespace game {
-
-class GameManger;
 
 /// On each indicator lamp: flashes its light while the lamp object is active.
 class Blinker : public engine::Component {
@@ -47,12 +46,7 @@ public:
     static void describe(engine::TypeBuilder<HandleCurrentRigidBody>& t);
 };
 
-/// Adds the rider-control operations of the ride controller (EnableLeftBlinker, Hornn, PauseButton,
-/// SetSound, ...) to its registered type.
-void describeRiderControls(engine::TypeBuilder<GameManger>& t);
-
-/// Registers Blinker and HandleCurrentRigidBody, and the ride controller's rider-control
-/// operations when the controller is registered without them.
+/// Registers Blinker and HandleCurrentRigidBody.
 void registerRiderControlTypes();
 
 } // namespace game

@@ -7,8 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
-#include "game/ride/game_manger.h"
 #include "game/ride/ride_calls.h"
+#include "game/ride/ride_outcome.h"
 
 namespace game {
 
@@ -28,10 +28,8 @@ void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     if (!isPlayer(other)) return;
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
-        if (GameManger* manager = GameManger::instance.get())
-            manager->ShowBrokenRule(red && red->activeInHierarchy()
-                                        ? "Crossed on a red light"
-                                        : "Crossed before the light turned green");
+        ride::showBrokenRule(red && red->activeInHierarchy() ? "Crossed on a red light"
+                                                             : "Crossed before the light turned green");
     } else {
         notFollowed = false;
     }

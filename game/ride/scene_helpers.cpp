@@ -5,10 +5,6 @@
 
 namespace game::ride {
 
-void show(const engine::Ref<engine::SceneObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
-
 engine::Rigidbody* bikeBody(engine::SceneObject* bike) {
     if (!bike) return nullptr;
     if (auto* controller = bike->getComponent<kits::bike::BikeController>())

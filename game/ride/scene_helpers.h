@@ -1,5 +1,5 @@
-// Small helpers the riding components share: showing or hiding an optional object, and finding
-// the rigid body that carries a bike (its controller's, else the object's own).
+// Small helpers the riding components share: finding the rigid body that carries a bike (its
+// controller's, else the object's own).
 #pragma once
 
 #include "engine/core/object.h"
@@ -7,8 +7,6 @@
 
 namespace game::ride {
 
-/// Shows or hides the object when the reference is set; an empty one does nothing.
-void show(const engine::Ref<engine::SceneObject>& object, bool on);
 /// The body a bike rides on: its BikeController's rigid body, else one on the object; null if none.
 engine::Rigidbody* bikeBody(engine::SceneObject* bike);
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"
-#include "game/ride/game_manger.h"
+#include "game/ride/ride_outcome.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ void Tutorial::LeftPressed() {
     teach(left, mskPanel);
     finished = true;
     object().setActive(false);
-    if (GameManger* manager = GameManger::instance.get()) manager->ShowRidingControls();
+    ride::showRidingControls();
 }
 
 void Tutorial::describe(engine::TypeBuilder<Tutorial>& t) {

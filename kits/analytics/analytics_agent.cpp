@@ -8,8 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kits::analytics {
 
@@ -49,6 +54,19 @@ std::string isoTimestamp(std::chrono::system_clock::time_point when) {
     return text;
 }
 
+namespace {
+// Created when missing; opened without waiting and checked once open, so a pipe is told apart from a file
+// without ever blocking on it.
+bool isRegularFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return errno != ENXIO; // ENXIO: a pipe nobody reads; other failures the stream reports
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+} // namespace
+
 AnalyticsAgent& AnalyticsAgent::shared() {
     static AnalyticsAgent agent;
     return agent;
@@ -64,6 +82,11 @@ void AnalyticsAgent::start(const std::filesystem::path& directory) {
     const std::filesystem::path path = directory / "events.jsonl";
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
+    // Only a regular file: a pipe there would hold every event up until something read it.
+    if (!ec && !isRegularFile(path)) {
+        stopWriting(path.string() + " is not a regular file");
+        return;
+    }
     if (!ec) m_file.open(path, std::ios::out | std::ios::app | std::ios::binary);
     if (!m_file.is_open()) {
         stopWriting("cannot open " + path.string() + (ec ? " (" + ec.message() + ")" : ""));
@@ -128,10 +151,13 @@ void AnalyticsAgent::record(LoggedEvent event) {
 
 void AnalyticsAgent::write(const std::string& line) {
     if (m_fileSize > 0 && m_fileSize + line.size() > kFileLimit && !rotate()) return;
+    errno = 0;
     m_file << line;
     m_file.flush();
     if (!m_file) {
-        stopWriting("cannot write " + m_path.string());
+        const int error = errno;
+        stopWriting("cannot write " + m_path.string() +
+                    (error != 0 ? " (" + std::generic_category().message(error) + ")" : ""));
         return;
     }
     m_fileSize += line.size();
@@ -143,6 +169,10 @@ bool AnalyticsAgent::rotate() {
     older.replace_filename("events.1.jsonl");
     std::error_code ec;
     std::filesystem::rename(m_path, older, ec); // replaces the older file
+    if (!ec && !isRegularFile(m_path)) {
+        stopWriting(m_path.string() + " is not a regular file");
+        return false;
+    }
     if (!ec) m_file.open(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (ec || !m_file.is_open()) {
         stopWriting("cannot rotate " + m_path.string() + (ec ? " (" + ec.message() + ")" : ""));

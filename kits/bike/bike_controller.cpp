@@ -3,6 +3,7 @@
 // directly, so a ride is the same every run and the bike cannot be knocked onto its side.
 #include "kits/bike/bike_controller.h"
 
+#include "engine/core/haptics.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -24,6 +25,8 @@ constexpr float kFullPullShare = 0.75f;
 constexpr float kSlideMinSpeed = 1.5f;
 // Seconds for the body to right itself: quick on the ground, gentle in the air so jumps fly.
 constexpr float kGroundSettle = 0.08f;
+// A hard landing is felt in the hand, where the device can buzz.
+constexpr int kLandingBuzzMs = 40;
 constexpr float kAirSettle = 0.5f;
 // The suspension never pushes harder than this (m/s²), so a hard landing cannot fling the bike.
 constexpr float kMaxSpringAcceleration = 150;
@@ -208,7 +211,10 @@ void BikeController::measure(const Ground& ground, float step) {
         float along = m_handBraking ? (front ? 0.0f : -2 * braking) : -braking;
         if (!front) along += driving;
         float& scrub = m_landingLeft[k];
-        if (landed && m_impactSpeed > landingSpeed) scrub = landingSlide;
+        if (landed && m_impactSpeed > landingSpeed) {
+            if (scrub <= 0) engine::haptics::vibrate(kLandingBuzzMs);
+            scrub = landingSlide;
+        }
         if (scrub > 0) {
             scrub -= step;
             if (moving) along = -std::max(std::fabs(along), slipLimit);

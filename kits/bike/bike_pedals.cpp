@@ -1,9 +1,12 @@
 // The pedals: press counts from the buttons, eased steering, and the brake-to-reverse switch.
 #include "kits/bike/bike_pedals.h"
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/input.h"
+#include "engine/store/preference_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +17,6 @@ namespace {
 
 void release(int& count) {
     count = std::max(0, count - 1);
-}
-
-float approach(float value, float target, float maxDelta) {
-    if (value < target) return std::min(value + maxDelta, target);
-    return std::max(value - maxDelta, target);
 }
 
 } // namespace
@@ -67,15 +65,43 @@ void BikePedals::HandBrakeUp() {
     if (BikeController* b = driven()) b->brake = false;
 }
 
+void BikePedals::onStart() {
+    const engine::PreferenceStore& prefs = engine::PreferenceStore::current();
+    if (!tiltSettingKey.empty() && prefs.hasKey(tiltSettingKey))
+        tiltSteering = prefs.getInt(tiltSettingKey) == 1;
+    if (!tiltSensitivityKey.empty() && prefs.hasKey(tiltSensitivityKey))
+        tiltSensitivity = prefs.getFloat(tiltSensitivityKey);
+    CalibrateTilt();
+}
+
+void BikePedals::CalibrateTilt() {
+    const std::optional<float> tilt = engine::Input::get().tilt();
+    m_calibrated = tilt.has_value();
+    m_tiltCentre = tilt.value_or(0);
+}
+
+float BikePedals::tiltSteer() {
+    const std::optional<float> tilt = engine::Input::get().tilt();
+    if (!tiltSteering || !tilt) return 0;
+    if (!m_calibrated) CalibrateTilt(); // the sensor's first reading came after the start
+    const float off = *tilt - m_tiltCentre;
+    const float past = std::max(0.0f, std::fabs(off) - tiltDeadZone);
+    const float lock = std::max(0.01f, tiltFullLock) / std::max(0.01f, tiltSensitivity);
+    return std::copysign(std::min(1.0f, past / lock), off);
+}
+
 void BikePedals::update() {
     BikeController* b = driven();
     if (!b) return;
     const float dt = engine::time().deltaTime;
 
     // Steering eases towards the held side; letting go (or holding both) eases back to centre.
-    const float wanted = static_cast<float>((m_right > 0) - (m_left > 0));
+    // With no steering button held, a tilted device asks for its share of the lock.
+    const int buttons = (m_right > 0) - (m_left > 0);
+    const float wanted =
+        buttons != 0 || (m_right > 0 && m_left > 0) ? static_cast<float>(buttons) : tiltSteer();
     const bool returning = wanted == 0 || wanted * m_steer < 0;
-    m_steer = approach(m_steer, wanted, (returning ? steerReturnSpeed : steerSpeed) * dt);
+    m_steer = engine::approach(m_steer, wanted, (returning ? steerReturnSpeed : steerSpeed) * dt);
     const bool steerHeld = wanted != 0 || m_steer != 0;
     if (steerHeld || m_steerHeld) b->steering = m_steer;
     m_steerHeld = steerHeld;
@@ -111,8 +137,15 @@ void BikePedals::describe(engine::TypeBuilder<BikePedals>& t) {
         .op("LeftUp", &BikePedals::LeftUp)
         .op("RightDown", &BikePedals::RightDown)
         .op("RightUp", &BikePedals::RightUp)
+        .field("tiltSteering", &BikePedals::tiltSteering)
+        .field("tiltDeadZone", &BikePedals::tiltDeadZone)
+        .field("tiltFullLock", &BikePedals::tiltFullLock)
+        .field("tiltSensitivity", &BikePedals::tiltSensitivity)
+        .field("tiltSettingKey", &BikePedals::tiltSettingKey)
+        .field("tiltSensitivityKey", &BikePedals::tiltSensitivityKey)
         .op("HandBrakeDown", &BikePedals::HandBrakeDown)
-        .op("HandBrakeUp", &BikePedals::HandBrakeUp);
+        .op("HandBrakeUp", &BikePedals::HandBrakeUp)
+        .op("CalibrateTilt", &BikePedals::CalibrateTilt);
 }
 
 } // namespace kits::bike

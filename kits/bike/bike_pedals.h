@@ -29,6 +29,17 @@ public:
     float steerReturnSpeed = 5;
     /// Below this forward speed (m/s) a held brake turns into reverse.
     float reverseBelow = 0.5f;
+    /// Tilt steering: the device turned like a steering wheel steers while no steering button is
+    /// held. Its resting angle when the ride starts is the centre; within the dead zone of it the
+    /// bike goes straight, and past it the steering grows to full lock at `tiltFullLock` degrees
+    /// over the dead zone, divided by the sensitivity (2: full lock at half the turn). The saved
+    /// settings under these keys switch it on ("1") and set the sensitivity, when present.
+    bool tiltSteering = false;
+    float tiltDeadZone = 3;
+    float tiltFullLock = 30;
+    float tiltSensitivity = 1;
+    std::string tiltSettingKey = "TiltSteering";
+    std::string tiltSensitivityKey = "TiltSensitivity";
 
     void ThrottleDown();
     void ThrottleUp();
@@ -40,11 +51,14 @@ public:
     void RightUp();
     void HandBrakeDown();
     void HandBrakeUp();
+    /// Takes the device's angle now as the centre of tilt steering.
+    void CalibrateTilt();
 
     /// The steering the pedals are easing, −1..1.
     float steer() const { return m_steer; }
     BikeController* driven() const;
 
+    void onStart() override;
     void update() override;
 
     static void describe(engine::TypeBuilder<BikePedals>& t);
@@ -55,6 +69,11 @@ private:
     bool m_pedalHeld = false; // the pedals wrote acceleration last frame
     bool m_steerHeld = false; // the pedals wrote steering last frame
     bool m_reversing = false; // the pedals engaged the reverse gear
+    float m_tiltCentre = 0;   // degrees, from CalibrateTilt
+    bool m_calibrated = false;
+
+    /// The steering tilt asks for, −1..1 (0 with tilt steering off or no sensor).
+    float tiltSteer();
 };
 
 } // namespace kits::bike

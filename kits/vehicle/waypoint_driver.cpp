@@ -50,10 +50,6 @@ Vec3 rightOf(Vec3 d) {
 float signedAngle(Vec3 from, Vec3 to) {
     return std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z) * engine::kRad2Deg;
 }
-float approach(float value, float target, float maxDelta) {
-    if (value < target) return std::min(value + maxDelta, target);
-    return std::max(value - maxDelta, target);
-}
 /// Reverse at full throttle, steering so the nose swings towards the aim `angle` degrees away.
 DriveControls backingOff(float angle) {
     DriveControls c;
@@ -185,7 +181,7 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
         if (hit && hit->rigidbody && (!nearest || hit->distance < nearest->distance)) nearest = hit;
     }
     if (!nearest) {
-        m_pass = approach(m_pass, 0, kReturnRate * step);
+        m_pass = engine::approach(m_pass, 0, kReturnRate * step);
         // Clear of it for a while: a patient driver queues again next time.
         m_clearTime += step;
         if (m_clearTime > kClearTime) m_mayPass = queueTime <= 0;
@@ -198,7 +194,7 @@ float WaypointDriver::trafficSpeed(Vec3 position, Vec3 direction, float speed) {
     // Held up: pull out to the side away from them, once it may.
     const float where = engine::dot(nearest->point - position, side);
     const float out = m_mayPass ? (where >= 0 ? -passWidth : passWidth) : 0.0f;
-    m_pass = approach(m_pass, out, kPassRate * step);
+    m_pass = engine::approach(m_pass, out, kPassRate * step);
     return allowed;
 }
 

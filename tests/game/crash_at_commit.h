@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/preference_store.h"
+#include "tests/engine/store/failing_disk.h"
 #include "tests/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,41 @@ inline void expectAllOrNothing(const SavedState& before, const SavedState& after
         }
     }
     ADD_FAILURE() << "the operation made more than " << kMostCommits << " commits";
+}
+
+/// Runs `operation` on a store on disk that holds `before`, with the disk failing at one of its writes, or
+/// at one and every one after it (an I/O error), for every write the operation makes in turn; then
+/// `check(game, file)` compares the store the game went on with against the file as the next start reads
+/// it. Returns the number of writes tried. `operation` runs with the disk store as the current one.
+inline int forEveryFailingWrite(const SavedState& before, const std::function<void()>& operation,
+                                const std::function<void(const engine::PreferenceStore& game,
+                                                         const engine::PreferenceStore& file)>& check) {
+    using testsupport::FailingDisk;
+    engine::PreferenceStore* const current = &engine::PreferenceStore::current();
+    int points = 0;
+    for (const FailingDisk::Mode mode : {FailingDisk::Mode::FailOnce, FailingDisk::Mode::FailFromThen}) {
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE("write " + std::to_string(at) +
+                         (mode == FailingDisk::Mode::FailOnce ? " fails" : " and all after it fail"));
+            testsupport::ScratchDir folder("failing-disk");
+            {
+                engine::PreferenceStore store(folder.path());
+                writeState(store, before);
+            }
+            engine::PreferenceStore disk(folder.path()); // opened afresh: its first write starts the journal
+            engine::PreferenceStore::setCurrent(&disk);
+            FailingDisk::get().arm(mode, at, SQLITE_IOERR_WRITE);
+            operation();
+            const int calls = FailingDisk::get().calls();
+            FailingDisk::get().disarm();
+            engine::PreferenceStore::setCurrent(current);
+            const engine::PreferenceStore file(folder.path()); // read-only beside the first: as saved
+            check(disk, file);
+            if (calls < at) break; // no write of the operation was left to fail
+            ++points;
+        }
+    }
+    return points;
 }
 
 } // namespace gametest

@@ -1,6 +1,8 @@
 // Web figures for scripts/bench --web, in headless Chromium on the phone viewport: the gzipped
-// transfer of everything the page loads, page load to the main menu's first frame (fresh storage
-// each time, median of 5) and the riding frame (median work time and frame interval over 10 s).
+// transfer of everything the page loads, page load to the main menu's first frame cold (fresh
+// storage and no cache each time, median of 5) and warm (the service worker's and the browser's
+// caches filled by a first visit, median of 5), and the riding frame at 844x390 with three device
+// pixels to a page pixel (median work time and frame interval over 10 s).
 //   node bench.mjs BASE_URL      (BASE_URL: the served motocity.html)
 import { launch, until, phone, Fingers } from './play_test.mjs';
 
@@ -18,10 +20,10 @@ function watchFor(scene) {
   requestAnimationFrame(look);
 }
 
-async function load(browser, url, scene) {
+async function load(browser, url, scene, viewport = phone) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport(phone);
+  await page.setViewport(viewport);
   const client = await page.createCDPSession();
   await client.send('Network.enable');
   await client.send('Network.setCacheDisabled', { cacheDisabled: true });
@@ -46,13 +48,26 @@ async function main() {
       await l.context.close();
     }
     console.log(`web transfer size (gzipped): ${(bytes / 1e6).toFixed(2)} MB`);
-    console.log(`web page load to the main menu's first frame: ${median(loads).toFixed(0)} ms`);
+    console.log(`web page load to the main menu's first frame (cold): ${median(loads).toFixed(0)} ms`);
+
+    // Warm: one visit fills the caches (the service worker takes over), then five more are timed.
+    const first = await load(browser, `${base}?scene=MainMenu`, 'MainMenu');
+    await first.client.send('Network.setCacheDisabled', { cacheDisabled: false });
+    await until(first.page, 'the service worker', () => navigator.serviceWorker.controller !== null, 30000);
+    const warm = [];
+    for (let i = 0; i < 5; i++) {
+      await first.page.goto(`${base}?scene=MainMenu`);
+      warm.push(await until(first.page, 'the main menu', () => window.motocityShownAt, 60000));
+    }
+    await first.context.close();
+    console.log(`web page load to the main menu's first frame (warm): ${median(warm).toFixed(0)} ms`);
 
     // Riding: QUICK RIDE from the menu, the throttle held by one finger, at the phone's pixel ratio.
     // No ads: a house ad or a commercial break would stop the ride being measured.
-    const ride = await load(browser, `${base}?scene=MainMenu&ads=none`, "MainMenu");
+    const sharp = { ...phone, deviceScaleFactor: 3 };
+    const ride = await load(browser, `${base}?scene=MainMenu&ads=none`, 'MainMenu', sharp);
     const { page, client } = ride;
-    const fingers = new Fingers(page, client);
+    const fingers = new Fingers(page, client, sharp);
     await sleep(800);
     await fingers.tap('/Canvas/MainPanel/QuickRide');
     await fingers.tap('/Canvas/BikeSelection/Select');

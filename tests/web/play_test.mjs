@@ -10,8 +10,9 @@ import { join } from 'node:path';
 
 export const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'motocity-chromium-'));
+// A browser on a fresh profile, or on `keptProfile` (a folder that outlives the browser).
+export async function launch(keptProfile = undefined) {
+  const profile = keptProfile || mkdtempSync(join(tmpdir(), 'motocity-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: 'new',
@@ -46,11 +47,11 @@ export const scene = (page) => page.evaluate(() => (window.Module && Module.moto
 
 // Fingers go through the DevTools protocol, so two can be down at once as on a phone.
 export class Fingers {
-  constructor(page, client) { this.page = page; this.client = client; this.down = new Map(); }
+  constructor(page, client, viewport = phone) { this.page = page; this.client = client; this.viewport = viewport; this.down = new Map(); }
   async at(path) {
     const f = await until(this.page, `${path} on screen`, (p) => Module.motocity.place(p), 10000, path).catch(() => null);
     if (!f) throw new Error(`${path} is not on screen`);
-    return { x: f[0] * phone.width, y: f[1] * phone.height };
+    return { x: f[0] * this.viewport.width, y: f[1] * this.viewport.height };
   }
   points() { return [...this.down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id })); }
   async press(id, path) {

@@ -268,6 +268,44 @@ TEST_F(LifecycleTest, TemplateCopyRemapsInternalReferences) {
     EXPECT_EQ(take(), (V{"tpl.create", "tpl.enable"}));
 }
 
+TEST_F(LifecycleTest, LiveComponentsKeepHierarchyOrderThroughSwitchesMovesAndDestruction) {
+    auto* a = world.createObject("a");
+    auto* ra = add(a, "a");
+    auto* a1 = world.createObject("a1", a);
+    auto* ra1 = add(a1, "a1");
+    auto* b = world.createObject("b");
+    auto* rb = add(b, "b");
+    using L = std::vector<Recorder*>;
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra, ra1, rb}));
+
+    ra->setEnabled(false);
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra1, rb}));
+    ra->setEnabled(true);
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra, ra1, rb})) << "hierarchy order, not switch order";
+    a->setActive(false);
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{rb})) << "an inactive object hides its subtree";
+    a->setActive(true);
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra, ra1, rb}));
+    a1->setParent(nullptr);
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra, rb, ra1})) << "a new parent, a new place";
+
+    // A pass over the list may switch components: it walks its copy, the next call sees the change.
+    L seen;
+    for (Recorder* r : world.liveComponents<Recorder>()) {
+        seen.push_back(r);
+        rb->setEnabled(false);
+    }
+    EXPECT_EQ(seen, (L{ra, rb, ra1}));
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra, ra1}));
+
+    world.destroy(a);
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra1})) << "gone once its destruction is asked for";
+    frame();
+    auto* c = world.createObject("c");
+    auto* rc = add(c, "c");
+    EXPECT_EQ(world.liveComponents<Recorder>(), (L{ra1, rc}));
+}
+
 TEST_F(LifecycleTest, IdleComponentsCostNoListSlot) {
     for (int i = 0; i < 10; ++i)
         world.createObject("q")->addComponent<enginetest::Quiet>();

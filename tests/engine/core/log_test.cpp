@@ -65,4 +65,19 @@ TEST(Log, InformationReachesTheConsoleOnlyWhenVerboseButAlwaysTheFileAndMemory) 
     EXPECT_TRUE(engine::log::contains("Prefs is0"));
 }
 
+TEST(Log, ALogFileThatCannotBeWrittenIsSaidOnce) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    engine::log::setQuiet(true);
+    engine::log::clear();
+    ASSERT_TRUE(engine::log::setFile("/dev/full"));
+    for (int i = 0; i < 5; ++i)
+        engine::log::warning("line " + std::to_string(i));
+    engine::log::setFile("");
+    int said = 0;
+    for (const auto& line : engine::log::lines())
+        if (line.find("cannot write the log file /dev/full (No space left on device)") != std::string::npos)
+            ++said;
+    EXPECT_EQ(said, 1);
+}
+
 } // namespace

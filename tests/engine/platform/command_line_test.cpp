@@ -54,8 +54,11 @@ TEST(CommandLine, DeviceMemoryStandsInForThePlatformsFigure) {
     EXPECT_EQ(plain->deviceMemoryMB, 0) << "without the flag the platform says";
 }
 
+#define FRAMES_ERROR(v)                                                                                      \
+    "--frames needs a whole number from 0 to 1000000 (--soak runs without end), not \"" v "\""
+
 TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
-    const std::pair<std::vector<std::string>, const char*> cases[] = {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--scene"}, "--scene needs a scene name"},
         {{"--seed", "-3"}, "--seed needs a whole number >= 0, not \"-3\""},
@@ -63,7 +66,12 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--quality", "3"}, "--quality needs 0, 1 or 2, not \"3\""},
         {{"--device-memory", "0"}, "--device-memory needs megabytes from 1 to 1048576, not \"0\""},
         {{"--device-memory", "4GB"}, "--device-memory needs megabytes from 1 to 1048576, not \"4GB\""},
-        {{"--frames", "ten"}, "--frames needs a whole number >= 0, not \"ten\""},
+        {{"--frames", "ten"}, FRAMES_ERROR("ten")},
+        {{"--frames", "1000001"}, FRAMES_ERROR("1000001")},
+        {{"--frames", "5", "--soak"}, "--soak and --frames cannot be used together"},
+        {{"--scene", std::string(5000, 'x') + "\n", "--window", std::string(5000, '9')},
+         "--window needs a size like 1280x720 (at least 320x240), not \"" + std::string(200, '9') + "...\""},
+        {{std::string("--fr\0mes", 8)}, "unknown option \"--fr\\x00mes\""},
         {{"--window", "big"}, "--window needs a size like 1280x720 (at least 320x240), not \"big\""},
         // An empty name or path would silently mean the default: the player's real save folder.
         {{"--prefs-dir", ""}, "--prefs-dir needs a directory, not an empty value"},
@@ -77,9 +85,8 @@ TEST(CommandLine, RejectsBadFlagsWithOneMessage) {
         {{"--seed", "18446744073709551616"},
          "--seed needs a whole number >= 0, not \"18446744073709551616\""},
         {{"--fps", "4294967356"}, "--fps needs a whole number from 0 to 1000, not \"4294967356\""},
-        {{"--frames", "-1"}, "--frames needs a whole number >= 0, not \"-1\""},
-        {{"--frames", "9223372036854775808"},
-         "--frames needs a whole number >= 0, not \"9223372036854775808\""},
+        {{"--frames", "-1"}, FRAMES_ERROR("-1")},
+        {{"--frames", "9223372036854775808"}, FRAMES_ERROR("9223372036854775808")},
         {{"--safe-area", "80,0,80"}, SAFE_AREA_ERROR("80,0,80")},
         {{"--safe-area", "1,2,3,4,5"}, SAFE_AREA_ERROR("1,2,3,4,5")},
         {{"--safe-area", "-1,0,0,0"}, SAFE_AREA_ERROR("-1,0,0,0")},

@@ -2,11 +2,15 @@
 // expected and found, and the exit codes tell a failed expectation from bad input.
 #include "engine/platform/scenario.h"
 
+#include "engine/core/binding.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/store/preference_store.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,10 +24,12 @@ struct Gauge : Component {
     float speed = 1.5f;
     bool armed = false;
     std::string label = "idle";
+    Vec3 aim{1, 2, 3};
+    Color tint;
     static inline int globalCount = 0;
     static void describe(TypeBuilder<Gauge>& t) {
         t.field("level", &Gauge::level).field("speed", &Gauge::speed).field("armed", &Gauge::armed);
-        t.field("label", &Gauge::label);
+        t.field("label", &Gauge::label).field("aim", &Gauge::aim).field("tint", &Gauge::tint);
         t.op("Raise", &Gauge::raise).op("Arm", &Gauge::arm).op("Name", &Gauge::name).op("Tune", &Gauge::tune);
         t.staticField("globalCount", &Gauge::globalCount);
         t.staticOp("Count", &Gauge::count);
@@ -38,6 +44,7 @@ struct Gauge : Component {
 class ScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        registerCoreTypes();
         registerComponent<Gauge>("Gauge");
         log::setQuiet(true);
         log::clear();
@@ -80,12 +87,39 @@ TEST_F(ScenarioTest, BadLinesAreRefusedBeforeAnythingRuns) {
         {"expect pref Coins ~ 3", "t.scn:1: expect pref KEY OP VALUE"},
         {"expect colour Dial red", "t.scn:1: unknown expectation \"colour\""},
         {"key up held", "t.scn:1: key KEY takes down or up after it"},
+        {"key banana", "t.scn:1: unknown key \"banana\""},
+        {"hold \"left arrow\" 1", "t.scn:1: unknown key \"left arrow\""},
+        {"frames 1\n\xEF\xBB\xBF"
+         "frames 1",
+         "t.scn:2: unknown command \"\xEF\xBB\xBF"
+         "frames\""},
+        {"set Dial Gauge.level", "t.scn:1: wrong number of words for \"set\""},
+        {"set Dial Gauge.level 2.5", "t.scn:1: Gauge.level takes an int, not \"2.5\""},
+        {"set Dial Gauge.armed yes", "t.scn:1: Gauge.armed takes a bool, not \"yes\""},
+        {"set Dial Gauge.speed inf", "t.scn:1: Gauge.speed takes a float, not \"inf\""},
+        {"set Dial Gauge.tint red", "t.scn:1: Gauge.tint cannot be set (not an int, float, bool or string)"},
+        {"set Dial Gauge.aim 3", "t.scn:1: Gauge.aim is a vector: name a component (Gauge.aim.x)"},
+        {"set Dial Gauge.aim.w 3", "t.scn:1: Gauge.aim has components xyz only, not \"w\""},
+        {"set Dial Gauge.level.x 3", "t.scn:1: Gauge.level has no components"},
+        {"set Dial Gauge.depth 3", "t.scn:1: Gauge has no field \"depth\""},
+        {"set Dial Nope.depth 3", "t.scn:1: unknown type \"Nope\""},
+        {"set Dial Gauge 3", "t.scn:1: \"Gauge\" is not Type.field"},
+        {"set static Gauge.level 3", "t.scn:1: set writes fields of an object, not static ones"},
+        {"expect field Dial Transform.position.q > 1",
+         "t.scn:1: Transform.position has components xyz only, not \"q\""},
+        {"expect field Dial Transform.position > 1",
+         "t.scn:1: Transform.position is a vector: name a component (Transform.position.x)"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(run(text), Scenario::kBadInput) << text;
         EXPECT_EQ(parseError, message);
     }
     EXPECT_EQ(frames, 0);
+    // Key names in any case, and a byte-order mark before the first line, are fine.
+    std::string error;
+    EXPECT_TRUE(
+        Scenario::parseText("\xEF\xBB\xBFkey Space\nhold pad_a 0\nhold \"Keypad Enter\" 0", "t.scn", error))
+        << error;
 }
 
 // "wait inf" and "wait 1e30" used to run as zero frames; every number must be finite and in reason.
@@ -161,6 +195,11 @@ TEST_F(ScenarioTest, OnlyShortTextFilesAreScenarios) {
     EXPECT_EQ(parseError, "t.scn:2: line longer than 4096 characters");
     EXPECT_EQ(run(std::string("frames 1\nexpect text Dial \"a\0b\"", 31)), Scenario::kBadInput);
     EXPECT_EQ(parseError, "t.scn:2: NUL byte in the line (not a text file?)");
+    // A pipe nobody writes to is refused at once instead of waiting for ever.
+    const auto pipe = dir / "pipe.scn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_FALSE(Scenario::parse(pipe, error));
+    EXPECT_EQ(error, pipe.string() + ": is a pipe or socket, not a scenario file");
     std::filesystem::remove_all(dir);
 }
 
@@ -188,6 +227,36 @@ TEST_F(ScenarioTest, CommandsDriveTheWorldAndExpectationsPass) {
               Scenario::kPassed)
         << parseError;
     EXPECT_EQ(frames, 33);
+}
+
+// Vector fields read and write one component at a time; the object's placement is the type
+// "Transform", read and written on the object itself.
+TEST_F(ScenarioTest, SetWritesFieldsAndExpectReadsVectorComponents) {
+    EXPECT_EQ(run("set Dial Gauge.level 9\n"
+                  "set Dial Gauge.speed -2.25\n"
+                  "set Dial Gauge.armed true\n"
+                  "set Dial Gauge.label \"two words\"\n"
+                  "set Dial Gauge.aim.y 7.5\n"
+                  "set Dial Transform.position.z 4\n"
+                  "set Dial Transform.eulerAngles.y 90\n"
+                  "expect field Dial Gauge.level == 9\n"
+                  "expect field Dial Gauge.speed == -2.25\n"
+                  "expect field Dial Gauge.armed == true\n"
+                  "expect field Dial Gauge.label == \"two words\"\n"
+                  "expect field Dial Gauge.aim.x == 1\n"
+                  "expect field Dial Gauge.aim.y == 7.5\n"
+                  "expect field Dial Transform.position.z == 4\n"
+                  "expect field Dial Transform.localPosition.z == 4\n"
+                  "expect field Dial Transform.eulerAngles.y == 90\n"),
+              Scenario::kPassed)
+        << parseError;
+    SceneObject* dial = world.find("/Panel/Dial");
+    EXPECT_FLOAT_EQ(dial->position().z, 4);
+    EXPECT_FLOAT_EQ(dial->getComponent<Gauge>()->aim.z, 3);
+    EXPECT_EQ(run("expect field Dial Transform.position.x > 1"), Scenario::kExpectFailed);
+    EXPECT_TRUE(log::contains("t.scn:1: expected Transform.position.x > 1, found 0"));
+    EXPECT_EQ(run("set Panel Gauge.level 1"), Scenario::kExpectFailed);
+    EXPECT_TRUE(log::contains("t.scn:1: Panel has no Gauge component"));
 }
 
 TEST_F(ScenarioTest, FailedExpectationNamesFileLineExpectedAndFound) {

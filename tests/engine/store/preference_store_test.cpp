@@ -171,10 +171,11 @@ TEST_F(PreferenceStoreTest, OnlyChangedWritesCommit) {
 // the data is in the file, and never for writes that committed nothing.
 TEST_F(PreferenceStoreTest, AfterCommitHookRunsOncePerCommitWithTheDataInTheFile) {
     PreferenceStore store(m_dir.path());
-    int calls = 0;
+    int calls = 0, together = 0;
     std::string coinsOnDisk;
-    store.setAfterCommit([&] {
+    store.setAfterCommit([&](bool group) {
         ++calls;
+        together += group;
         RawDb raw(m_dir.db());
         auto rows = raw.query("SELECT value FROM prefs WHERE key = 'Coins'");
         coinsOnDisk = rows.empty() ? "" : rows.front();
@@ -191,6 +192,7 @@ TEST_F(PreferenceStoreTest, AfterCommitHookRunsOncePerCommitWithTheDataInTheFile
         EXPECT_EQ(calls, 1) << "a group commits once, at its end";
     }
     EXPECT_EQ(calls, 2);
+    EXPECT_EQ(together, 1) << "only the group's commit is told it was one";
     EXPECT_EQ(coinsOnDisk, "5");
     EXPECT_EQ(store.commitCount(), 2u);
 }

@@ -159,4 +159,47 @@ TEST_F(RectLayout, WideWindowsPinWidgetsToTheSafeAreaAndBackdropsToTheWindow) {
     EXPECT_EQ(take(), std::vector<std::string>{"pedal click"});
 }
 
+TEST_F(RectLayout, APhoneScreensMinimumGrowsSmallTargetsAboutTheirPivotOnly) {
+    // 740x360 page pixels at four device pixels each: 2960x1440, two window pixels to a reference
+    // pixel; 44 page pixels is 176 window pixels, 88 reference pixels.
+    ui->setWindowSize({2960, 1440});
+    SceneObject* c = canvas("Canvas");
+    auto rect = [&](SceneObject* parent, const char* name, Vec2 pivot, Vec2 pos, Vec2 size) {
+        SceneObject* o = box(parent, name, pos.x, pos.y, size.x, size.y);
+        o->getComponent<Rect>()->pivot = pivot;
+        return o;
+    };
+    SceneObject* back = rect(c, "Back", {0, 0}, {20, 20}, {98, 35});
+    back->addComponent<Button>();
+    SceneObject* caption = rect(back, "Caption", {0, 0}, {0, 0}, {0, 0});
+    caption->getComponent<Rect>()->anchorMax = {1, 1};
+    SceneObject* swatch = rect(c, "Swatch", {0.5f, 0.5f}, {400, 300}, {30, 28});
+    swatch->addComponent<Button>();
+    SceneObject* scaled = rect(c, "Scaled", {0, 0}, {600, 300}, {60, 60});
+    scaled->setLocalScale({0.5f, 0.5f, 1});
+    SceneObject* inScaled = rect(scaled, "Arrow", {0, 0}, {0, 0}, {40, 40});
+    inScaled->addComponent<Button>();
+    SceneObject* label = rect(c, "Label", {0, 0}, {20, 200}, {30, 20}); // no button: as authored
+    const ScreenRect authored = screenRectOf(*back);
+
+    ui->setMinimumSizes({176, 48});
+    EXPECT_NEAR(ui->fit().minimum.text, 24, 1e-3f);
+    expectRect(screenRectOf(*back), {20, 20, 98, 88}, "grown downwards from its top-left pivot");
+    expectRect(screenRectOf(*caption), screenRectOf(*back), "the caption fills the grown button");
+    expectRect(screenRectOf(*swatch), {400 - 44, 300 - 44, 88, 88}, "grown about its centre");
+    expectRect(screenRectOf(*inScaled), {600, 300, 88, 88}, "88 on the canvas under a half scale");
+    expectRect(screenRectOf(*label), {20, 200, 30, 20}, "no target");
+    std::string error;
+    EXPECT_TRUE(ui->tap(*swatch, error)) << error;
+    tapAt({2 * (400 - 40), 2 * 300}); // outside the authored 30 but inside the grown 88
+    EXPECT_TRUE(take().empty());      // the swatch has no handlers; reached is what counts
+    EXPECT_EQ(ui->hitTest({400 - 40, 300}).widget, swatch->getComponent<Button>());
+
+    ui->setMinimumSizes({});
+    expectRect(screenRectOf(*back), authored, "a desktop window or a tablet keeps the authored size");
+    // A bad minimum cannot swallow the screen: past a third of its height it is cut to that.
+    ui->setMinimumSizes({100000, 100000});
+    EXPECT_NEAR(ui->fit().minimum.target, 240, 1e-3f);
+}
+
 } // namespace

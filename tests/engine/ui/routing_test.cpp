@@ -105,10 +105,14 @@ TEST_F(Routing, ClickNeedsDownAndUpOnTheSameButtonWhileUpRunsWherever) {
     ui->pointerUp(0, onA);
     EXPECT_EQ(take(), Log{});
 
-    ui->pointerDown(0, onA);
-    ui->pointerMove(0, empty); // wandering off and back still clicks
-    ui->pointerUp(0, onA);
-    EXPECT_EQ(take(), clickOf("A"));
+    // A button only tapped (no onDown or onUp): wandering off and back still clicks.
+    Button* tapOnly = button(c, "T", 100, 300);
+    tapOnly->onDown.clear();
+    tapOnly->onUp.clear();
+    ui->pointerDown(0, {150, 320});
+    ui->pointerMove(0, empty);
+    ui->pointerUp(0, {150, 320});
+    EXPECT_EQ(take(), Log{"T click"});
 
     // Locked while held: the pedal is let go, but it is no click.
     ui->pointerDown(0, onA);
@@ -158,6 +162,45 @@ TEST_F(Routing, EachFingerHoldsItsOwnPedal) {
     EXPECT_EQ(take(), (Log{"Gas down", "Gas up", "Brake down"}));
     ui->pointerUp(3, onBrake);
     take();
+}
+
+TEST_F(Routing, AThumbSlidesBetweenHeldControlsAndLetsGoOffThem) {
+    SceneObject* c = canvas("Canvas");
+    button(c, "Left", 40, 550);
+    Button* right = button(c, "Right", 140, 550); // touching Left's right edge
+    Button* menu = button(c, "Menu", 240, 550);
+    menu->onDown.clear();
+    menu->onUp.clear();
+    const Vec2 onLeft{90, 570}, onRight{190, 570}, onMenu{290, 570}, empty{640, 300};
+
+    ui->pointerDown(1, onLeft);
+    ui->pointerMove(1, {120, 575}); // still on Left: nothing changes
+    ui->pointerMove(1, onRight);
+    EXPECT_EQ(take(), (Log{"Left down", "Left up", "Right down"}));
+    EXPECT_TRUE(right->held());
+    ui->pointerMove(1, onMenu); // a tap-only button is no held control: the thumb lets go
+    EXPECT_FALSE(right->held());
+    ui->pointerMove(1, empty);
+    ui->pointerMove(1, onLeft); // back onto a held control
+    ui->pointerUp(1, onLeft);
+    EXPECT_EQ(take(), (Log{"Right up", "Left down", "Left up", "Left click"}));
+
+    // The mouse slides the same way; a second finger keeps its own control meanwhile.
+    ui->pointerDown(2, onRight);
+    ui->pointerDown(0, onLeft);
+    ui->pointerMove(0, empty);
+    ui->pointerUp(0, empty);
+    EXPECT_EQ(take(), (Log{"Right down", "Left down", "Left up"}));
+    EXPECT_TRUE(right->held());
+    ui->pointerUp(2, onRight);
+    take();
+
+    // A press that starts on a tap-only button never picks up a held control.
+    ui->pointerDown(1, onMenu);
+    ui->pointerMove(1, onRight);
+    ui->pointerUp(1, onRight);
+    EXPECT_EQ(take(), Log{});
+    EXPECT_FALSE(right->held());
 }
 
 TEST_F(Routing, APointerAreaHearsPressesOnItsRectAndTheirReleaseAnywhere) {

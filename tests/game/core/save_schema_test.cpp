@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST(SaveSchema, KnowsEveryKeyTheGameWritesAndNothingElse) {
         {"Music", 1.5f, "outside the values"},
         {"Sound", 1, "saves it as float, not int"},
         {"RewardButton6calaim", 1, ""},
-        {"DailyRewardLastClaim", std::string("1800000000"), ""},
+        {"DailyRewardLastClaim", std::string("1700000000"), ""},
+        {"DailyRewardLastClaim", std::string("9223372036854775807"), "at most a day from now"},
         {"DailyRewardLastClaim", std::string("yesterday"), "a time in whole seconds"},
         {"Car", 1, "not a key the game saves"},
         {"Car-1", 1, "not a key the game saves"},
@@ -54,6 +56,27 @@ TEST(SaveSchema, KnowsEveryKeyTheGameWritesAndNothingElse) {
         if (!accepted) {
             EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
         }
+    }
+}
+
+TEST(SaveSchema, AnImportedSaveIsAStartedGame) {
+    using Entries = std::vector<engine::PreferenceStore::Entry>;
+    struct Case {
+        const char* name;
+        Entries entries;
+        const char* refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {"a started game", {{"Coins", 900}, {"First", 1}}, ""},
+        {"no First", {{"Coins", 900}, {"Car3", 1}}, "no key \"First\""},
+        {"nothing at all", {}, "no key \"First\""},
+        {"a NUL in a key", {{"First", 1}, {std::string("Co\0ins", 6), 1}}, "key \"Co\\x00ins\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(game::checkSave(c.entries, why), std::string(c.refusal).empty()) << why;
+        EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
     }
 }
 

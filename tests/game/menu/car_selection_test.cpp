@@ -181,6 +181,31 @@ INSTANTIATE_TEST_SUITE_P(Balances, BikePurchaseTest,
                              return std::string(info.param.name);
                          });
 
+// Two purchases in a row on a disk that fails at one write, or from one write on, for every write they
+// make: a purchase that was not saved takes no coins, gives no bike and is shown so.
+TEST_F(BikeScreenTest, APurchaseThatCannotBeSavedTakesNoCoinsAndGivesNoBike) {
+    store.setInt("SelectedMode", 0);
+    build();
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 1000}},
+        [&] {
+            screen->CarClicked(3);
+            screen->PurchaseCar();
+            screen->CarClicked(2);
+            screen->PurchaseCar();
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
+            const int owned3 = file.getInt("Car3");
+            const int owned2 = file.getInt("Car2");
+            EXPECT_EQ(file.getInt("Coins"), 1000 - 300 * owned3 - 200 * owned2);
+            for (const char* k : {"Coins", "Car3", "Car2", "SelectedBike"})
+                EXPECT_EQ(game.getInt(k), file.getInt(k)) << k << ": the game goes on with what was saved";
+            EXPECT_EQ(screen->buyButton->activeSelf(), owned2 == 0);
+        });
+    EXPECT_GE(points, 4);
+    RecordProperty("fault points", points);
+}
+
 TEST_F(BikeScreenTest, APurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
     store.setInt("SelectedMode", 0);
     build();

@@ -3,6 +3,8 @@
 #include "game/menu/character_selection.h"
 #include "selection_fixture.h"
 
+#include "tests/game/crash_at_commit.h"
+
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "game/ride/char_textures.h"
@@ -124,6 +126,29 @@ TEST_F(RiderScreenTest, BuyingWithExactlyThePriceLeavesNothingAndSelectingIsSepa
     EXPECT_EQ(store.getInt("SelectedChar"), 3);
     EXPECT_EQ(GameConstants::currentCharacter, 3);
     EXPECT_EQ(lastSound(), "ButtonClick");
+}
+
+TEST_F(RiderScreenTest, APurchaseThatCannotBeSavedTakesNoCoinsAndGivesNoRider) {
+    build();
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 1000}},
+        [&] {
+            screen->CarClicked(3);
+            screen->PurchaseCar();
+            screen->CarClicked(1);
+            screen->PurchaseCar();
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
+            const int owned3 = file.getInt("Char3");
+            const int owned1 = file.getInt("Char1");
+            EXPECT_EQ(file.getInt("Coins"), 1000 - 400 * owned3 - 200 * owned1);
+            for (const char* k : {"Coins", "Char3", "Char1"})
+                EXPECT_EQ(game.getInt(k), file.getInt(k)) << k << ": the game goes on with what was saved";
+            EXPECT_EQ(screen->totalCoins->text, std::to_string(file.getInt("Coins")));
+            EXPECT_EQ(screen->locked_Imaged[1]->activeSelf(), owned1 == 0);
+        });
+    EXPECT_GE(points, 4);
+    RecordProperty("fault points", points);
 }
 
 TEST_F(RiderScreenTest, OneCoinShortChangesNothing) {

@@ -154,6 +154,20 @@ TEST_F(MenuTest, FirstRunWritesTheDefaultsOnceAndShowsTheBalance) {
     EXPECT_EQ(menu->coinsSave_MainMenu_text->text, "42");
 }
 
+TEST_F(MenuTest, ASaveThatLostFirstKeepsItsProgress) {
+    // "First" gone from a played save (a damaged row): the first-run values fill only what is missing.
+    store.setInt("Coins", 4200);
+    store.setInt("RulesLevel", 7);
+    store.setFloat("Sound", 0.25f);
+    start();
+    EXPECT_EQ(store.getInt("First"), 1);
+    EXPECT_EQ(store.getInt("Coins"), 4200);
+    EXPECT_EQ(store.getInt("RulesLevel"), 7);
+    EXPECT_FLOAT_EQ(store.getFloat("Sound"), 0.25f);
+    EXPECT_FLOAT_EQ(store.getFloat("Music"), 1.0f);
+    EXPECT_EQ(store.getInt("SpeedCheck"), 1);
+}
+
 TEST_F(MenuTest, SlidersStartFromTheSavedLevelsAndAreSavedEveryFrame) {
     store.setInt("First", 1);
     store.setFloat("Sound", 0.25f);

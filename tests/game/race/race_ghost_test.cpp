@@ -8,6 +8,9 @@
 #include "tests/scratch_dir.h"
 
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,6 +167,51 @@ TEST_F(RaceGhostOnDisk, TheNextRaceReplaysTheFileAndIgnoresADamagedOneWithOneWar
     frames(3);
     EXPECT_FALSE(third->replaying);
     EXPECT_EQ(lines("Race ghost race_ghost.bin ignored: not a ghost file"), 1);
+}
+
+TEST_F(RaceGhostOnDisk, TheGhostGoesInOnlyAfterItsBestLapIsSaved) {
+    build();
+    frames();
+    bool ghostBeforeCommit = false;
+    disk.setBeforeCommit(
+        [&] { ghostBeforeCommit = ghostBeforeCommit || std::filesystem::exists(ghost->file()); });
+    lap(60);
+    EXPECT_TRUE(std::filesystem::exists(ghost->file()));
+    EXPECT_FALSE(ghostBeforeCommit) << "a kill before the commit would leave a ghost ahead of the best lap";
+    disk.setBeforeCommit(nullptr);
+}
+
+TEST_F(RaceGhostOnDisk, AGhostThatIsNotOfTheSavedBestLapOrNoFileIsIgnoredWithOneWarning) {
+    build();
+    frames();
+    lap(40);
+    ASSERT_TRUE(ghost->replaying);
+    const std::filesystem::path file = ghost->file();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* warning;
+    } cases[] = {
+        {"a best lap saved without its ghost",
+         [&] { disk.setFloat("RaceBestLap", ghost->ghostLapTime - 0.25f); }, "is not the saved best lap"},
+        {"a pipe",
+         [&] {
+             std::filesystem::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+         },
+         "is a pipe or socket"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        engine::log::clear();
+        auto* next = object(std::string("Next ") + c.name)->addComponent<game::RaceGhost>();
+        next->race = race;
+        frames(2);
+        EXPECT_FALSE(next->replaying);
+        EXPECT_EQ(lines("Race ghost race_ghost.bin ignored:"), 1);
+        EXPECT_EQ(lines(c.warning), 1);
+    }
 }
 
 TEST_F(RaceGhostOnDisk, TheFileNameCannotLeaveTheSaveFolder) {

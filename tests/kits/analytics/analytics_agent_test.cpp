@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using kits::analytics::AnalyticsAgent;
 using kits::analytics::DependencyStatus;
@@ -126,6 +128,29 @@ TEST_F(AnalyticsTest, UnwritableDirectoryWarnsOnceAndKeepsEventsInMemory) {
     EXPECT_EQ(warnings(), 1);
     ASSERT_EQ(agent.events().size(), 2u);
     EXPECT_EQ(agent.events()[1].parameter.value_or(""), "n");
+}
+
+TEST_F(AnalyticsTest, AnEventsFileThatIsNoFileIsIgnoredWithOneWarning) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file);
+    } cases[] = {
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to a device", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(dir / "events.jsonl");
+        engine::log::clear();
+        agent.start(dir); // returns at once: nothing waits on the pipe
+        EXPECT_FALSE(agent.writingToFile());
+        agent.logEvent("a");
+        EXPECT_EQ(warnings(), 1);
+        EXPECT_EQ(agent.events().size(), 1u);
+        agent.reset();
+    }
 }
 
 TEST_F(AnalyticsTest, DependencyCheckAnswersOnAWorkerAndItsWorkReachesTheMainThreadInOrder) {
