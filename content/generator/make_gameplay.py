@@ -27,6 +27,11 @@ BOUNDARY = 236  # the city's outer wall, which no bike passes (its inner face)
 HORIZON = 700  # half size of the grass beyond the wall, out past the camera's far clip
 
 BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
+# The wall between a front's windows, by wall colour (plain render for the rest).
+FACADE_WALLS = {"GameplayWallBrick": "brick", "GameplayWallSlate": "concrete", "GameplayWallTeal": "glass",
+                "GameplayWallRose": "brick"}
+# Glossy paint on every body panel: the sun's highlight and the sky mirrored along the curves.
+PAINT = {"specular": 0.45, "glossiness": 48}
 WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
          "GameplayWallTeal", "GameplayWallRose"]
 
@@ -118,67 +123,95 @@ def bike_front_lamps(i):
     return i % 2 == 0
 
 
+def limb(name, mesh, material, a, b, thickness, x=0.0):
+    """A part from point a to point b (y, z in the bike's side view) along its Y axis: a capsule
+    (or cylinder) `thickness` wide at side position x."""
+    dy, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dy, dz)
+    pitch = math.degrees(math.atan2(dz, dy))  # from +Y towards +Z
+    return {"name": name, "mesh": mesh, "material": material, "position": [x, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2],
+            "rotation": [r1(pitch), 0, 0], "scale": [thickness, length + (thickness if mesh == "Limb" else 0), thickness]}
+
+
 def bike_model(i, name, body, accent, style):
     m = f"GameplayBike{i:02d}Paint"
     a = f"GameplayBike{i:02d}Accent"
     tall = 0.12 if style == "stunt" else 0.0
     low = -0.06 if style == "free" else 0.0
+    ball = "SmoothSphere"
     parts = [
-        {"name": "Engine", "mesh": "UnitBox", "material": "BikeMetal", "position": [0, 0.42 + tall, 0.02], "scale": [0.3, 0.3, 0.46]},
+        {"name": "Engine", "mesh": "UnitBox", "material": "BikeMetal", "position": [0, 0.42 + tall, 0.02], "scale": [0.28, 0.28, 0.42]},
+        {"name": "EngineCase", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [0, 0.38 + tall, -0.04], "rotation": [0, 0, 90], "scale": [0.3, 0.34, 0.3]},
         {"name": "Frame", "mesh": "UnitBox", "material": m, "position": [0, 0.62 + tall, 0.05], "rotation": [-8, 0, 0], "scale": [0.14, 0.16, 1.05]},
     ]
     if style == "rules":
         parts += [
-            {"name": "Shield", "mesh": "UnitBox", "material": m, "position": [0, 0.72, 0.52], "rotation": [-20, 0, 0], "scale": [0.42, 0.5, 0.08]},
+            {"name": "Shield", "mesh": ball, "material": m, "position": [0, 0.72, 0.5], "rotation": [-20, 0, 0], "scale": [0.46, 0.62, 0.16]},
             {"name": "Floor", "mesh": "UnitBox", "material": a, "position": [0, 0.42, 0.1], "scale": [0.4, 0.06, 0.5]},
-            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 0.86, -0.25], "scale": [0.34, 0.1, 0.56]},
-            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.74, -0.55], "rotation": [8, 0, 0], "scale": [0.44, 0.3, 0.5]},
+            {"name": "Seat", "mesh": "Limb", "material": "BikeBlack", "position": [0, 0.86, -0.25], "rotation": [90, 0, 0], "scale": [0.34, 0.6, 0.12]},
+            {"name": "Tail", "mesh": ball, "material": m, "position": [0, 0.72, -0.52], "rotation": [8, 0, 0], "scale": [0.46, 0.34, 0.66]},
             {"name": "TopBox", "mesh": "UnitBox", "material": a, "position": [0, 1.0, -0.78], "scale": [0.38, 0.26, 0.3]},
         ]
     elif style == "stunt":
         parts += [
-            {"name": "Tank", "mesh": "UnitBox", "material": m, "position": [0, 0.98, 0.24], "rotation": [-6, 0, 0], "scale": [0.3, 0.22, 0.42]},
+            {"name": "Tank", "mesh": ball, "material": m, "position": [0, 0.98, 0.24], "rotation": [-6, 0, 0], "scale": [0.32, 0.26, 0.48]},
             {"name": "NumberPlate", "mesh": "UnitBox", "material": a, "position": [0, 1.04, 0.62], "rotation": [-25, 0, 0], "scale": [0.3, 0.26, 0.04]},
-            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 1.02, -0.28], "scale": [0.26, 0.08, 0.7]},
-            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.98, -0.72], "rotation": [18, 0, 0], "scale": [0.26, 0.08, 0.42]},
+            {"name": "Seat", "mesh": "Limb", "material": "BikeBlack", "position": [0, 1.02, -0.28], "rotation": [90, 0, 0], "scale": [0.26, 0.74, 0.09]},
+            {"name": "Tail", "mesh": ball, "material": m, "position": [0, 0.98, -0.72], "rotation": [18, 0, 0], "scale": [0.26, 0.1, 0.46]},
             {"name": "FrontFender", "mesh": "UnitBox", "material": a, "position": [0, 0.86, 0.8], "rotation": [-10, 0, 0], "scale": [0.16, 0.04, 0.4]},
         ]
     else:
         parts += [
-            {"name": "Fairing", "mesh": "UnitBox", "material": m, "position": [0, 0.78 + low, 0.42], "rotation": [-30, 0, 0], "scale": [0.42, 0.44, 0.34]},
-            {"name": "Tank", "mesh": "UnitBox", "material": m, "position": [0, 0.86 + low, 0.14], "rotation": [-6, 0, 0], "scale": [0.4, 0.22, 0.5]},
-            {"name": "Stripe", "mesh": "UnitBox", "material": a, "position": [0, 0.98 + low, 0.14], "rotation": [-6, 0, 0], "scale": [0.12, 0.02, 0.5]},
-            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 0.86 + low, -0.26], "scale": [0.3, 0.08, 0.42]},
-            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.88 + low, -0.62], "rotation": [14, 0, 0], "scale": [0.36, 0.22, 0.42]},
+            {"name": "Fairing", "mesh": ball, "material": m, "position": [0, 0.8 + low, 0.44], "rotation": [-30, 0, 0], "scale": [0.46, 0.5, 0.46]},
+            {"name": "Windscreen", "mesh": ball, "material": "BikeVisor", "position": [0, 1.02 + low, 0.5], "rotation": [-40, 0, 0], "scale": [0.34, 0.26, 0.06]},
+            {"name": "Tank", "mesh": ball, "material": m, "position": [0, 0.86 + low, 0.12], "rotation": [-6, 0, 0], "scale": [0.42, 0.3, 0.56]},
+            {"name": "Stripe", "mesh": ball, "material": a, "position": [0, 0.99 + low, 0.12], "rotation": [-6, 0, 0], "scale": [0.12, 0.06, 0.5]},
+            {"name": "Seat", "mesh": "Limb", "material": "BikeBlack", "position": [0, 0.86 + low, -0.26], "rotation": [90, 0, 0], "scale": [0.3, 0.46, 0.09]},
+            {"name": "Tail", "mesh": ball, "material": m, "position": [0, 0.88 + low, -0.6], "rotation": [14, 0, 0], "scale": [0.36, 0.24, 0.5]},
+            {"name": "SidePanelLeft", "mesh": ball, "material": m, "position": [-0.2, 0.62 + low, 0.3], "rotation": [-30, 0, 0], "scale": [0.06, 0.4, 0.5]},
+            {"name": "SidePanelRight", "mesh": ball, "material": m, "position": [0.2, 0.62 + low, 0.3], "rotation": [-30, 0, 0], "scale": [0.06, 0.4, 0.5]},
         ]
     seat = next(p["position"][1] for p in parts if p["name"] == "Seat")
+    seat_z = next(p["position"][2] for p in parts if p["name"] == "Seat")
     lean = 28 if style != "rules" else 10
+    bar = (1.02 + tall, 0.44)
+    # The seated rider in the bike's side view (y, z): hips on the seat, the back leaning to the
+    # bars, hands on the grips, knees forward against the tank, feet on the pegs.
+    hip = (seat + 0.1, seat_z + 0.04)
+    back = 0.52
+    shoulder = (hip[0] + back * math.cos(math.radians(lean)), hip[1] + back * math.sin(math.radians(lean)))
+    elbow = ((shoulder[0] + bar[0]) / 2 - 0.06, (shoulder[1] + bar[1]) / 2 - 0.02)
+    knee = (seat + 0.02, 0.2)
+    foot = (seat - 0.42, 0.1)
+    torso_mid = ((hip[0] + shoulder[0]) / 2, (hip[1] + shoulder[1]) / 2)
     parts += [
-        {"name": "ForkLeft", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [-0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
-        {"name": "ForkRight", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
-        {"name": "Handlebar", "mesh": "UnitCylinder", "material": "BikeBlack", "position": [0, 1.02 + tall, 0.46], "rotation": [0, 0, 90], "scale": [0.05, 0.76 if style == "stunt" else 0.66, 0.05]},
-        {"name": "Headlight", "mesh": "UnitBox", "material": "BikeHeadlight", "position": [0, 0.9 + tall + low, 0.64], "scale": [0.16, 0.12, 0.06]},
-        {"name": "Exhaust", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.2, 0.4 + tall * 2, -0.45], "rotation": [80, 0, 0], "scale": [0.09, 0.6, 0.09]},
+        {"name": "ForkLeft", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [-0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
+        {"name": "ForkRight", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
+        {"name": "Handlebar", "mesh": "SmoothCylinder", "material": "BikeBlack", "position": [0, bar[0], bar[1]], "rotation": [0, 0, 90], "scale": [0.045, 0.76 if style == "stunt" else 0.66, 0.045]},
+        {"name": "Headlight", "mesh": "SmoothCylinder", "material": "BikeHeadlight", "position": [0, 0.9 + tall + low, 0.66], "rotation": [80, 0, 0], "scale": [0.17, 0.05, 0.15]},
+        {"name": "HeadlightBezel", "mesh": ball, "material": "BikeMetal", "position": [0, 0.9 + tall + low, 0.62], "scale": [0.2, 0.18, 0.12]},
+        {"name": "Exhaust", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [0.2, 0.4 + tall * 2, -0.45], "rotation": [80, 0, 0], "scale": [0.1, 0.62, 0.1]},
+        {"name": "ExhaustTip", "mesh": "SmoothCylinder", "material": "BikeBlack", "position": [0.2, 0.35 + tall * 2, -0.77], "rotation": [80, 0, 0], "scale": [0.08, 0.04, 0.08]},
         # The rider, seated: the suit the rider dresser puts on, and the outfit worn over it.
-        {"name": "LegLeft", "mesh": "UnitBox", "material": RIDER_SUIT["trousers"], "position": [-0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.15, 0.15, 0.52]},
-        {"name": "LegRight", "mesh": "UnitBox", "material": RIDER_SUIT["trousers"], "position": [0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.15, 0.15, 0.52]},
-        {"name": "ShinLeft", "mesh": "UnitBox", "material": outfit_worn("Trousers"), "position": [-0.22, seat - 0.22, 0.16], "rotation": [-12, 0, 0], "scale": [0.12, 0.42, 0.12]},
-        {"name": "ShinRight", "mesh": "UnitBox", "material": outfit_worn("Trousers"), "position": [0.22, seat - 0.22, 0.16], "rotation": [-12, 0, 0], "scale": [0.12, 0.42, 0.12]},
-        {"name": "ShinGuardLeft", "mesh": "UnitBox", "material": RIDER_SUIT["kneepads"], "position": [-0.22, seat - 0.24, 0.23], "rotation": [-12, 0, 0], "scale": [0.1, 0.28, 0.04]},
-        {"name": "ShinGuardRight", "mesh": "UnitBox", "material": RIDER_SUIT["kneepads"], "position": [0.22, seat - 0.24, 0.23], "rotation": [-12, 0, 0], "scale": [0.1, 0.28, 0.04]},
-        {"name": "KneeLeft", "mesh": "UnitBox", "material": outfit_worn("Knees"), "position": [-0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
-        {"name": "KneeRight", "mesh": "UnitBox", "material": outfit_worn("Knees"), "position": [0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
-        {"name": "Torso", "mesh": "UnitBox", "material": RIDER_SUIT["jacket"], "position": [0, seat + 0.34, -0.12], "rotation": [lean, 0, 0], "scale": [0.38, 0.56, 0.24]},
-        {"name": "Collar", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [0, seat + 0.34 + 0.27 * math.cos(math.radians(lean)), -0.12 + 0.27 * math.sin(math.radians(lean))], "rotation": [lean, 0, 0], "scale": [0.3, 0.07, 0.2]},
-        {"name": "ArmLeft", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [-0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
-        {"name": "ArmRight", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
-        {"name": "ElbowLeft", "mesh": "UnitBox", "material": outfit_worn("Elbows"), "position": [-0.24, seat + 0.3, 0.17], "rotation": [62, 0, 0], "scale": [0.12, 0.12, 0.12]},
-        {"name": "ElbowRight", "mesh": "UnitBox", "material": outfit_worn("Elbows"), "position": [0.24, seat + 0.3, 0.17], "rotation": [62, 0, 0], "scale": [0.12, 0.12, 0.12]},
-        {"name": "HandLeft", "mesh": "UnitBox", "material": outfit_worn("Gloves"), "position": [-0.26, 1.02 + tall, 0.44], "scale": [0.1, 0.1, 0.12]},
-        {"name": "HandRight", "mesh": "UnitBox", "material": outfit_worn("Gloves"), "position": [0.26, 1.02 + tall, 0.44], "scale": [0.1, 0.1, 0.12]},
-        {"name": "Neck", "mesh": "UnitBox", "material": outfit_worn("Skin"), "position": [0, seat + 0.62, 0.0], "scale": [0.12, 0.1, 0.12]},
-        {"name": "Helmet", "mesh": "UnitSphere", "material": outfit_worn("Helmet"), "position": [0, seat + 0.72, 0.04], "scale": [0.3, 0.3, 0.32]},
-        {"name": "Visor", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, seat + 0.72, 0.18], "scale": [0.24, 0.09, 0.06]},
+        limb("LegLeft", "Limb", RIDER_SUIT["trousers"], hip, knee, 0.16, -0.18),
+        limb("LegRight", "Limb", RIDER_SUIT["trousers"], hip, knee, 0.16, 0.18),
+        limb("ShinLeft", "Limb", outfit_worn("Trousers"), knee, foot, 0.13, -0.21),
+        limb("ShinRight", "Limb", outfit_worn("Trousers"), knee, foot, 0.13, 0.21),
+        limb("ShinGuardLeft", ball, RIDER_SUIT["kneepads"], (knee[0] - 0.05, knee[1] + 0.05), (foot[0] + 0.14, foot[1] + 0.06), 0.1, -0.21),
+        limb("ShinGuardRight", ball, RIDER_SUIT["kneepads"], (knee[0] - 0.05, knee[1] + 0.05), (foot[0] + 0.14, foot[1] + 0.06), 0.1, 0.21),
+        {"name": "KneeLeft", "mesh": ball, "material": outfit_worn("Knees"), "position": [-0.2, knee[0], knee[1] + 0.02], "scale": [0.16, 0.16, 0.14]},
+        {"name": "KneeRight", "mesh": ball, "material": outfit_worn("Knees"), "position": [0.2, knee[0], knee[1] + 0.02], "scale": [0.16, 0.16, 0.14]},
+        {"name": "Torso", "mesh": ball, "material": RIDER_SUIT["jacket"], "position": [0, torso_mid[0], torso_mid[1]], "rotation": [lean, 0, 0], "scale": [0.42, 0.64, 0.3]},
+        {"name": "Collar", "mesh": "Limb", "material": outfit_worn("Jacket"), "position": [0, shoulder[0] - 0.02, shoulder[1]], "rotation": [lean, 0, 90], "scale": [0.12, 0.4, 0.16]},
+        limb("ArmLeft", "Limb", outfit_worn("Jacket"), (shoulder[0] - 0.04, shoulder[1]), elbow, 0.11, -0.24),
+        limb("ArmRight", "Limb", outfit_worn("Jacket"), (shoulder[0] - 0.04, shoulder[1]), elbow, 0.11, 0.24),
+        limb("ElbowLeft", "Limb", outfit_worn("Elbows"), elbow, bar, 0.1, -0.26),
+        limb("ElbowRight", "Limb", outfit_worn("Elbows"), elbow, bar, 0.1, 0.26),
+        {"name": "HandLeft", "mesh": ball, "material": outfit_worn("Gloves"), "position": [-0.27, bar[0], bar[1]], "scale": [0.11, 0.1, 0.13]},
+        {"name": "HandRight", "mesh": ball, "material": outfit_worn("Gloves"), "position": [0.27, bar[0], bar[1]], "scale": [0.11, 0.1, 0.13]},
+        {"name": "Neck", "mesh": "SmoothCylinder", "material": outfit_worn("Skin"), "position": [0, shoulder[0] + 0.06, shoulder[1] + 0.02], "scale": [0.11, 0.1, 0.11]},
+        {"name": "Helmet", "mesh": ball, "material": outfit_worn("Helmet"), "position": [0, shoulder[0] + 0.2, shoulder[1] + 0.04], "scale": [0.3, 0.3, 0.33]},
+        {"name": "Visor", "mesh": ball, "material": "BikeVisor", "position": [0, shoulder[0] + 0.2, shoulder[1] + 0.15], "scale": [0.25, 0.12, 0.14]},
     ]
     for p in parts:
         p["position"] = vec(p["position"])
@@ -229,14 +262,34 @@ def make_assets():
         {"kind": "texture", "name": "GameplayRampStripes", "pattern": "stripes", "width": 64, "height": 64,
          "color": "#F2C230", "color2": "#2B2B2B", "count": 6, "vertical": True, "shade": 0.45},
     ]
+    # The ground's surfaces, each a picture made at load and laid by the size of the box it covers.
+    surfaces = {
+        "GameplayRoad": ({"pattern": "asphalt", "width": 256, "height": 256, "color": "#4E5257", "color2": "#8E8E88",
+                          "grain": 0.7, "wear": 0.6, "seed": 11}, 0.25),
+        "GameplayGrass": ({"pattern": "grass", "width": 256, "height": 256, "color": "#356B25", "color2": "#5E9B3C",
+                           "grain": 0.8, "wear": 0.35, "seed": 5}, 0.125),
+        "GameplayPavement": ({"pattern": "paving", "width": 128, "height": 128, "color": "#BDB8AD", "color2": "#8D877C",
+                              "count": 4, "grain": 0.5, "wear": 0.4, "seed": 3}, 0.5),
+        "GameplayKerb": ({"pattern": "concrete", "width": 64, "height": 64, "color": "#DCD8CE", "grain": 0.6,
+                          "wear": 0.5, "seed": 8}, 1.0),
+    }
     for n, c in mats:
-        assets.append({"kind": "material", "name": n, "color": c})
+        if n in surfaces:
+            recipe, per_metre = surfaces[n]
+            assets.append({"kind": "texture", "name": n + "Surface", **recipe})
+            assets.append({"kind": "material", "name": n, "color": "#FFFFFF", "mainTexture": n + "Surface",
+                           "tiling": [per_metre, per_metre], "tileBySize": True})
+        elif n == "GameplayGlass":
+            assets.append({"kind": "material", "name": n, "color": c, "specular": 0.7, "glossiness": 96})
+        else:
+            assets.append({"kind": "material", "name": n, "color": c})
     assets.append({"kind": "material", "name": "GameplayRamp", "color": "#FFFFFF", "mainTexture": "GameplayRampStripes"})
     # Building fronts: one window bay (3 m wide, a 4 m floor) per wall colour, laid by the wall's size.
     for n in WALLS:
         c = dict(mats)[n]
-        assets.append({"kind": "texture", "name": n + "Bay", "pattern": "windows", "width": 32, "height": 32,
-                       "color": c, "color2": "#35506B", "filter": "bilinear"})
+        assets.append({"kind": "texture", "name": n + "Bay", "pattern": "facade", "width": 64, "height": 64,
+                       "color": c, "color2": "#3E5F80", "wall": FACADE_WALLS.get(n, "plain"), "grain": 0.5,
+                       "wear": 0.3, "seed": len(n)})
         assets.append({"kind": "material", "name": n + "Front", "color": "#FFFFFF", "mainTexture": n + "Bay",
                        "tiling": [r1(1 / BAY), r1(1 / FLOOR)], "tileBySize": True})
     glow = [
@@ -248,6 +301,9 @@ def make_assets():
     ]
     for n, c, e in glow:
         assets.append({"kind": "material", "name": n, "color": c, "emission": e})
+        # The zone itself: a see-through glow over the road and a veil across it, not a slab of paint.
+        assets.append({"kind": "material", "name": n + "Glow", "color": c + "59", "emission": e, "unlit": True})
+        assets.append({"kind": "material", "name": n + "Veil", "color": c + "26", "emission": e, "unlit": True})
     assets += [
         {"kind": "material", "name": "GameplayFinish", "color": "#FFFFFF", "mainTexture": "GameplayFinishChecks", "tiling": [4, 1]},
         {"kind": "material", "name": "GameplayBarrierPaint", "color": "#FFFFFF", "mainTexture": "GameplayBarrierStripes"},
@@ -269,9 +325,16 @@ def make_assets():
         ]
     for i, (name, body, accent, style) in enumerate(BIKES):
         assets += [
-            {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body},
-            {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent},
+            {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body, **PAINT},
+            {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent, **PAINT},
         ]
+    # The soft shade under every bike and car.
+    assets += [
+        {"kind": "texture", "name": "ContactShadowBlob", "pattern": "blob", "width": 64, "height": 64,
+         "color": "#000000", "filter": "bilinear"},
+        {"kind": "material", "name": "ContactShadow", "color": "#FFFFFF9E", "mainTexture": "ContactShadowBlob",
+         "unlit": True},
+    ]
     models = [half for i, b in enumerate(BIKES) for half in split_rider(bike_model(i, *b))]
     models.append({"kind": "model", "name": "GameplaySignalHead", "parts": [
         {"name": "Pole", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 2.1, 0], "scale": [0.16, 4.2, 0.16]},
@@ -451,26 +514,36 @@ def marker(name, p, yaw):
     return obj(name, [p[0], 0.02, p[1]], [0, yaw, 0])
 
 
-def arch(material, width):
-    """Two posts and a banner over the road: what a checkpoint or finish looks like."""
+def arch(material, width, veil=False):
+    """Two posts and a banner over the road: what a checkpoint or finish looks like; a checkpoint
+    also hangs a veil of light between its posts."""
     return [
         decal("PostLeft", [-width / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         decal("PostRight", [width / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         decal("Banner", [0, 5.2, 0], [width + 0.4, 0.9, 0.3], material),
         decal("Line", [0, 0.02, 0], [width, 0.01, 0.8], material),
-    ]
+    ] + ([decal("Veil", [0, 2.6, 0], [width, 4.8, 0.04], material + "Veil")] if veil else [])
 
 
 def checkpoint(name, p, yaw, width=STREET):
-    return trigger(name, "CheckPoint", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayCheckPoint", width))
+    return trigger(name, "CheckPoint", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayCheckPoint", width, veil=True))
 
 
 def finish(name, p, yaw, width=STREET):
     return trigger(name, "Finish", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayFinish", width))
 
 
+def zone_gate(material, width, length):
+    """A zone on the road: a glowing see-through floor, a veil of light across its entry and two
+    glowing posts, so it reads as a gate to ride through."""
+    return [decal("Paint", [0, 0.02, 0], [width, 0.01, length], material + "Glow"),
+            decal("Veil", [0, 1.5, -length / 2], [width, 3, 0.04], material + "Veil"),
+            decal("GlowLeft", [-width / 2, 1.5, -length / 2], [0.25, 3, 0.25], material + "Glow"),
+            decal("GlowRight", [width / 2, 1.5, -length / 2], [0.25, 3, 0.25], material + "Glow")]
+
+
 def objective(name, p, yaw, material="GameplayObjective", width=STREET, length=4, sign=None):
-    kids = [decal("Paint", [0, 0.02, 0], [width, 0.01, length], material)]
+    kids = zone_gate(material, width, length)
     if sign:
         kids += [decal("SignPole", [width / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
                  decal("Sign", [width / 2 + 0.6, 2.8, 0], [1.1, 1.1, 0.08], sign)]
@@ -479,7 +552,7 @@ def objective(name, p, yaw, material="GameplayObjective", width=STREET, length=4
 
 def no_entry(name, p, yaw):
     """A street that must not be entered: red paint, a barrier sign and the zone itself."""
-    kids = [decal("Paint", [0, 0.02, 0], [STREET, 0.01, 5], "GameplayNoEntry"),
+    kids = zone_gate("GameplayNoEntry", STREET, 5) + [
             decal("SignPole", [STREET / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign", [STREET / 2 + 0.6, 2.8, 0], [1.2, 1.2, 0.08], "GameplayNoEntry"),
             decal("SignBar", [STREET / 2 + 0.6, 2.8, -0.06], [0.9, 0.24, 0.02], "GameplaySignWhite"),
@@ -878,8 +951,8 @@ def rider_shoes(model, body_path):
     y = seat - 0.45
 
     def shoe(side, x, k):
-        return obj(side, [x, y, 0.22], None, [0.12, 0.1, 0.26],
-                   [{"type": "MeshRenderer", "mesh": "UnitBox", "material": shoe_material(k)}])
+        return obj(side, [x, y + 0.02, 0.16], None, [0.13, 0.14, 0.3],
+                   [{"type": "MeshRenderer", "mesh": "SmoothSphere", "material": shoe_material(k)}])
     pairs = [obj(f"Shoe{k}", active=k == 0, children=[shoe("Left", -0.22, k), shoe("Right", 0.22, k)])
              for k in range(SHOE_COUNT)]
     return obj("RiderShoes", comps=[{"type": "CurrentShoes", "Shoes": [f"{body_path}/RiderShoes/Shoe{k}" for k in range(SHOE_COUNT)]}],
@@ -958,8 +1031,10 @@ def make_bikes():
             pc["FrontRightBlinker"] = path + "/Body/FrontRightLamp"
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
         body_kids = [
-            obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
-            obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
+            obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel,
+                children=[wheel_rim()], oid=bid + "Front"),
+            obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel,
+                children=[wheel_rim()], oid=bid + "Rear"),
         ] + lamps + [rider_object(f"GameplayBike{i:02d}", bid, [rider_shoes(bike_model(i, name, body, accent, style),
                                                                             f"/Bikes/Bike{i:02d}/Body/Rider")])]
         body_kids += body_behaviour_parts(bid, style)
@@ -971,9 +1046,21 @@ def make_bikes():
             {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.4, "spatialBlend": 0},
             {"type": "BikeEngineSound", "bike": "#" + bid, "source": "#" + bid},
             pc,
-        ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
+        ] + body_behaviour_components(player=True), [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body"),
+                                                    contact_shadow(0.95, 2.3)],
             tag="Player", active=False, oid=bid))
     return obj("Bikes", children=[fx.fit_crash(fx.fit_wheel_effects(b), player=True) for b in bikes])
+
+
+def wheel_rim():
+    """The chrome rim and hub inside a tyre; it turns with its wheel."""
+    return obj("Rim", comps=[{"type": "MeshRenderer", "mesh": "WheelRim", "material": "BikeMetal", "castShadows": False}])
+
+
+def contact_shadow(width, length):
+    """The soft shade on the road under a vehicle, on its upright root (not the leaning body)."""
+    return obj("ContactShadow", [0, 0.03, 0], None, [width, 1, length],
+               [{"type": "MeshRenderer", "mesh": "ShadowQuad", "material": "ContactShadow", "castShadows": False}])
 
 
 # ---- ambient traffic -------------------------------------------------------------------------
@@ -997,8 +1084,8 @@ TRAFFIC_HANDLING = {
 
 
 def traffic_assets():
-    assets = [{"kind": "material", "name": f"TrafficCarPaint{k}", "color": c} for k, c in enumerate(CAR_COLOURS)]
-    assets += [{"kind": "material", "name": "TrafficGlass", "color": "#2B3A4A"},
+    assets = [{"kind": "material", "name": f"TrafficCarPaint{k}", "color": c, **PAINT} for k, c in enumerate(CAR_COLOURS)]
+    assets += [{"kind": "material", "name": "TrafficGlass", "color": "#2B3A4A", "specular": 0.8, "glossiness": 96},
                {"kind": "material", "name": "TrafficRiderJacket", "color": "#5D6D7E"},
                {"kind": "material", "name": "TrafficRiderPants", "color": "#2B2B33"},
                {"kind": "material", "name": "TrafficRiderHelmet", "color": "#F4F4F0"},
@@ -1053,8 +1140,8 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
     else:
         collider = {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]}
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
-        kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, oid=vid + "Front"),
-                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear"),
+        kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, children=[wheel_rim()], oid=vid + "Front"),
+                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, children=[wheel_rim()], oid=vid + "Rear"),
                 rider_object("TrafficScooter", vid)] + body_behaviour_parts(vid, "rules")
         body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
         wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
@@ -1064,7 +1151,8 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
         {"type": "BikeController", "body": "#" + vid, "leanBody": "#" + vid + "Body", **wheels, **h},
         {"type": "WaypointDriver", "route": route, "currentWaypoint": path, "topSpeedShare": 0.8, "lineAccuracy": 1,
          "passWidth": 2.5, "followGap": 4, "followTime": 0.9, "queueTime": 40, "cornerGrip": 4, "plannedBraking": 5},
-    ] + body_behaviour_components(player=False), [body], oid=vid)
+    ] + body_behaviour_components(player=False), [body, contact_shadow(2.3, 4.9) if kind == "car" else contact_shadow(0.95, 2.3)],
+        oid=vid)
 
 
 # Traffic is heard only close by: a street of engines would drown the player's own.
@@ -1395,9 +1483,9 @@ def make_scene():
                                    text("", 64, "#FFFFFF")]),
             obj("Distance", comps=[rect([0, 0], [0, 0], [0, 84], [360, 60]), text("", 40, "#F2C230")])])
         kids = [
-            obj("Marker", children=[decal("Pillar", [0, 3.2, 0], [1.2, 4.4, 1.2], material),
+            obj("Marker", children=[decal("Pillar", [0, 3.2, 0], [1.2, 4.4, 1.2], material + "Glow"),
                                     bobbing(decal("Cap", [0, 5.8, 0], [2.2, 0.5, 2.2], material))]),
-            obj("Reached", active=False, children=[decal("Pad", [0, 0.03, 0], [STREET, 0.01, 8], material)]),
+            obj("Reached", active=False, children=[decal("Pad", [0, 0.03, 0], [STREET, 0.01, 8], material + "Glow")]),
             obj("Sparkles", [0, 0.5, 0], active=False, comps=[{
                 "type": "ParticleSystem", "rate": 30, "lifetime": 1.2, "speed": 3, "spread": 25, "size": 0.3,
                 "endSize": 0.05, "startColor": "#FFFFFFFF", "endColor": "#FFFFFF00", "gravity": -0.5}]),
@@ -1458,7 +1546,8 @@ def make_scene():
             {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2",
              "skyColor": "#3E7FC8"},
             {"type": "AudioListener"},
-            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0},
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 5.6, "height": 2.5, "lookHeight": 1.0, "lookAhead": 6,
+             "fovWidening": 14},
             # Drives the camera in place of the kit's (which keeps the hand brake), following the
             # bike that one would.
             {"type": "Cam"}]),

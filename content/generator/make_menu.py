@@ -167,6 +167,8 @@ def showroom_models():
         for wname, z in (("FrontWheel", 0.72), ("RearWheel", -0.7)):
             parts.append({"name": wname, "mesh": "BikeWheel", "material": "BikeTyre", "position": [0, 0.33, z],
                           "rotation": [0, 0, 90], "scale": tyre})
+            parts.append({"name": wname + "Rim", "mesh": "WheelRim", "material": "BikeMetal", "position": [0, 0.33, z],
+                          "rotation": [0, 0, 90], "scale": tyre})
         models.append({"kind": "model", "name": f"MenuBike{i:02d}", "parts": parts})
     return models
 

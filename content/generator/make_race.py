@@ -151,8 +151,10 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
     wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
     stunt = city.BIKES[i][3] == "stunt"
     body_kids = [
-        obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Front"),
-        obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Rear"),
+        obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel,
+            children=[city.wheel_rim()], oid=oid + "Front"),
+        obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel,
+            children=[city.wheel_rim()], oid=oid + "Rear"),
         city.rider_object(model, oid),
     ]
     return obj(name, [x, 0, z], [0, EAST, 0], None, [
@@ -165,7 +167,7 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         {"type": "BikeEngineSound", "bike": "#" + oid, "source": "#" + oid},
     ] + comps + city.body_behaviour_components(player=tag is not None),
         [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids + city.body_behaviour_parts(oid, city.BIKES[i][3]),
-             oid=oid + "Body")],
+             oid=oid + "Body"), city.contact_shadow(0.95, 2.3)],
         tag=tag, oid=oid)
 
 
@@ -234,9 +236,10 @@ def make_scene():
         make_riders(),
         player,
         obj("Main Camera", tag="MainCamera", pos=[cx - 6, 2.4, cz], comps=[
-            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#87CEEB"},
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2", "skyColor": "#3E7FC8"},
             {"type": "AudioListener"},
-            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 5.6, "height": 2.5, "lookHeight": 1.0, "lookAhead": 6,
+             "fovWidening": 14}]),
         make_canvas(),
         device_object(),
         city.safety_net(),
@@ -269,8 +272,8 @@ def checkpoint_name(k):
 
 def standings_materials():
     return [
-        {"kind": "material", "name": "RaceGatePaint", "color": "#22D3EE99", "unlit": True},
-        {"kind": "material", "name": "RaceArrowPaint", "color": "#F2C230", "unlit": True},
+        {"kind": "material", "name": "RaceGatePaint", "color": "#22D3EE66", "emission": "#0E7490", "unlit": True},
+        {"kind": "material", "name": "RaceArrowPaint", "color": "#FFB21A", "emission": "#B86A00", "specular": 0.5},
         # The ghost: every part of the bike in one see-through pale blue.
         {"kind": "material", "name": "RaceGhostPaint", "color": "#A5D8FF66", "unlit": True},
     ]
@@ -283,8 +286,15 @@ def standings_models():
         {"name": "PostRight", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [w / 2, 2.5, 0], "scale": [0.5, 5, 0.5]},
         {"name": "Beam", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [0, 5.2, 0], "scale": [w + 0.5, 0.6, 0.5]}]}
     # The cone's tip on the arrow's forward axis, so turning the arrow to look at a checkpoint points it there.
+    # A flat arrow standing up and leaning away down the road, its broad face to the chase camera:
+    # from behind it reads as an arrow pointing ahead, not as a cone seen end on.
+    tilt = 30
+    axis = (math.cos(math.radians(tilt)), math.sin(math.radians(tilt)))
     arrow = {"kind": "model", "name": "RacePointerArrow", "parts": [
-        {"name": "Head", "mesh": "UnitCone", "material": "RaceArrowPaint", "rotation": [90, 0, 0], "scale": [0.22, 0.36, 0.22]}]}
+        {"name": "Head", "mesh": "UnitCone", "material": "RaceArrowPaint", "position": [0, 0.12 * axis[0], 0.12 * axis[1]],
+         "rotation": [tilt, 0, 0], "scale": [0.44, 0.26, 0.1]},
+        {"name": "Shaft", "mesh": "UnitBox", "material": "RaceArrowPaint", "position": [0, -0.14 * axis[0], -0.14 * axis[1]],
+         "rotation": [tilt, 0, 0], "scale": [0.17, 0.3, 0.07]}]}
     return [gate, arrow]
 
 
