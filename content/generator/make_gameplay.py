@@ -27,6 +27,11 @@ BOUNDARY = 236  # the city's outer wall, which no bike passes (its inner face)
 HORIZON = 700  # half size of the grass beyond the wall, out past the camera's far clip
 
 BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
+# The wall between a front's windows, by wall colour (plain render for the rest).
+FACADE_WALLS = {"GameplayWallBrick": "brick", "GameplayWallSlate": "concrete", "GameplayWallTeal": "glass",
+                "GameplayWallRose": "brick"}
+# Glossy paint on every body panel: the sun's highlight and the sky mirrored along the curves.
+PAINT = {"specular": 0.45, "glossiness": 48}
 WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
          "GameplayWallTeal", "GameplayWallRose"]
 
@@ -155,67 +160,95 @@ def bike_front_lamps(i):
     return i % 2 == 0
 
 
+def limb(name, mesh, material, a, b, thickness, x=0.0):
+    """A part from point a to point b (y, z in the bike's side view) along its Y axis: a capsule
+    (or cylinder) `thickness` wide at side position x."""
+    dy, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dy, dz)
+    pitch = math.degrees(math.atan2(dz, dy))  # from +Y towards +Z
+    return {"name": name, "mesh": mesh, "material": material, "position": [x, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2],
+            "rotation": [r1(pitch), 0, 0], "scale": [thickness, length + (thickness if mesh == "Limb" else 0), thickness]}
+
+
 def bike_model(i, name, body, accent, style):
     m = f"GameplayBike{i:02d}Paint"
     a = f"GameplayBike{i:02d}Accent"
     tall = 0.12 if style == "stunt" else 0.0
     low = -0.06 if style == "free" else 0.0
+    ball = "SmoothSphere"
     parts = [
-        {"name": "Engine", "mesh": "UnitBox", "material": "BikeMetal", "position": [0, 0.42 + tall, 0.02], "scale": [0.3, 0.3, 0.46]},
+        {"name": "Engine", "mesh": "UnitBox", "material": "BikeMetal", "position": [0, 0.42 + tall, 0.02], "scale": [0.28, 0.28, 0.42]},
+        {"name": "EngineCase", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [0, 0.38 + tall, -0.04], "rotation": [0, 0, 90], "scale": [0.3, 0.34, 0.3]},
         {"name": "Frame", "mesh": "UnitBox", "material": m, "position": [0, 0.62 + tall, 0.05], "rotation": [-8, 0, 0], "scale": [0.14, 0.16, 1.05]},
     ]
     if style == "rules":
         parts += [
-            {"name": "Shield", "mesh": "UnitBox", "material": m, "position": [0, 0.72, 0.52], "rotation": [-20, 0, 0], "scale": [0.42, 0.5, 0.08]},
+            {"name": "Shield", "mesh": ball, "material": m, "position": [0, 0.72, 0.5], "rotation": [-20, 0, 0], "scale": [0.46, 0.62, 0.16]},
             {"name": "Floor", "mesh": "UnitBox", "material": a, "position": [0, 0.42, 0.1], "scale": [0.4, 0.06, 0.5]},
-            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 0.86, -0.25], "scale": [0.34, 0.1, 0.56]},
-            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.74, -0.55], "rotation": [8, 0, 0], "scale": [0.44, 0.3, 0.5]},
+            {"name": "Seat", "mesh": "Limb", "material": "BikeBlack", "position": [0, 0.86, -0.25], "rotation": [90, 0, 0], "scale": [0.34, 0.6, 0.12]},
+            {"name": "Tail", "mesh": ball, "material": m, "position": [0, 0.72, -0.52], "rotation": [8, 0, 0], "scale": [0.46, 0.34, 0.66]},
             {"name": "TopBox", "mesh": "UnitBox", "material": a, "position": [0, 1.0, -0.78], "scale": [0.38, 0.26, 0.3]},
         ]
     elif style == "stunt":
         parts += [
-            {"name": "Tank", "mesh": "UnitBox", "material": m, "position": [0, 0.98, 0.24], "rotation": [-6, 0, 0], "scale": [0.3, 0.22, 0.42]},
+            {"name": "Tank", "mesh": ball, "material": m, "position": [0, 0.98, 0.24], "rotation": [-6, 0, 0], "scale": [0.32, 0.26, 0.48]},
             {"name": "NumberPlate", "mesh": "UnitBox", "material": a, "position": [0, 1.04, 0.62], "rotation": [-25, 0, 0], "scale": [0.3, 0.26, 0.04]},
-            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 1.02, -0.28], "scale": [0.26, 0.08, 0.7]},
-            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.98, -0.72], "rotation": [18, 0, 0], "scale": [0.26, 0.08, 0.42]},
+            {"name": "Seat", "mesh": "Limb", "material": "BikeBlack", "position": [0, 1.02, -0.28], "rotation": [90, 0, 0], "scale": [0.26, 0.74, 0.09]},
+            {"name": "Tail", "mesh": ball, "material": m, "position": [0, 0.98, -0.72], "rotation": [18, 0, 0], "scale": [0.26, 0.1, 0.46]},
             {"name": "FrontFender", "mesh": "UnitBox", "material": a, "position": [0, 0.86, 0.8], "rotation": [-10, 0, 0], "scale": [0.16, 0.04, 0.4]},
         ]
     else:
         parts += [
-            {"name": "Fairing", "mesh": "UnitBox", "material": m, "position": [0, 0.78 + low, 0.42], "rotation": [-30, 0, 0], "scale": [0.42, 0.44, 0.34]},
-            {"name": "Tank", "mesh": "UnitBox", "material": m, "position": [0, 0.86 + low, 0.14], "rotation": [-6, 0, 0], "scale": [0.4, 0.22, 0.5]},
-            {"name": "Stripe", "mesh": "UnitBox", "material": a, "position": [0, 0.98 + low, 0.14], "rotation": [-6, 0, 0], "scale": [0.12, 0.02, 0.5]},
-            {"name": "Seat", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, 0.86 + low, -0.26], "scale": [0.3, 0.08, 0.42]},
-            {"name": "Tail", "mesh": "UnitBox", "material": m, "position": [0, 0.88 + low, -0.62], "rotation": [14, 0, 0], "scale": [0.36, 0.22, 0.42]},
+            {"name": "Fairing", "mesh": ball, "material": m, "position": [0, 0.8 + low, 0.44], "rotation": [-30, 0, 0], "scale": [0.46, 0.5, 0.46]},
+            {"name": "Windscreen", "mesh": ball, "material": "BikeVisor", "position": [0, 1.02 + low, 0.5], "rotation": [-40, 0, 0], "scale": [0.34, 0.26, 0.06]},
+            {"name": "Tank", "mesh": ball, "material": m, "position": [0, 0.86 + low, 0.12], "rotation": [-6, 0, 0], "scale": [0.42, 0.3, 0.56]},
+            {"name": "Stripe", "mesh": ball, "material": a, "position": [0, 0.99 + low, 0.12], "rotation": [-6, 0, 0], "scale": [0.12, 0.06, 0.5]},
+            {"name": "Seat", "mesh": "Limb", "material": "BikeBlack", "position": [0, 0.86 + low, -0.26], "rotation": [90, 0, 0], "scale": [0.3, 0.46, 0.09]},
+            {"name": "Tail", "mesh": ball, "material": m, "position": [0, 0.88 + low, -0.6], "rotation": [14, 0, 0], "scale": [0.36, 0.24, 0.5]},
+            {"name": "SidePanelLeft", "mesh": ball, "material": m, "position": [-0.2, 0.62 + low, 0.3], "rotation": [-30, 0, 0], "scale": [0.06, 0.4, 0.5]},
+            {"name": "SidePanelRight", "mesh": ball, "material": m, "position": [0.2, 0.62 + low, 0.3], "rotation": [-30, 0, 0], "scale": [0.06, 0.4, 0.5]},
         ]
     seat = next(p["position"][1] for p in parts if p["name"] == "Seat")
+    seat_z = next(p["position"][2] for p in parts if p["name"] == "Seat")
     lean = 28 if style != "rules" else 10
+    bar = (1.02 + tall, 0.44)
+    # The seated rider in the bike's side view (y, z): hips on the seat, the back leaning to the
+    # bars, hands on the grips, knees forward against the tank, feet on the pegs.
+    hip = (seat + 0.1, seat_z + 0.04)
+    back = 0.52
+    shoulder = (hip[0] + back * math.cos(math.radians(lean)), hip[1] + back * math.sin(math.radians(lean)))
+    elbow = ((shoulder[0] + bar[0]) / 2 - 0.06, (shoulder[1] + bar[1]) / 2 - 0.02)
+    knee = (seat + 0.02, 0.2)
+    foot = (seat - 0.42, 0.1)
+    torso_mid = ((hip[0] + shoulder[0]) / 2, (hip[1] + shoulder[1]) / 2)
     parts += [
-        {"name": "ForkLeft", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [-0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
-        {"name": "ForkRight", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
-        {"name": "Handlebar", "mesh": "UnitCylinder", "material": "BikeBlack", "position": [0, 1.02 + tall, 0.46], "rotation": [0, 0, 90], "scale": [0.05, 0.76 if style == "stunt" else 0.66, 0.05]},
-        {"name": "Headlight", "mesh": "UnitBox", "material": "BikeHeadlight", "position": [0, 0.9 + tall + low, 0.64], "scale": [0.16, 0.12, 0.06]},
-        {"name": "Exhaust", "mesh": "UnitCylinder", "material": "BikeMetal", "position": [0.2, 0.4 + tall * 2, -0.45], "rotation": [80, 0, 0], "scale": [0.09, 0.6, 0.09]},
+        {"name": "ForkLeft", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [-0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
+        {"name": "ForkRight", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [0.09, 0.66 + tall / 2, 0.6], "rotation": [-22, 0, 0], "scale": [0.05, 0.66 + tall, 0.05]},
+        {"name": "Handlebar", "mesh": "SmoothCylinder", "material": "BikeBlack", "position": [0, bar[0], bar[1]], "rotation": [0, 0, 90], "scale": [0.045, 0.76 if style == "stunt" else 0.66, 0.045]},
+        {"name": "Headlight", "mesh": "SmoothCylinder", "material": "BikeHeadlight", "position": [0, 0.9 + tall + low, 0.66], "rotation": [80, 0, 0], "scale": [0.17, 0.05, 0.15]},
+        {"name": "HeadlightBezel", "mesh": ball, "material": "BikeMetal", "position": [0, 0.9 + tall + low, 0.62], "scale": [0.2, 0.18, 0.12]},
+        {"name": "Exhaust", "mesh": "SmoothCylinder", "material": "BikeMetal", "position": [0.2, 0.4 + tall * 2, -0.45], "rotation": [80, 0, 0], "scale": [0.1, 0.62, 0.1]},
+        {"name": "ExhaustTip", "mesh": "SmoothCylinder", "material": "BikeBlack", "position": [0.2, 0.35 + tall * 2, -0.77], "rotation": [80, 0, 0], "scale": [0.08, 0.04, 0.08]},
         # The rider, seated: the suit the rider dresser puts on, and the outfit worn over it.
-        {"name": "LegLeft", "mesh": "UnitBox", "material": RIDER_SUIT["trousers"], "position": [-0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.15, 0.15, 0.52]},
-        {"name": "LegRight", "mesh": "UnitBox", "material": RIDER_SUIT["trousers"], "position": [0.2, seat - 0.04, -0.02], "rotation": [-15, 0, 0], "scale": [0.15, 0.15, 0.52]},
-        {"name": "ShinLeft", "mesh": "UnitBox", "material": outfit_worn("Trousers"), "position": [-0.22, seat - 0.22, 0.16], "rotation": [-12, 0, 0], "scale": [0.12, 0.42, 0.12]},
-        {"name": "ShinRight", "mesh": "UnitBox", "material": outfit_worn("Trousers"), "position": [0.22, seat - 0.22, 0.16], "rotation": [-12, 0, 0], "scale": [0.12, 0.42, 0.12]},
-        {"name": "ShinGuardLeft", "mesh": "UnitBox", "material": RIDER_SUIT["kneepads"], "position": [-0.22, seat - 0.24, 0.23], "rotation": [-12, 0, 0], "scale": [0.1, 0.28, 0.04]},
-        {"name": "ShinGuardRight", "mesh": "UnitBox", "material": RIDER_SUIT["kneepads"], "position": [0.22, seat - 0.24, 0.23], "rotation": [-12, 0, 0], "scale": [0.1, 0.28, 0.04]},
-        {"name": "KneeLeft", "mesh": "UnitBox", "material": outfit_worn("Knees"), "position": [-0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
-        {"name": "KneeRight", "mesh": "UnitBox", "material": outfit_worn("Knees"), "position": [0.22, seat + 0.02, 0.2], "scale": [0.16, 0.16, 0.1]},
-        {"name": "Torso", "mesh": "UnitBox", "material": RIDER_SUIT["jacket"], "position": [0, seat + 0.34, -0.12], "rotation": [lean, 0, 0], "scale": [0.38, 0.56, 0.24]},
-        {"name": "Collar", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [0, seat + 0.34 + 0.27 * math.cos(math.radians(lean)), -0.12 + 0.27 * math.sin(math.radians(lean))], "rotation": [lean, 0, 0], "scale": [0.3, 0.07, 0.2]},
-        {"name": "ArmLeft", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [-0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
-        {"name": "ArmRight", "mesh": "UnitBox", "material": outfit_worn("Jacket"), "position": [0.24, seat + 0.32, 0.2], "rotation": [62, 0, 0], "scale": [0.1, 0.48, 0.1]},
-        {"name": "ElbowLeft", "mesh": "UnitBox", "material": outfit_worn("Elbows"), "position": [-0.24, seat + 0.3, 0.17], "rotation": [62, 0, 0], "scale": [0.12, 0.12, 0.12]},
-        {"name": "ElbowRight", "mesh": "UnitBox", "material": outfit_worn("Elbows"), "position": [0.24, seat + 0.3, 0.17], "rotation": [62, 0, 0], "scale": [0.12, 0.12, 0.12]},
-        {"name": "HandLeft", "mesh": "UnitBox", "material": outfit_worn("Gloves"), "position": [-0.26, 1.02 + tall, 0.44], "scale": [0.1, 0.1, 0.12]},
-        {"name": "HandRight", "mesh": "UnitBox", "material": outfit_worn("Gloves"), "position": [0.26, 1.02 + tall, 0.44], "scale": [0.1, 0.1, 0.12]},
-        {"name": "Neck", "mesh": "UnitBox", "material": outfit_worn("Skin"), "position": [0, seat + 0.62, 0.0], "scale": [0.12, 0.1, 0.12]},
-        {"name": "Helmet", "mesh": "UnitSphere", "material": outfit_worn("Helmet"), "position": [0, seat + 0.72, 0.04], "scale": [0.3, 0.3, 0.32]},
-        {"name": "Visor", "mesh": "UnitBox", "material": "BikeBlack", "position": [0, seat + 0.72, 0.18], "scale": [0.24, 0.09, 0.06]},
+        limb("LegLeft", "Limb", RIDER_SUIT["trousers"], hip, knee, 0.16, -0.18),
+        limb("LegRight", "Limb", RIDER_SUIT["trousers"], hip, knee, 0.16, 0.18),
+        limb("ShinLeft", "Limb", outfit_worn("Trousers"), knee, foot, 0.13, -0.21),
+        limb("ShinRight", "Limb", outfit_worn("Trousers"), knee, foot, 0.13, 0.21),
+        limb("ShinGuardLeft", ball, RIDER_SUIT["kneepads"], (knee[0] - 0.05, knee[1] + 0.05), (foot[0] + 0.14, foot[1] + 0.06), 0.1, -0.21),
+        limb("ShinGuardRight", ball, RIDER_SUIT["kneepads"], (knee[0] - 0.05, knee[1] + 0.05), (foot[0] + 0.14, foot[1] + 0.06), 0.1, 0.21),
+        {"name": "KneeLeft", "mesh": ball, "material": outfit_worn("Knees"), "position": [-0.2, knee[0], knee[1] + 0.02], "scale": [0.16, 0.16, 0.14]},
+        {"name": "KneeRight", "mesh": ball, "material": outfit_worn("Knees"), "position": [0.2, knee[0], knee[1] + 0.02], "scale": [0.16, 0.16, 0.14]},
+        {"name": "Torso", "mesh": ball, "material": RIDER_SUIT["jacket"], "position": [0, torso_mid[0], torso_mid[1]], "rotation": [lean, 0, 0], "scale": [0.42, 0.64, 0.3]},
+        {"name": "Collar", "mesh": "Limb", "material": outfit_worn("Jacket"), "position": [0, shoulder[0] - 0.02, shoulder[1]], "rotation": [lean, 0, 90], "scale": [0.12, 0.4, 0.16]},
+        limb("ArmLeft", "Limb", outfit_worn("Jacket"), (shoulder[0] - 0.04, shoulder[1]), elbow, 0.11, -0.24),
+        limb("ArmRight", "Limb", outfit_worn("Jacket"), (shoulder[0] - 0.04, shoulder[1]), elbow, 0.11, 0.24),
+        limb("ElbowLeft", "Limb", outfit_worn("Elbows"), elbow, bar, 0.1, -0.26),
+        limb("ElbowRight", "Limb", outfit_worn("Elbows"), elbow, bar, 0.1, 0.26),
+        {"name": "HandLeft", "mesh": ball, "material": outfit_worn("Gloves"), "position": [-0.27, bar[0], bar[1]], "scale": [0.11, 0.1, 0.13]},
+        {"name": "HandRight", "mesh": ball, "material": outfit_worn("Gloves"), "position": [0.27, bar[0], bar[1]], "scale": [0.11, 0.1, 0.13]},
+        {"name": "Neck", "mesh": "SmoothCylinder", "material": outfit_worn("Skin"), "position": [0, shoulder[0] + 0.06, shoulder[1] + 0.02], "scale": [0.11, 0.1, 0.11]},
+        {"name": "Helmet", "mesh": ball, "material": outfit_worn("Helmet"), "position": [0, shoulder[0] + 0.2, shoulder[1] + 0.04], "scale": [0.3, 0.3, 0.33]},
+        {"name": "Visor", "mesh": ball, "material": "BikeVisor", "position": [0, shoulder[0] + 0.2, shoulder[1] + 0.15], "scale": [0.25, 0.12, 0.14]},
     ]
     for p in parts:
         p["position"] = vec(p["position"])
@@ -266,14 +299,34 @@ def make_assets():
         {"kind": "texture", "name": "GameplayRampStripes", "pattern": "stripes", "width": 64, "height": 64,
          "color": "#F2C230", "color2": "#2B2B2B", "count": 6, "vertical": True, "shade": 0.45},
     ]
+    # The ground's surfaces, each a picture made at load and laid by the size of the box it covers.
+    surfaces = {
+        "GameplayRoad": ({"pattern": "asphalt", "width": 256, "height": 256, "color": "#4E5257", "color2": "#8E8E88",
+                          "grain": 0.7, "wear": 0.6, "seed": 11}, 0.25),
+        "GameplayGrass": ({"pattern": "grass", "width": 256, "height": 256, "color": "#356B25", "color2": "#5E9B3C",
+                           "grain": 0.8, "wear": 0.35, "seed": 5}, 0.125),
+        "GameplayPavement": ({"pattern": "paving", "width": 128, "height": 128, "color": "#BDB8AD", "color2": "#8D877C",
+                              "count": 4, "grain": 0.5, "wear": 0.4, "seed": 3}, 0.5),
+        "GameplayKerb": ({"pattern": "concrete", "width": 64, "height": 64, "color": "#DCD8CE", "grain": 0.6,
+                          "wear": 0.5, "seed": 8}, 1.0),
+    }
     for n, c in mats:
-        assets.append({"kind": "material", "name": n, "color": c})
+        if n in surfaces:
+            recipe, per_metre = surfaces[n]
+            assets.append({"kind": "texture", "name": n + "Surface", **recipe})
+            assets.append({"kind": "material", "name": n, "color": "#FFFFFF", "mainTexture": n + "Surface",
+                           "tiling": [per_metre, per_metre], "tileBySize": True})
+        elif n == "GameplayGlass":
+            assets.append({"kind": "material", "name": n, "color": c, "specular": 0.7, "glossiness": 96})
+        else:
+            assets.append({"kind": "material", "name": n, "color": c})
     assets.append({"kind": "material", "name": "GameplayRamp", "color": "#FFFFFF", "mainTexture": "GameplayRampStripes"})
     # Building fronts: one window bay (3 m wide, a 4 m floor) per wall colour, laid by the wall's size.
     for n in WALLS:
         c = dict(mats)[n]
-        assets.append({"kind": "texture", "name": n + "Bay", "pattern": "windows", "width": 32, "height": 32,
-                       "color": c, "color2": "#35506B", "filter": "bilinear"})
+        assets.append({"kind": "texture", "name": n + "Bay", "pattern": "facade", "width": 64, "height": 64,
+                       "color": c, "color2": "#3E5F80", "wall": FACADE_WALLS.get(n, "plain"), "grain": 0.5,
+                       "wear": 0.3, "seed": len(n)})
         assets.append({"kind": "material", "name": n + "Front", "color": "#FFFFFF", "mainTexture": n + "Bay",
                        "tiling": [r1(1 / BAY), r1(1 / FLOOR)], "tileBySize": True})
     glow = [
@@ -285,6 +338,9 @@ def make_assets():
     ]
     for n, c, e in glow:
         assets.append({"kind": "material", "name": n, "color": c, "emission": e})
+        # The zone itself: a see-through glow over the road and a veil across it, not a slab of paint.
+        assets.append({"kind": "material", "name": n + "Glow", "color": c + "59", "emission": e, "unlit": True})
+        assets.append({"kind": "material", "name": n + "Veil", "color": c + "26", "emission": e, "unlit": True})
     assets += [
         {"kind": "material", "name": "GameplayFinish", "color": "#FFFFFF", "mainTexture": "GameplayFinishChecks", "tiling": [4, 1]},
         {"kind": "material", "name": "GameplayBarrierPaint", "color": "#FFFFFF", "mainTexture": "GameplayBarrierStripes"},
@@ -306,9 +362,16 @@ def make_assets():
         ]
     for i, (name, body, accent, style) in enumerate(BIKES):
         assets += [
-            {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body},
-            {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent},
+            {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body, **PAINT},
+            {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent, **PAINT},
         ]
+    # The soft shade under every bike and car.
+    assets += [
+        {"kind": "texture", "name": "ContactShadowBlob", "pattern": "blob", "width": 64, "height": 64,
+         "color": "#000000", "filter": "bilinear"},
+        {"kind": "material", "name": "ContactShadow", "color": "#FFFFFF9E", "mainTexture": "ContactShadowBlob",
+         "unlit": True},
+    ]
     models = [half for i, b in enumerate(BIKES) for half in split_rider(bike_model(i, *b))]
     models.append({"kind": "model", "name": "GameplaySignalHead", "parts": [
         {"name": "Pole", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 2.1, 0], "scale": [0.16, 4.2, 0.16]},
@@ -488,26 +551,36 @@ def marker(name, p, yaw):
     return obj(name, [p[0], 0.02, p[1]], [0, yaw, 0])
 
 
-def arch(material, width):
-    """Two posts and a banner over the road: what a checkpoint or finish looks like."""
+def arch(material, width, veil=False):
+    """Two posts and a banner over the road: what a checkpoint or finish looks like; a checkpoint
+    also hangs a veil of light between its posts."""
     return [
         decal("PostLeft", [-width / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         decal("PostRight", [width / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         decal("Banner", [0, 5.2, 0], [width + 0.4, 0.9, 0.3], material),
         decal("Line", [0, 0.02, 0], [width, 0.01, 0.8], material),
-    ]
+    ] + ([decal("Veil", [0, 2.6, 0], [width, 4.8, 0.04], material + "Veil")] if veil else [])
 
 
 def checkpoint(name, p, yaw, width=STREET):
-    return trigger(name, "CheckPoint", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayCheckPoint", width))
+    return trigger(name, "CheckPoint", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayCheckPoint", width, veil=True))
 
 
 def finish(name, p, yaw, width=STREET):
     return trigger(name, "Finish", [p[0], 0, p[1]], yaw, [width, 4, 3], children=arch("GameplayFinish", width))
 
 
+def zone_gate(material, width, length):
+    """A zone on the road: a glowing see-through floor, a veil of light across its entry and two
+    glowing posts, so it reads as a gate to ride through."""
+    return [decal("Paint", [0, 0.02, 0], [width, 0.01, length], material + "Glow"),
+            decal("Veil", [0, 1.5, -length / 2], [width, 3, 0.04], material + "Veil"),
+            decal("GlowLeft", [-width / 2, 1.5, -length / 2], [0.25, 3, 0.25], material + "Glow"),
+            decal("GlowRight", [width / 2, 1.5, -length / 2], [0.25, 3, 0.25], material + "Glow")]
+
+
 def objective(name, p, yaw, material="GameplayObjective", width=STREET, length=4, sign=None):
-    kids = [decal("Paint", [0, 0.02, 0], [width, 0.01, length], material)]
+    kids = zone_gate(material, width, length)
     if sign:
         kids += [decal("SignPole", [width / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
                  decal("Sign", [width / 2 + 0.6, 2.8, 0], [1.1, 1.1, 0.08], sign)]
@@ -516,13 +589,19 @@ def objective(name, p, yaw, material="GameplayObjective", width=STREET, length=4
 
 def no_entry(name, p, yaw):
     """A street that must not be entered: red paint, a barrier sign and the zone itself."""
-    kids = [decal("Paint", [0, 0.02, 0], [STREET, 0.01, 5], "GameplayNoEntry"),
+    kids = zone_gate("GameplayNoEntry", STREET, 5) + [
             decal("SignPole", [STREET / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign", [STREET / 2 + 0.6, 2.8, 0], [1.2, 1.2, 0.08], "GameplayNoEntry"),
             decal("SignBar", [STREET / 2 + 0.6, 2.8, -0.06], [0.9, 0.24, 0.02], "GameplaySignWhite"),
             decal("SignPole2", [-STREET / 2 - 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign2", [-STREET / 2 - 0.6, 2.8, 0], [1.2, 1.2, 0.08], "GameplayNoEntry")]
     return trigger(name, "objective", [p[0], 0, p[1]], yaw, [STREET, 4, 5], children=kids)
+
+
+# Par times: the route at a brisk, clean pace, plus the time each stop on it holds a careful rider.
+PAR_SPEED = 16.0  # m/s, 58 km/h
+PAR_LEAST = 10.0  # s: no level is over quicker than this
+PAR_STOP = {"light": 10.0, "stop": 4.0, "parking": 5.0, "crossing": 10.0}
 
 
 class Level:
@@ -538,21 +617,33 @@ class Level:
         self.respawn = None
         self.timer = 0.0
         self.max_speed = 0.0
+        self.route = []  # start, checkpoints, finish: the par time follows the streets between them
+        self.stops = 0.0
+
+    def hold(self, kind):
+        self.stops += PAR_STOP[kind]
+
+    def par_time(self):
+        length = sum(abs(b[0] - a[0]) + abs(b[1] - a[1]) for a, b in zip(self.route, self.route[1:]))
+        return float(max(PAR_LEAST, math.ceil(length / PAR_SPEED + self.stops)))
 
     def add(self, o):
         self.children.append(o)
         return self.path + "/" + o["name"]
 
     def set_start(self, p, yaw):
+        self.route.insert(0, p)
         self.start = self.add(marker("Start", p, yaw))
 
     def set_respawn(self, p, yaw):
         self.respawn = self.add(marker("Respawn", p, yaw))
 
     def add_checkpoint(self, p, yaw, width=STREET):
+        self.route.append(p)
         self.checkpoints.append(self.add(checkpoint(f"CheckPoint{len(self.checkpoints)}", p, yaw, width)))
 
     def set_finish(self, p, yaw, width=STREET):
+        self.route.append(p)
         self.finish = self.add(finish("Finish", p, yaw, width))
 
     def build(self):
@@ -561,7 +652,8 @@ class Level:
         le = {"type": "LevelElements", "startPoint": self.start, "endPoint": self.finish,
               "levelObjective": self.objective_text, "checkPoints": self.checkpoints,
               "respawningPoints": [self.respawn], "RespawnPoint": self.respawn,
-              "lvl_icon": self.icon, "timer": self.timer, "maxSpeed": self.max_speed}
+              "lvl_icon": self.icon, "timer": self.timer, "maxSpeed": self.max_speed,
+              "parTime": self.par_time()}
         return obj(self.name, comps=[le], children=self.children, active=False)
 
 
@@ -570,6 +662,7 @@ def traffic_zone(level, name, jx, jz, approach):
     at = {"North": ((jx + 3, jz - 9), NORTH), "South": ((jx - 3, jz + 9), SOUTH),
           "East": ((jx - 9, jz - 3), EAST), "West": ((jx + 9, jz + 3), WEST)}[approach]
     (p, yaw) = at
+    level.hold("light")
     level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [5.5, 4, 4], comps=[{
         "type": "CheckTrafficLights", "red": signal_path(jx, jz, approach, "Red"),
         "green": signal_path(jx, jz, approach, "Green"), "yellow": signal_path(jx, jz, approach, "Yellow")}]))
@@ -584,6 +677,7 @@ def stop_point(level, name, p, yaw):
             decal("SignPole", [STREET / 2 + 0.6, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign", [STREET / 2 + 0.6, 2.8, 0], [1.0, 1.0, 0.08], "GameplayBarrier")]
     # The barrier is a child of the zone so it moves with it, but it is solid; the zone is the box.
+    level.hold("stop")
     z = trigger(name, None, [p[0], 0, p[1]], yaw, [STREET, 4, 3], comps=[{"type": "StopPoint", "Stopper": stopper}], children=kids)
     level.add(z)
 
@@ -592,6 +686,7 @@ def parking_bay(level, name, p, yaw):
     kids = [decal("Bay", [0, 0.02, 0], [3.2, 0.01, 5], "GameplayParking"),
             decal("SignPole", [2.2, 1.3, 0], [0.12, 2.6, 0.12], "GameplayPole"),
             decal("Sign", [2.2, 2.8, 0], [0.9, 0.9, 0.08], "GameplayObjective")]
+    level.hold("parking")
     level.add(trigger(name, None, [p[0], 0, p[1]], yaw, [3.2, 3, 5], comps=[{"type": "ParkingScript"}], children=kids))
 
 
@@ -646,6 +741,7 @@ def pedestrian_crossing(level, z):
     """A zebra crossing over avenue x = 0 at z. Riding into the release zone before it sends two
     men east and two women west across the stripes; the barrier in front of the stripes lifts
     when all four have reached the far pavements."""
+    level.hold("crossing")
     base = f"{level.path}/Crossing"
     walkers, markers = [], []
     # Men walk in the southern half of the stripes, women in the northern: each band has its
@@ -792,13 +888,41 @@ def stunt_levels():
 
 
 def free_levels():
-    # The menu's third choice: one open loop round the central blocks.
-    L = Level(2, 0, "Ride round the central blocks through every checkpoint.", "GameplayIconFree")
+    # The menu's quick ride: a set of short rides through the city, each opened by the one before.
+    levels = []
+    straight = [  # (avenue or street, start, checkpoints, finish) along one road
+        ("x", -80, -150, [-60], 40, "A warm-up up the west avenue: through the checkpoint to the finish."),
+        ("x", 80, -150, [-80, 40], 120, "Up the east avenue: two checkpoints, then the finish."),
+    ]
+    for n, (kind, street, start, cps, fin, goal) in enumerate(straight):
+        L = Level(2, n, goal, "GameplayIconFree")
+        L.set_start(point_of(kind, street, start, NORTH), NORTH)
+        for c in cps:
+            L.add_checkpoint(point_of(kind, street, c, NORTH), NORTH)
+        L.set_finish(point_of(kind, street, fin, NORTH), NORTH)
+        levels.append(L)
+    # 2: the open loop round the central blocks.
+    L = Level(2, 2, "Ride round the central blocks through every checkpoint.", "GameplayIconFree")
     L.set_start(lane(street_x=-80, along=-70), NORTH)
     L.add_checkpoint(lane(street_z=80, along=-40, heading=EAST), EAST)
     L.add_checkpoint(lane(street_x=80, along=40, heading=SOUTH), SOUTH)
     L.set_finish(lane(street_z=-80, along=20, heading=WEST), WEST)
-    return [L]
+    levels.append(L)
+    # 3: across the south of the city, then north up the east edge.
+    L = Level(2, 3, "Across the south street, then turn left up the east edge.", "GameplayIconFree")
+    L.set_start(lane(street_z=-80, along=-150, heading=EAST), EAST)
+    L.add_checkpoint(lane(street_z=-80, along=40, heading=EAST), EAST)
+    L.add_checkpoint(lane(street_x=160, along=0), NORTH)
+    L.set_finish(lane(street_x=160, along=120), NORTH)
+    levels.append(L)
+    # 4: the finale, flat out: the whole central avenue from the south edge to the north.
+    L = Level(2, 4, "The finale: the whole central avenue, south to north, flat out.", "GameplayIconFree")
+    L.set_start(lane(street_x=0, along=-150), NORTH)
+    for along in (-80, 0, 80):
+        L.add_checkpoint(lane(street_x=0, along=along), NORTH)
+    L.set_finish(lane(street_x=0, along=150), NORTH)
+    levels.append(L)
+    return levels
 
 
 CHECKPOINT_ROUTES = [
@@ -846,7 +970,13 @@ def speed_levels():
     return levels
 
 
-REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 600, 750]
+# Coins per level number, shared by the modes: a replay never pays better than the race (tests/game/economy).
+REWARDS = [60, 65, 70, 75, 80, 85, 90, 95, 100, 105, 110]
+# Twenty minutes in one visit of the riding scene gives the next locked bike away: a gift for a long
+# session, not a way round the prices.
+NEW_BIKE_SECONDS = 1200
+# Each star above the first pays this share (percent) of the level's reward, once.
+STAR_BONUS = 50
 
 
 # ---- bikes ---------------------------------------------------------------------------------
@@ -858,8 +988,8 @@ def rider_shoes(model, body_path):
     y = seat - 0.45
 
     def shoe(side, x, k):
-        return obj(side, [x, y, 0.22], None, [0.12, 0.1, 0.26],
-                   [{"type": "MeshRenderer", "mesh": "UnitBox", "material": shoe_material(k)}])
+        return obj(side, [x, y + 0.02, 0.16], None, [0.13, 0.14, 0.3],
+                   [{"type": "MeshRenderer", "mesh": "SmoothSphere", "material": shoe_material(k)}])
     pairs = [obj(f"Shoe{k}", active=k == 0, children=[shoe("Left", -0.22, k), shoe("Right", 0.22, k)])
              for k in range(SHOE_COUNT)]
     return obj("RiderShoes", comps=[{"type": "CurrentShoes", "Shoes": [f"{body_path}/RiderShoes/Shoe{k}" for k in range(SHOE_COUNT)]}],
@@ -934,8 +1064,10 @@ def make_bikes():
             pc["FrontRightBlinker"] = path + "/Body/FrontRightLamp"
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
         body_kids = [
-            obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Front"),
-            obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel, oid=bid + "Rear"),
+            obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel,
+                children=[wheel_rim()], oid=bid + "Front"),
+            obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel,
+                children=[wheel_rim()], oid=bid + "Rear"),
         ] + lamps + [rider_object(f"GameplayBike{i:02d}", bid, [rider_shoes(bike_model(i, name, body, accent, style),
                                                                             f"/Bikes/Bike{i:02d}/Body/Rider")])]
         body_kids += body_behaviour_parts(bid, style)
@@ -948,9 +1080,21 @@ def make_bikes():
             {"type": "AudioSource", "clip": "EngineLowAccel", "loop": True, "playOnAwake": True, "volume": 0.4, "spatialBlend": 0},
             {"type": "BikeEngineSound", "bike": "#" + bid, "source": "#" + bid},
             pc,
-        ] + body_behaviour_components(player=True), tyre_parts + [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body")],
+        ] + body_behaviour_components(player=True), tyre_parts + [obj("Body", comps=[{"type": "MeshRenderer", "model": f"GameplayBike{i:02d}"}], children=body_kids, oid=bid + "Body"),
+                                                    contact_shadow(0.95, 2.3)],
             tag="Player", active=False, oid=bid))
     return obj("Bikes", children=[fx.fit_crash(fx.fit_wheel_effects(b), player=True) for b in bikes])
+
+
+def wheel_rim():
+    """The chrome rim and hub inside a tyre; it turns with its wheel."""
+    return obj("Rim", comps=[{"type": "MeshRenderer", "mesh": "WheelRim", "material": "BikeMetal", "castShadows": False}])
+
+
+def contact_shadow(width, length):
+    """The soft shade on the road under a vehicle, on its upright root (not the leaning body)."""
+    return obj("ContactShadow", [0, 0.03, 0], None, [width, 1, length],
+               [{"type": "MeshRenderer", "mesh": "ShadowQuad", "material": "ContactShadow", "castShadows": False}])
 
 
 # ---- ambient traffic -------------------------------------------------------------------------
@@ -973,8 +1117,8 @@ TRAFFIC_HANDLING = {
 
 
 def traffic_assets():
-    assets = [{"kind": "material", "name": f"TrafficCarPaint{k}", "color": c} for k, c in enumerate(CAR_COLOURS)]
-    assets += [{"kind": "material", "name": "TrafficGlass", "color": "#2B3A4A"},
+    assets = [{"kind": "material", "name": f"TrafficCarPaint{k}", "color": c, **PAINT} for k, c in enumerate(CAR_COLOURS)]
+    assets += [{"kind": "material", "name": "TrafficGlass", "color": "#2B3A4A", "specular": 0.8, "glossiness": 96},
                {"kind": "material", "name": "TrafficRiderJacket", "color": "#5D6D7E"},
                {"kind": "material", "name": "TrafficRiderPants", "color": "#2B2B33"},
                {"kind": "material", "name": "TrafficRiderHelmet", "color": "#F4F4F0"},
@@ -1029,8 +1173,8 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
     else:
         collider = {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]}
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
-        kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, oid=vid + "Front"),
-                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, oid=vid + "Rear"),
+        kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, children=[wheel_rim()], oid=vid + "Front"),
+                obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, children=[wheel_rim()], oid=vid + "Rear"),
                 rider_object("TrafficScooter", vid)] + body_behaviour_parts(vid, "rules")
         body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
         wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
@@ -1041,7 +1185,8 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
         {"type": "BikeController", "body": "#" + vid, "leanBody": "#" + vid + "Body", **wheels, **tyre_refs, **h},
         {"type": "WaypointDriver", "route": route, "currentWaypoint": path, "topSpeedShare": 0.8, "lineAccuracy": 1,
          "passWidth": 2.5, "followGap": 4, "followTime": 0.9, "queueTime": 40, "cornerGrip": 4, "plannedBraking": 5},
-    ] + body_behaviour_components(player=False), tyre_parts + [body], oid=vid)
+    ] + body_behaviour_components(player=False), tyre_parts + [body, contact_shadow(2.3, 4.9) if kind == "car" else contact_shadow(0.95, 2.3)],
+        oid=vid)
 
 
 # Traffic is heard only close by: a street of engines would drown the player's own.
@@ -1109,19 +1254,20 @@ def camera_view_button():
                   on_click=[call("/Main Camera", "Cam", "ChangeCamera")], size=22)
 
 
-def speedometer():
+def speedometer(base="/Canvas/GamePlayUI"):
     """The dial at the bottom centre, between the thumbs: needle and whole km/h, turned by the bike kit."""
     d = 176
     return obj("Speedo", comps=[
         rect([0.5, 1], [0.5, 1], [0, -14], [d, d]),
         {"type": "Image", "sprite": "IconSpeedoDial", "raycastTarget": False},
-        {"type": "Speedometer", "bikeTag": "Player", "needle": "/Canvas/GamePlayUI/Speedo/Needle",
-         "readout": "/Canvas/GamePlayUI/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        {"type": "Speedometer", "bikeTag": "Player", "needle": f"{base}/Speedo/Needle",
+         "readout": f"{base}/Speedo/Speed", "fullScale": 160, "zeroAngle": 120, "fullAngle": -120}],
+        # The needle under the figures, so the reading stays legible as it sweeps past.
         children=[
-            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 40], [120, 40]), text("0", 34)]),
-            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 68], [80, 20]), text("km/h", 15, "#94A3B8")]),
             obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
-                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}])])
+                                 {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}]),
+            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 38], [120, 40]), text("0", 34)]),
+            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 70], [80, 20]), text("km/h", 15, "#94A3B8")])])
 
 
 # Where the pedals sit; the tutorial's buttons lie over them at the same places.
@@ -1145,28 +1291,32 @@ def tutorial_overlay(pedal, pedals):
     every pedal is back. Its closing note is the tutorial's mask panel."""
     base = "/Canvas/GamePlayUI/Tutorial/"
 
-    def hint(caption, side):
-        # Beside the button on the side of the screen's middle, where no other control is (or only
-        # one already taught); touches go through it to whatever is under it.
-        r = rect([0, 0.5], [1, 0.5], [-12, 0], [200, 56]) if side < 0 else rect([1, 0.5], [0, 0.5], [12, 0], [200, 56])
+    def hint(caption, side, lift):
+        # Beside the button towards the screen's middle and `lift` above its top: clear of the
+        # other controls (the indicators, horn and hand brake stand over the pedals) and of the
+        # speedometer between the thumbs; touches go through it to whatever is under it.
+        r = rect([0, 0], [1, 1], [-8, -lift], [200, 56]) if side < 0 else rect([1, 0], [0, 1], [8, -lift], [200, 56])
         return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                    children=[label("Label", caption, 22, "#1C1C1E")])
 
-    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, first=False):
-        return button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
-                      on_click=[call("#tutorial", "Tutorial", handler)], active=first,
-                      children=[hint(caption, side), icon(sprite, size)])
+    def lesson(name, pedal_name, face, sprite, size, key, down, up, handler, caption, side, lift, first=False):
+        b = button(name, None, pedal_rect(pedal_name), face, key=key, on_down=down, on_up=up,
+                   on_click=[call("#tutorial", "Tutorial", handler)], active=first,
+                   children=[hint(caption, side, lift), icon(sprite, size)])
+        # One lesson at a time: the layout check shows each alone.
+        b["tag"] = "Page"
+        return b
 
     # Each of the tutorial's buttons works its pedal too, so the bike answers while it is taught.
     lessons = [
         lesson("Brake", "Brake", BRAKE_FACE, "IconBrake", [84, 84], "down", [pedal("BrakeDown"), pedals("BrakeClick")],
-               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, first=True),
+               [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, 40, first=True),
         lesson("Race", "Throttle", THROTTLE_FACE, "IconThrottle", [96, 96], "up", [pedal("ThrottleDown"), pedals("RaceClicked")],
-               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1),
+               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 68),
         lesson("Right", "Right", DARK, "IconSteerRight", [84, 84], "right", [pedal("RightDown")], [pedal("RightUp")],
-               "RightBtnPressed", "TAP TO STEER RIGHT", 1),
+               "RightBtnPressed", "TAP TO STEER RIGHT", 1, 40),
         lesson("Left", "Left", DARK, "IconSteerLeft", [84, 84], "left", [pedal("LeftDown")], [pedal("LeftUp")],
-               "LeftPressed", "TAP TO STEER LEFT", 1),
+               "LeftPressed", "TAP TO STEER LEFT", 1, 96),
     ]
     tutorial = obj("Tutorial", oid="tutorial", active=False, children=lessons, comps=[FILL, {
         "type": "Tutorial", "race": base + "Race", "brake": base + "Brake", "right": base + "Right",
@@ -1219,7 +1369,16 @@ def make_canvas():
     hud.append(button("ResetBike", None, rect([1, 0], [1, 0], [-116, 24], [80, 64]), DARK, key="r",
                       on_click=[gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")], children=[icon("IconReset", [50, 50])]))
     hud.append(camera_view_button())
+    # A light run on a rules level: a few seconds' notice over the ride, which goes on.
+    hud.append(obj("RedLight", oid="redLight", active=False, comps=[rect([0.5, 0], [0.5, 0], [0, 150], [560, 56]), {"type": "Image", "color": "#B91C1CE6"}],
+                   children=[label("Text", "RED LIGHT RUN: top stars lost", 28)]))
     hud.append(speedometer())
+    # A speed check's target, over the speedometer, from the start to the trap.
+    hud.append(obj("SpeedTarget", oid="speedTarget", active=False,
+                   comps=[rect([0.5, 1], [0.5, 1], [0, -196], [220, 40]), {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
+                   children=[label("Caption", "TARGET", 16, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [12, 0], [80, 40])),
+                             obj("Speed", oid="speedTargetText", comps=[rect([1, 0], [1, 0], [-12, 0], [120, 40]),
+                                                                        text("", 24, "#F2C230", "middleRight")])]))
     hud += tutorial_overlay(pedal, pedals)
     # ---- minimap: the kit paints the surfaces drawn in these materials, and marks the objects
     # these rules find; it follows the ridden bike (the active "Player") in every mode ----
@@ -1268,15 +1427,19 @@ def make_canvas():
         label("LevelCaption", "LEVEL", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 110], [260, 56])),
         obj("LevelNumber", oid="levelNumber", comps=[rect([0.5, 0], [0, 0.5], [12, 110], [200, 56]), text("00", 44, "#F2C230", "middleLeft", True)]),
         label("CoinsCaption", "COINS EARNED", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 180], [300, 56])),
-        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft")]),
+        # Counts up to the coins the level paid, and on again when they are doubled.
+        obj("EarnedCoins", oid="earned", comps=[rect([0.5, 0], [0, 0.5], [12, 180], [200, 56]), text("0", 44, "#F2C230", "middleLeft"),
+                                                 {"type": "CountUp", "seconds": 0.8}]),
+        # The stars this ride earned, and beside them the time against the par and what cost one.
+        obj("Stars", oid="levelStars", comps=[rect([0.5, 0], [1, 0.5], [-12, 234], [220, 44]), text("", 40, "#F2C230", "middleRight")]),
+        obj("StarNote", oid="starNote", comps=[rect([0.5, 0], [0, 0.5], [12, 234], [330, 44]), text("", 22, "#C8CDD6", "middleLeft")]),
         button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -118], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
-                  # the clock reloads its limit on activation: wake it again for the next level
-                  ("Next", "NEXT", GREEN, [gm("Next"), hide("/TimerCanvas/TimeBar"), show("/TimerCanvas/TimeBar")])]))
+                  ("Next", "NEXT", GREEN, [gm("Next")])]))
     failed = panel("LevelFailed", "failed", [720, 360], "LEVEL FAILED", "#B91C1C", [
-        label("Message", "You crashed or ran out of time.", 28, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 100], [640, 60])),
+        label("Message", "", 34, "#FFFFFF", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 96], [640, 60]), oid="failHeadline"),
         label("Reason", "", 26, "#FCA5A5", "middleCenter", rect([0.5, 0], [0.5, 0], [0, 150], [640, 44]), oid="failReason"),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -1291,10 +1454,10 @@ def make_canvas():
                   ("CarryOn", "CARRY ON", GREEN, [hide("#rules"), gm("SetBikePosition"), gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")])]))
     pause = panel("Pause", "pause", [640, 440], "PAUSED", "#4B5563", [
         label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 96], [160, 48])),
-        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 104], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 96], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetSound")]}]),
         label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 176], [160, 48])),
-        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 184], [380, 32]), {"type": "Image", "color": "#3B82F6"},
+        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 176], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetMusic")]}]),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -1306,10 +1469,12 @@ def make_canvas():
     # The offer panel is the mode's picture itself (the zone puts the picture on the panel's own
     # image); its name, progress and buttons hang beside it.
     modes = obj("ModeSelection", oid="modeSelection", active=False,
-                comps=[rect([0.5, 1], [0.5, 1], [-190, -140], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
+                comps=[rect([0.5, 1], [0.5, 1], [-190, -330], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
                 children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
-                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [16, 52], [350, 36]), text("", 26, "#F2C230", "middleLeft")]),
+                    # The saved progress of the mode, which the offer shows as a bare figure: captioned.
+                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [130, 36])),
+                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [150, 52], [214, 36]), text("", 26, "#F2C230", "middleLeft")]),
                     # Return takes the offer while riding (the objective panel, Return's other owner, covers it)
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),
@@ -1317,11 +1482,12 @@ def make_canvas():
     # The free-bike countdown: a small tag under the top-right buttons, clear of the thumbs, and
     # under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
-                  comps=[rect([1, 0], [1, 0], [-24, 100], [176, 44]), {"type": "Image", "color": "#0B1220B8"}],
-                  children=[label("Caption", "FREE BIKE", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [90, 0], [0, 1])),
-                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [-6, 0], [72, 32]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
-                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("01:30", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": 90}])]),
-                            button("UnlockBike", "NEW BIKE!", rect([1, 0.5], [1, 0.5], [-6, 0], [120, 32]), GREEN,
+                  comps=[rect([1, 0], [1, 0], [-24, 100], [220, 44]), {"type": "Image", "color": "#0B1220B8"}],
+                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [120, 0], [0, 1])),
+                            obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [0, 0], [84, 44]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
+                                children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("20:00", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": NEW_BIKE_SECONDS}])]),
+                            # Under the tag once the countdown is over.
+                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 6], [150, 44]), GREEN,
                                    on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[hud_obj, newbike, modes, objective, complete, failed, rules, pause, double])
@@ -1351,9 +1517,9 @@ def make_scene():
                                    text("", 64, "#FFFFFF")]),
             obj("Distance", comps=[rect([0, 0], [0, 0], [0, 84], [360, 60]), text("", 40, "#F2C230")])])
         kids = [
-            obj("Marker", children=[decal("Pillar", [0, 3.2, 0], [1.2, 4.4, 1.2], material),
+            obj("Marker", children=[decal("Pillar", [0, 3.2, 0], [1.2, 4.4, 1.2], material + "Glow"),
                                     bobbing(decal("Cap", [0, 5.8, 0], [2.2, 0.5, 2.2], material))]),
-            obj("Reached", active=False, children=[decal("Pad", [0, 0.03, 0], [STREET, 0.01, 8], material)]),
+            obj("Reached", active=False, children=[decal("Pad", [0, 0.03, 0], [STREET, 0.01, 8], material + "Glow")]),
             obj("Sparkles", [0, 0.5, 0], active=False, comps=[{
                 "type": "ParticleSystem", "rate": 30, "lifetime": 1.2, "speed": 3, "spread": 25, "size": 0.3,
                 "endSize": 0.05, "startColor": "#FFFFFFFF", "endColor": "#FFFFFF00", "gravity": -0.5}]),
@@ -1389,7 +1555,10 @@ def make_scene():
         "Sound": "#soundSlider", "Music": "#musicSlider", "HornClip": "Horn",
         "TimmerForNewBike": "#newBikeTimer", "TimeManager": "#timeManager", "TimmerButton": "#timmerButton",
         "UnlockBikeButton": "#unlockBike", "rulesNotFollowedReason": "#ruleReason", "levelFailReason": "#failReason",
-        "tutorial": "#tutorial",
+        "levelFailHeadline": "#failHeadline", "speedTarget": "#speedTarget", "speedTargetText": "#speedTargetText",
+        "tutorial": "#tutorial", "levelStars": "#levelStars", "starNote": "#starNote", "redLightWarning": "#redLight",
+        "starBonus": STAR_BONUS, "freeRideIcon": "GameplayIconFree",
+        "freeRideObjective": "Free ride: the open city is yours. Ride into a glowing zone for a checkpoint race or a speed check.",
     }
     sound = obj("SoundManager", comps=[{"type": "SoundManager", "bg": "/SoundManager/Music", "effects": "/SoundManager/Effects",
                                         "mainMenu": "MenuMusic", "gamePlay": "RideMusic", "levelComplete": "LevelComplete",
@@ -1411,7 +1580,8 @@ def make_scene():
             {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2",
              "skyColor": "#3E7FC8"},
             {"type": "AudioListener"},
-            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0},
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 5.6, "height": 2.5, "lookHeight": 1.0, "lookAhead": 6,
+             "fovWidening": 14},
             # Drives the camera in place of the kit's (which keeps the hand brake), following the
             # bike that one would.
             {"type": "Cam"}]),
@@ -1423,9 +1593,18 @@ def make_scene():
         # The checkpoint clock wakes after the controller has chosen the level whose limit it
         # loads, and on a canvas of its own so that the pause, which hides the riding controls,
         # holds the clock instead of resetting it.
-        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": 1}], children=[
-            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [220, 60]), {"type": "Image", "color": "#00000000"}],
-                children=[obj("Time", oid="time", comps=[FILL, text("", 40, "#FFFFFF"), {"type": "Timer", "timerText": "#time"}])])]),
+        # The checkpoint clock: a panel at the top centre, under the outcome panels and their
+        # dimming like the rest of the ride. The clock shows it in checkpoint levels only.
+        obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": -1}], children=[
+            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 12], [264, 76])], children=[
+                obj("Panel", oid="timePanel", active=False, comps=[FILL, {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
+                    children=[label("TimeCaption", "TIME LEFT", 14, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 6], [130, 20])),
+                              label("CheckpointCaption", "CHECKPOINTS", 14, "#94A3B8", "topRight", rect([1, 0], [1, 0], [-14, 6], [110, 20])),
+                              obj("Checkpoints", oid="timeCheckpoints", comps=[rect([1, 0], [1, 0], [-14, 26], [100, 44]),
+                                                                               text("0/0", 32, "#FFFFFF", "middleRight")])]),
+                obj("Time", oid="time", comps=[rect([0, 0], [0, 0], [14, 26], [130, 44]), text("", 32, "#FFFFFF", "middleLeft"),
+                                               {"type": "Timer", "timerText": "#time", "checkpointsText": "#timeCheckpoints",
+                                                "panel": "#timePanel", "warningColor": "#EF4444"}])])]),
         commercial_break(),
         safety_net(),
     ]
@@ -1439,14 +1618,15 @@ def safety_net():
 
 def commercial_break():
     """The commercial break: every two minutes of play a card thanks the rider with 200 coins for
-    four seconds. It lets touches through, so the ride goes on beneath it."""
+    four seconds, under the checkpoint clock. It lets touches through, so the ride goes on beneath
+    it, and lies under the outcome panels and their dimming like the rest of the ride."""
     card = obj("CommercialBreakPanel", oid="commercialBreak", active=False,
-               comps=[rect([0.5, 0], [0.5, 0], [0, 110], [640, 170]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
-               children=[label("Title", "COMMERCIAL BREAK", 44, "#F2C230", r=rect([0, 0], [0, 0], [0, 14], [0, 60], [1, 0])),
-                         label("Coins", "+200 coins for riding with us", 30, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 84], [0, 50], [1, 0])),
-                         label("Sponsor", "brought to you by the Moto City bike shop", 20, "#9CA3AF",
-                               r=rect([0, 0], [0, 0], [0, 130], [0, 30], [1, 0]))])
-    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": 2},
+               comps=[rect([0.5, 0], [0.5, 0], [0, 100], [380, 128]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
+               children=[label("Title", "COMMERCIAL BREAK", 30, "#F2C230", r=rect([0, 0], [0, 0], [0, 6], [0, 46], [1, 0])),
+                         label("Coins", "+200 coins for riding with us", 22, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 52], [0, 36], [1, 0])),
+                         label("Sponsor", "brought to you by the Moto City bike shop", 16, "#9CA3AF",
+                               r=rect([0, 0], [0, 0], [0, 92], [0, 28], [1, 0]))])
+    return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": -1},
                                          {"type": "CommercialAd", "commercialBreakPanel": "#commercialBreak", "gameManager": "#gm",
                                           "adsDelay": 120}], children=[card])
 

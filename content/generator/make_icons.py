@@ -99,10 +99,10 @@ BRAKE = [poly([(50, 86), (84, 54), (66, 54), (50, 69), (34, 54), (16, 54)], roun
 
 
 def horn():
-    shapes = [poly([(12, 40), (28, 40), (56, 18), (56, 82), (28, 60), (12, 60)], round=4)]
-    for r in (14, 26):
-        shapes.append(arc((60, 50), r, 50, 130, 6))
-    return shapes
+    # A bulb horn: the rubber bulb, its tube and the flared bell. A speaker with sound waves reads as
+    # the volume, which is what the horn's old picture was mistaken for.
+    return [circle((17, 50), 13), box((36, 50), (26, 9), corner=2),
+            poly([(46, 45), (86, 20), (90, 24), (90, 76), (86, 80), (46, 55)], round=3)]
 
 
 def hand_brake():

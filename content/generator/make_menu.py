@@ -20,7 +20,9 @@ import math  # noqa: E402
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
 # The first bike of each group is a gift; the others cost more the further down the group.
-PRICES = [0, 400, 900, 1600, 2500, 0, 500, 1000, 1800, 2800, 0, 700, 1400, 2200, 3500]
+# The economy's curve (tests/game/economy): the first bike beyond the free ones after about a
+# quarter of an hour of play, all of them after about five hours.
+PRICES = [0, 6000, 7500, 9000, 11000, 0, 6000, 7500, 9500, 12000, 0, 6500, 8000, 10500, 13000]
 RULES_LEVELS = 11
 STUNT_LEVELS = 10
 
@@ -32,24 +34,28 @@ GREY = "#4B5563"
 RED = "#DC2626"
 GOLD = "#F2C230"
 DARK = "#111827E6"
+# The layout check's tags: a page replaces the other pages of the menu's canvas while it is shown;
+# what is on show in the showroom must never sit behind a panel.
+PAGE = "Page"
+SHOWCASE = "Showcase"
 
 # Outfit pieces: the screen's name for it, the store prefix, its texture list field, preview and
 # worn material fields, and its operations (preview, select, buy, lock refresh).
 PIECES = [
     ("Jacket", "Shirt", "playerTextureSirt", "ShirtMat", "_CurrentShirtMat", "ShirtTexture", "_SetShirtTexture",
-     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 300),
+     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 1800),
     ("Trousers", "Pent", "playerTexturePent", "PantMat", "_CurrenPanttMat", "PantTexture", "_SetPentTexture",
-     "BuyPentTaxure", "PentBuyButton", "PentLockImages", "PentSelecctedImages", "PentPrice", 250),
+     "BuyPentTaxure", "PentBuyButton", "PentLockImages", "PentSelecctedImages", "PentPrice", 1500),
     ("Skin", "Skin", "playerTextureSkin", "SkinMat", "_CurrentSkinMat", "SkinTexture", "_SetSkinTexture",
-     "BuySkinTaxure", "SkinBuyButton", "SkinLockImages", "SkinSelectedImages", "SkinPrice", 150),
+     "BuySkinTaxure", "SkinBuyButton", "SkinLockImages", "SkinSelectedImages", "SkinPrice", 900),
     ("Helmet", "Helmet", "PlayerHelmetTexture", "HelmetMaterial", "_CurrentHelmetMaterial", "HelmetTexture",
-     "_SetHelmetTexture", "BuyHelmetTaxure", "HelmetBuyButton", "HelmetLockImages", "HelmetSelectedImages", "HelmetPrice", 350),
+     "_SetHelmetTexture", "BuyHelmetTaxure", "HelmetBuyButton", "HelmetLockImages", "HelmetSelectedImages", "HelmetPrice", 2100),
     ("Elbows", "Elbow", "playerTextureElbow", "ElbowMaterial", "_CurrentElbowMaterial", "ElbowTexture",
-     "_SetElbowTexture", "BuyElbowTaxure", "ElbowBuyButton", "ElbowLockImages", "ElbowSelectedImages", "ElbowPrice", 100),
+     "_SetElbowTexture", "BuyElbowTaxure", "ElbowBuyButton", "ElbowLockImages", "ElbowSelectedImages", "ElbowPrice", 600),
     ("Knees", "Knee", "playerTextureKnee", "KneeMaterial", "_CurrentKneeMaterial", "KneeTexture", "_SetKneeTexture",
-     "BuyKneeTaxure", "KneeBuyButton", "KneeLockImages", "KneeSelectedImages", "KneePrice", 100),
+     "BuyKneeTaxure", "KneeBuyButton", "KneeLockImages", "KneeSelectedImages", "KneePrice", 600),
     ("Gloves", "Glove", "playerTextureGlove", "GloveMaterial", "_CurrentGloveMaterial", "GloveTexture",
-     "_SetGloveTexture", "BuyGloveTaxure", "GloveBuyButton", "GloveLockImages", "GloveSelectedImages", "GlovePrice", 100),
+     "_SetGloveTexture", "BuyGloveTaxure", "GloveBuyButton", "GloveLockImages", "GloveSelectedImages", "GlovePrice", 600),
 ]
 # Item colours per piece (second colour: a stripe). Item 1 is the look a new rider has.
 OUTFIT = {
@@ -62,12 +68,17 @@ OUTFIT = {
     "Gloves": [("#1C1C1E", None), ("#ECF0F1", None), ("#E67E22", None), ("#8E44AD", None)],
 }
 SHOE_COLOURS = ["#3E2723", "#F4F4F0", "#D81E1E", "#2E86DE"]
-SHOE_PRICE = 200
+SHOE_PRICE = 1200
 BODY_TEXTURES = [("#F4F4F0", "#D81E1E", "stripes"), ("#1C1C1E", "#F2C230", "checker"), ("#2E86DE", "#F4F4F0", "stripes"),
                  ("#FF6F1A", "#1C1C1E", "gradient")]
 BODY_COLOURS = ["#D81E1E", "#2E86DE", "#27AE60", "#F1C40F", "#8E44AD", "#1C1C1E"]
 WHEEL_COLOURS = ["#1C1C1E", "#D81E1E", "#F2C230", "#2E86DE"]
-RIDER_PRICES = [0, 300, 600, 900, 1200]
+RIDER_PRICES = [0, 3000, 5000, 7500, 10000]
+RIDERS = [("Sam", "Rides to school and back, by the book."), ("Nadia", "A courier who knows every short cut."),
+          ("Tomas", "Never misses a jump at the stunt yard."), ("Yuki", "Quickest through the city's bends."),
+          ("Rosa", "Champion of the city circuit.")]
+# Paint, per bike: any body texture, any body colour, any wheel colour.
+TEXTURE_PRICE, COLOUR_PRICE, WHEEL_PRICE = 600, 450, 375
 
 
 # ---- small builders (the ones both scenes use are in scene_kit.py) --------------------------
@@ -157,6 +168,8 @@ def showroom_models():
         for wname, z in (("FrontWheel", 0.72), ("RearWheel", -0.7)):
             parts.append({"name": wname, "mesh": "BikeWheel", "material": "BikeTyre", "position": [0, 0.33, z],
                           "rotation": [0, 0, 90], "scale": tyre})
+            parts.append({"name": wname + "Rim", "mesh": "WheelRim", "material": "BikeMetal", "position": [0, 0.33, z],
+                          "rotation": [0, 0, 90], "scale": tyre})
         models.append({"kind": "model", "name": f"MenuBike{i:02d}", "parts": parts})
     return models
 
@@ -226,7 +239,7 @@ def house_ads():
     rewarded sponsor panel with its 5 s countdown, and the banner strip at the top."""
     pages = [obj(f"Page{k}", oid=f"adPage{k}", active=False, comps=[FILL], children=[
         label("Kicker", kicker, 34, GOLD, r=centre(0, -170, 1000, 50)),
-        label("Headline", headline, 96, "#FFFFFF", r=centre(0, -60, 1200, 130)),
+        label("Headline", headline, 80, "#FFFFFF", r=rect([0, 0.5], [0.5, 0.5], [0, -60], [-80, 130], [1, 0.5])),
         label("Line", line, 34, "#E5E7EB", r=centre(0, 60, 1000, 50)),
         image("Stripe", centre(0, 130, 600, 10), colour),
         label("Where", "in Moto City now", 26, "#9CA3AF", r=centre(0, 190, 800, 40)),
@@ -257,8 +270,8 @@ def house_ads():
 
 def ad_service():
     """The ad wrapper, kept across every load with the house-ad screen under it; its reward is the
-    2000 rewarded coins."""
-    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1}], children=[house_ads()])
+    2000 rewarded coins, three videos a day."""
+    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}], children=[house_ads()])
 
 
 # ---- the cut-scene -----------------------------------------------------------------------------
@@ -293,7 +306,7 @@ def make_cutscene():
             label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
             label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
             typed_line(f"/Canvas/Image{k + 1}", line),
-            button("Next", caption, centre(480, 280, 220, 72), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
+            button("Next", caption, rect([1, 1], [1, 1], [-40, -40], [220, 72]), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
         ]))
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
     objects = [
@@ -310,10 +323,10 @@ def make_cutscene():
 
 
 def stat_bar(name, caption, y, oid):
-    return obj(name, comps=[rect([0, 0], [0, 0], [20, y], [300, 40])], children=[
+    return obj(name, comps=[rect([0, 0], [0, 0], [16, y], [288, 40])], children=[
         label("Caption", caption, 20, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [110, 40])),
-        image("Back", rect([0, 0], [0, 0], [116, 10], [184, 20]), "#374151"),
-        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [116, 10], [184, 20]),
+        image("Back", rect([0, 0], [0, 0], [116, 10], [172, 20]), "#374151"),
+        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [116, 10], [172, 20]),
                                     {"type": "Image", "color": GOLD, "fillMethod": 1, "fillAmount": 0}]),
     ])
 
@@ -339,7 +352,8 @@ def bike_screen():
     for t in titles:
         t["active"] = False
     # The screen keeps to the left column and the right edge; the bike stands in the middle, clear.
-    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 24], [340, 262]), {"type": "Image", "color": DARK}], children=[
+    # Shown for every bike, owned or not; narrow enough to stay clear of the bike at 4:3.
+    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 24], [320, 262]), {"type": "Image", "color": DARK}], children=[
         label("Heading", "SPECS", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 10], [300, 40])),
         stat_bar("Control", "CONTROL", 60, "controlBar"),
         stat_bar("Brake", "BRAKE", 110, "brakeBar"),
@@ -357,11 +371,12 @@ def bike_screen():
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#notEnough"), hide("#iapCoins")]),
     ])
-    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0.5, 1], [0.5, 1], [0, -90], [460, 50]),
+    # Top left, where the bike screen has nothing else.
+    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0, 0], [0, 0], [24, 24], [420, 50]),
                                                                {"type": "Image", "color": "#F2C230DD"}],
               children=[label("Text", "Coin packs come soon", 24, "#111827")])
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [700, 250]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         obj("Groups", children=groups), obj("Titles", children=titles),
         specs, owned, price,
         button("Prev", "<", rect([0, 1], [0, 1], [480, -220], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 36),
@@ -370,9 +385,9 @@ def bike_screen():
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
-        iap, not_enough,
+        race_difficulty(), iap, not_enough,
     ]
-    screen = obj("BikeSelection", oid="bikeSel", active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
+    screen = obj("BikeSelection", oid="bikeSel", tag=PAGE, active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
         "type": "CarSelectionScript", "bikePoint": "/Showroom/BikePoint",
         "bikeModels": [showroom_model(i) for i in range(15)],
@@ -412,12 +427,16 @@ def level_panel(name, oid, kind, count, title, colour):
         levels.append(obj(f"Level{i:02d}", comps=[
             rect([0, 0], [0, 0], [40 + col * 150, 90 + row * 150], [130, 130]), {"type": "Image", "color": "#1F2937"},
             {"type": "Button", "onClick": [call(path, kind, "CheckLevel", i), level_event(kind, i)]}], children=[
-            label("Number", f"{i + 1:02d}", 44),
+            # The number above, the best stars earned under it, the padlock of a locked level lower
+            # down, the next level's bar at the foot.
+            label("Number", f"{i + 1:02d}", 44, r=rect([0, 0], [0, 0], [0, 4], [130, 56])),
             image("Highlight", rect([0, 0], [0, 0], [0, 122], [130, 8]), GOLD, active=False),
-            lock_mark(rect([1, 0], [1, 0], [-6, 6], [40, 40])),
-            lock_mark(rect([1, 0], [1, 0], [-6, 6], [40, 40]), "Lock2"),
+            lock_mark(rect([0.5, 1], [0.5, 1], [0, -10], [32, 32])),
+            lock_mark(rect([0.5, 1], [0.5, 1], [0, -10], [32, 32]), "Lock2"),
+            # last: the panels find the marks above by their place among the children
+            label("Stars", "", 22, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 60], [120, 26])),
         ]))
-    locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, 250, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
+    locked = obj("Locked", oid=oid + "Locked", active=False, comps=[centre(0, -128, 720, 72), {"type": "Image", "color": "#7F1D1DF0"}],
                  children=[label("Text", "LEVEL LOCKED - finish the levels before it first", 26)])
     def story(sname, soid, txt):
         return panel(sname, soid, [760, 360], "INTRODUCTION", colour, [
@@ -436,7 +455,7 @@ def level_panel(name, oid, kind, count, title, colour):
     comp = {"type": kind, "unlockedLevels": [f"{path}/Levels/Level{i:02d}" for i in range(count)],
             "rulesFollowStory": "#" + oid + "RulesStory", "UnlockLevelPanel": "#" + oid + "Locked",
             "stuntStory": "#" + oid + "StuntStory"}
-    return obj(name, oid=oid, active=False, comps=[FILL, comp], children=kids)
+    return obj(name, oid=oid, tag=PAGE, active=False, comps=[FILL, comp, {"type": "LevelProgressMarks"}], children=kids)
 
 
 def main_panel():
@@ -454,7 +473,7 @@ def main_panel():
             ("DailyReward", "DAILY REWARD", "#B45309", [menu("OpenDailyReward")]),
             ("Settings", "SETTINGS", GREY, [menu("SettingPanel")])]
     width, step = 146, 154  # six fit across a 4:3 screen
-    return obj("MainPanel", oid="main", comps=[FILL], children=[
+    return obj("MainPanel", oid="main", tag=PAGE, comps=[FILL], children=[
         label("Title", "MOTO CITY", 64, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [40, 28], [600, 80])),
         label("Tagline", "choose how you ride", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [44, 104], [600, 36])),
         big("Rules", "RULES", "traffic school - 11 levels", 0, BLUE, [menu("SelectMode", 0)]),
@@ -482,6 +501,22 @@ def with_arrow_row(tile):
     return tile
 
 
+RACE_DIFFICULTIES = ["EASY", "NORMAL", "HARD"]
+
+
+def race_difficulty():
+    """The rivals' pace, over the price on the race's bike screen; hidden for the other modes."""
+    base = "/Canvas/BikeSelection/RaceDifficulty/Row"
+    buttons = [button(d.capitalize(), d, rect([0, 0], [0, 0], [k * 100, 0], [96, 56]), "#1F2937",
+                      [call("#raceDifficulty", "RaceDifficultyChoice", "ChooseDifficulty", k)], 20, children=[
+                          image("Selected", rect([0, 1], [0, 1], [0, 0], [96, 6], [0, 1]), GOLD, active=False)])
+               for k, d in enumerate(RACE_DIFFICULTIES)]
+    row = obj("Row", active=False, comps=[rect([1, 1], [1, 1], [-24, -290], [296, 56])], children=buttons)
+    return obj("RaceDifficulty", oid="raceDifficulty", comps=[FILL, {
+        "type": "RaceDifficultyChoice", "row": base, "marks": [f"{base}/{d.capitalize()}/Selected" for d in RACE_DIFFICULTIES]}],
+        children=[row])
+
+
 def race_tile():
     """The race, under the coins at the top right: pick a bike, then three laps against five riders."""
     return button("Race", None, rect([1, 0], [1, 0], [-24, 96], [300, 88]), RED, [menu("OpenRace")], children=[
@@ -499,15 +534,18 @@ def settings_panel():
     def slider(name, caption, y, oid):
         return obj(name, children=[
             label("Caption", caption, 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, y], [160, 48])),
-            obj("Slider", oid=oid, comps=[rect([0, 0], [0, 0], [230, y + 8], [420, 32]), {"type": "Image", "color": BLUE},
+            obj("Slider", oid=oid, comps=[rect([0, 0], [0, 0], [230, y], [420, 48]), {"type": "Image", "color": BLUE},
                                           {"type": "Slider", "value": 1}])])
-    # Low, medium and high, the level in use ticked under its option (see QUALITY_TICKS).
+    # Low, medium and high; the level in use is the selected button (its Tick: a blue face with a
+    # tick, under the caption; see QUALITY_TICKS).
     def quality(k, caption):
-        return button(caption.capitalize(), caption, rect([0, 0], [0, 0], [230 + k * 145, 276], [135, 52]), "#1F2937",
-                      [call("#quality", "QualityButton", "QualitySettingMethod", k)], 22, children=[
-                          obj("Tick", active=False, comps=[rect([0.5, 1], [0.5, 0], [0, 2], [30, 30]),
-                                                            {"type": "Image", "sprite": "IconTick", "color": GOLD,
-                                                             "raycastTarget": False}])])
+        face = obj("Tick", active=False, comps=[FILL, {"type": "Image", "color": BLUE, "raycastTarget": False}], children=[
+            obj("Mark", comps=[rect([1, 0], [1, 0], [-3, 3], [16, 16]),
+                               {"type": "Image", "sprite": "IconTick", "color": "#FFFFFF", "raycastTarget": False}])])
+        return obj(caption.capitalize(), comps=[rect([0, 0], [0, 0], [230 + k * 145, 270], [135, 56]),
+                                                {"type": "Image", "color": "#1F2937"},
+                                                {"type": "Button", "onClick": [call("#quality", "QualityButton", "QualitySettingMethod", k)]}],
+                   children=[face, label("Label", caption, 20)])
     # On and off switches: the state beside the caption, the whole row a button.
     def switch(name, caption, y, op, state_id):
         return button(name, None, rect([0, 0], [0, 0], [60, y], [300, 52]), "#1F2937",
@@ -524,7 +562,7 @@ def settings_panel():
         obj("Tilt", oid="tiltRow", children=[
             switch("Steering", "TILT STEERING", 356, "ToggleTilt", "tiltState"),
             obj("Sensitivity", oid="tiltSensitivity",
-                comps=[rect([0, 0], [0, 0], [390, 366], [270, 32]), {"type": "Image", "color": BLUE},
+                comps=[rect([0, 0], [0, 0], [390, 358], [270, 48]), {"type": "Image", "color": BLUE},
                        {"type": "Slider", "value": 1, "minValue": 0.5, "maxValue": 2,
                         "onValueChanged": [call("#settings", "ControlSettings", "SetSensitivity")]}])]),
         switch("Vibration", "VIBRATION", 428, "ToggleVibration", "vibrationState"),
@@ -532,12 +570,12 @@ def settings_panel():
     ])
     controls = {"type": "ControlSettings", "tiltRow": "#tiltRow", "tiltState": "#tiltState",
                 "sensitivity": "#tiltSensitivity", "vibrationState": "#vibrationState"}
-    return obj("Settings", oid="settings", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}, controls],
+    return obj("Settings", oid="settings", tag=PAGE, active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}, controls],
                children=[window])
 
 
 def daily_reward():
-    amounts = [100, 150, 200, 250, 300, 400, 1000]
+    amounts = [500, 750, 1000, 1250, 1500, 2000, 3000]
     days = []
     for i, a in enumerate(amounts):
         days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [30 + i * 128, 100], [116, 170]), "#1F2937",
@@ -552,7 +590,8 @@ def daily_reward():
     window = image("Window", centre(0, 0, 960, 420), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), "#B45309", children=[label("Title", "DAILY REWARD", 34)]),
         obj("Days", children=days),
-        label("Next", "", 24, "#FFFFFF", r=rect([0, 1], [0, 1], [30, -70], [500, 40]), oid="timer"),
+        label("NextCaption", "NEXT REWARD IN", 24, "#D1D5DB", "middleLeft", rect([0, 1], [0, 1], [30, -70], [230, 40])),
+        label("Next", "", 24, "#FFFFFF", "middleLeft", rect([0, 1], [0, 1], [262, -70], [200, 40]), oid="timer"),
         button("Close", "CLOSE", rect([1, 1], [1, 1], [-30, -24], [200, 60]), GREY, [menu("CloseDailyReward")]),
     ])
     return obj("DailyReward", oid="daily", active=False, comps=[BLEED, {"type": "Image", "color": "#000000AA"}, comp],
@@ -566,18 +605,26 @@ PAINT_OPEN = [call("#menu", "MainManue", "OpenBikeCustomization")] + [
     call("#paintCtl", "BikeCustomization", op) for op in ["LockImage", "LockBodyColorImage", "LockWheelColorImage"]]
 
 
-def swatch_row(name, caption, y, colours, on_click, buy_button, width=84):
+def swatch_row(name, caption, y, colours, on_click, buy_button, width=84, caption_width=160, caption_size=24,
+               height=52, gap=10, x=12):
     """A caption, one swatch button per item (with its highlight and lock marks) and the row's
     buy button. Returns the row and the paths of its lock and highlight marks."""
     items = []
     for k, c in enumerate(colours):
-        items.append(button(f"Item{k + 1}", None, rect([0, 0], [0, 0], [170 + k * (width + 10), 0], [width, 52]), c, on_click(k),
-                            children=[image("Selected", rect([0, 0], [0, 0], [0, 46], [width, 6]), GOLD, active=False),
-                                      lock_mark(rect([1, 0], [1, 0], [-2, 2], [26, 26]))]))
-    row = obj(name, comps=[rect([0, 0], [0, 0], [24, y], [760, 52])], children=[
-        label("Caption", caption, 24, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [160, 52])),
+        items.append(button(f"Item{k + 1}", None, rect([0, 0], [0, 0], [caption_width + k * (width + gap), 0], [width, height]),
+                            c, on_click(k),
+                            children=[image("Selected", rect([0, 0], [0, 0], [0, height - 6], [width, 6]), GOLD, active=False),
+                                      lock_mark(rect([1, 0], [1, 0], [-2, 2], [22, 22]))]))
+    row = obj(name, comps=[rect([0, 0], [0, 0], [x, y], [0, height], [1, 0])], children=[
+        label("Caption", caption, caption_size, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [caption_width - 4, height])),
         obj("Items", children=items), buy_button])
     return row
+
+
+# The outfit screen keeps to the left of the showroom so the rider and the bike stay in sight at
+# 4:3: captions, four swatches and a small buy tile in 330 pixels.
+OUTFIT_ROW = {"width": 44, "caption_width": 76, "caption_size": 13, "height": 44, "gap": 4, "x": 6}
+OUTFIT_BUY_X = 76 + 4 * 48
 
 
 def outfit_screen():
@@ -587,21 +634,23 @@ def outfit_screen():
     for r, (piece, prefix, tex_field, prev_field, worn_field, op_prev, op_sel, op_buy, buy_field, lock_field,
             sel_field, price_field, price) in enumerate(PIECES):
         colours = [c1 for c1, _ in OUTFIT[piece]]
-        buy = button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN,
-                     [call(cc, "CharacterCustomization", op_buy)], 22, active=False)
-        rows.append(swatch_row(piece, piece.upper(), 80 + r * 62, colours,
+        buy = button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [OUTFIT_BUY_X, 0], [44, 44]), GREEN,
+                     [call(cc, "CharacterCustomization", op_buy)], 13, active=False)
+        rows.append(swatch_row(piece, piece.upper(), 58 + r * 50, colours,
                                lambda k, a=op_prev, b=op_sel: [call(cc, "CharacterCustomization", a, k),
-                                                               call(cc, "CharacterCustomization", b, k + 1)], buy))
+                                                               call(cc, "CharacterCustomization", b, k + 1)], buy,
+                               **OUTFIT_ROW))
         path = f"{base}/Rows/{piece}"
         fields.update({tex_field: [f"Menu{piece}{k}" for k in range(4)], prev_field: f"Menu{piece}Preview",
                        worn_field: outfit_worn(piece), buy_field: f"{path}/Buy",
                        lock_field: [f"{path}/Items/Item{k + 1}/Lock" for k in range(4)],
                        sel_field: [f"{path}/Items/Item{k + 1}/Selected" for k in range(4)], price_field: price})
-    shoes_buy = button("Buy", f"BUY {SHOE_PRICE}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN,
-                       [call(cc, "CharacterCustomization", "BuyShoesTaxure")], 22, active=False)
-    rows.append(swatch_row("Shoes", "SHOES", 80 + len(PIECES) * 62, SHOE_COLOURS,
+    shoes_buy = button("Buy", f"BUY {SHOE_PRICE}", rect([0, 0], [0, 0], [OUTFIT_BUY_X, 0], [44, 44]), GREEN,
+                       [call(cc, "CharacterCustomization", "BuyShoesTaxure")], 13, active=False)
+    rows.append(swatch_row("Shoes", "SHOES", 58 + len(PIECES) * 50, SHOE_COLOURS,
                            lambda k: [call(cc, "CharacterCustomization", "SelectShoes", k),
-                                      call(cc, "CharacterCustomization", "_SetShoesTexture", k + 1)], shoes_buy))
+                                      call(cc, "CharacterCustomization", "_SetShoesTexture", k + 1)], shoes_buy,
+                           **OUTFIT_ROW))
     sp = f"{base}/Rows/Shoes"
     fields.update({"Shoes": [f"/Showroom/Rider/Shoes/Shoe{k}" for k in range(SHOE_COUNT)], "ShoesBuyButton": f"{sp}/Buy",
                    "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(SHOE_COUNT)],
@@ -610,14 +659,14 @@ def outfit_screen():
     poor = panel("NotEnoughCoins", "outfitPoor", [560, 300], "NOT ENOUGH COINS", RED, [
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#outfitPoor")])])
-    window = image("Window", rect([0, 0], [0, 0], [24, 20], [780, 600]), "#141A26E6", children=[
-        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 34)]),
+    window = image("Window", rect([0, 0], [0, 0], [24, 96], [322, 466]), "#141A26E6", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 48], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 28)]),
         obj("Rows", children=rows)])
     back = button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY,
                   [call(cc, "CharacterCustomization", "Back"), hide("#outfit"), menu("BackToMainMenu")])
     # The controller sits on an object that is always up, so the first items are granted at
     # load, before the screen's lock marks are first drawn.
-    screen = obj("Outfit", oid="outfit", active=False, comps=[FILL], children=[window, back, poor])
+    screen = obj("Outfit", oid="outfit", tag=PAGE, active=False, comps=[FILL], children=[window, back, poor])
     return screen, obj("OutfitController", oid="outfitCtl", comps=[{"type": "CharacterCustomization", **fields}])
 
 
@@ -625,18 +674,18 @@ def paint_screen():
     base = "/Canvas/Paint/Window/Rows"
     bc = "#paintCtl"
     def buy(op, price):
-        return button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [560, 0], [180, 52]), GREEN, [call(bc, "BikeCustomization", op)], 22, active=False)
+        return button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [600, 0], [150, 52]), GREEN, [call(bc, "BikeCustomization", op)], 22, active=False)
     tex_colours = [c1 for c1, _, _ in BODY_TEXTURES]
     rows = [
-        swatch_row("Textures", "TEXTURE", 100, tex_colours, lambda k: [call(bc, "BikeCustomization", "SetTaxture", k),
+        swatch_row("Textures", "TEXTURE", 52, tex_colours, lambda k: [call(bc, "BikeCustomization", "SetTaxture", k),
                                                                        call(bc, "BikeCustomization", "_CheckbodyTextureBuy", k + 1)],
-                   buy("BuyTaxture", 300)),
-        swatch_row("Colours", "BODY", 180, BODY_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetColor", k),
+                   buy("BuyTaxture", TEXTURE_PRICE)),
+        swatch_row("Colours", "BODY", 110, BODY_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetColor", k),
                                                                     call(bc, "BikeCustomization", "_CheckbodyColorBuy", k + 1)],
-                   buy("BuyBodyColor", 200), width=56),
-        swatch_row("Wheels", "WHEELS", 260, WHEEL_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetWheelColor", k),
+                   buy("BuyBodyColor", COLOUR_PRICE), width=56),
+        swatch_row("Wheels", "WHEELS", 168, WHEEL_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetWheelColor", k),
                                                                       call(bc, "BikeCustomization", "_CheckWheelColorBuy", k + 1)],
-                   buy("BuyWheelColor", 150)),
+                   buy("BuyWheelColor", WHEEL_PRICE)),
     ]
     def marks(row, n, what):
         return [f"{base}/{row}/Items/Item{k + 1}/{what}" for k in range(n)]
@@ -644,10 +693,10 @@ def paint_screen():
         "type": "BikeCustomization",
         "bike": [{"Bike": BIKE_NAMES[i], "BikeTexture": [f"MenuBodyTexture{k}" for k in range(len(BODY_TEXTURES))],
                   "BikeMaterial": f"GameplayBike{i:02d}Paint", "_CurrentBikeTexture": f"MenuBike{i:02d}Worn",
-                  "TaxturePrice": 300, "BikeColor": BODY_COLOURS, "ColorPrice": 200} for i in range(15)],
+                  "TaxturePrice": TEXTURE_PRICE, "BikeColor": BODY_COLOURS, "ColorPrice": COLOUR_PRICE} for i in range(15)],
         # The riding scene's bikes share one tyre material, so a wheel colour shows on every bike.
         "bikesWheelDatas": [{"WheelMaterial": "BikeTyre", "_CurrentWheel": f"MenuBike{i:02d}WheelWorn",
-                             "WheelColor": WHEEL_COLOURS, "WheelColorPrice": 150} for i in range(15)],
+                             "WheelColor": WHEEL_COLOURS, "WheelColorPrice": WHEEL_PRICE} for i in range(15)],
         "BikeTexture": [f"MenuBodyTexture{k}" for k in range(len(BODY_TEXTURES))],
         "TaxtureBuyButton": f"{base}/Textures/Buy", "ColorBuyButton": f"{base}/Colours/Buy",
         "WheelColorBuyButton": f"{base}/Wheels/Buy", "notEnoughCoin": "#paintPoor", "IAP_CoinUI": "#paintPoor",
@@ -660,12 +709,13 @@ def paint_screen():
     poor = panel("NotEnoughCoins", "paintPoor", [560, 300], "NOT ENOUGH COINS", RED, [
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#paintPoor")])])
-    window = image("Window", rect([0, 1], [0, 1], [24, -110], [780, 340]), "#141A26E6", children=[
-        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 34)]),
+    # Under the showroom's bike, which stays in sight above it; BACK moves to the top left.
+    window = image("Window", rect([0, 1], [0, 1], [24, -12], [780, 232]), "#141A26E6", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 44], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 28)]),
         obj("Rows", children=rows)])
-    back = button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY,
+    back = button("Back", "BACK", rect([0, 0], [0, 0], [24, 24], [180, 64]), GREY,
                   [call(bc, "BikeCustomization", "_SelectedCustomization"), hide("#paint"), menu("BackToMainMenu")])
-    screen = obj("Paint", oid="paint", active=False,
+    screen = obj("Paint", oid="paint", tag=PAGE, active=False,
                  comps=[FILL, {"type": "BikeCustomizationFalse", "PanelList": ["#paintPoor"]}], children=[window, back, poor])
     return screen, obj("PaintController", oid="paintCtl", comps=[comp])
 
@@ -675,17 +725,22 @@ def rider_screen():
     items = []
     for i in range(5):
         items.append(obj(f"Rider{i}", comps=[
-            rect([0, 0], [0, 0], [24 + i * 150, 0], [140, 90]), {"type": "Image", "color": "#1F2937"},
+            rect([0, 0], [0, 0], [24 + i * 124, 0], [116, 90]), {"type": "Image", "color": "#1F2937"},
             {"type": "Button", "onClick": [call("#charSel", "CharacterSelection", "CarClicked", i)]},
             {"type": "CarInfoScript", "carIndx": i, "price": RIDER_PRICES[i]}],
-            children=[label("Name", f"RIDER {i + 1}", 22, r=rect([0, 0], [0, 0], [0, 10], [140, 40])),
-                      label("Cost", f"{RIDER_PRICES[i]}" if RIDER_PRICES[i] else "FREE", 20, GOLD, r=rect([0, 0], [0, 0], [0, 48], [140, 30])),
-                      image("Outline", rect([0, 0], [0, 0], [0, 84], [140, 6]), GOLD, active=False),
+            children=[label("Name", RIDERS[i][0].upper(), 22, r=rect([0, 0], [0, 0], [0, 10], [116, 40])),
+                      label("Cost", f"{RIDER_PRICES[i]}" if RIDER_PRICES[i] else "FREE", 20, GOLD, r=rect([0, 0], [0, 0], [0, 48], [84, 30])),
+                      image("Outline", rect([0, 0], [0, 0], [0, 84], [116, 6]), GOLD, active=False),
                       # Beside the price, so the badge never covers the rider's number.
                       lock_mark(rect([1, 0], [1, 0], [-6, 50], [28, 28]))]))
-    plates = [label(f"Plate{i}", f"RIDER {i + 1}", 40, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 110], [600, 60])) for i in range(5)]
+    # The chosen rider's name and a line about them, over the showroom.
+    plates = [obj(f"Plate{i}", comps=[rect([0, 0], [0, 0], [24, 110], [420, 96])], children=[
+        label("Name", RIDERS[i][0], 40, GOLD, "middleLeft", rect([0, 0], [0, 0], [0, 0], [420, 52])),
+        label("Line", RIDERS[i][1], 20, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 52], [420, 44]))])
+              for i in range(5)]
     for pl in plates:
         pl["active"] = False
+        pl["tag"] = PAGE
     comp = {"type": "CharacterSelection", "char_Panel": "#charSel", "bikeSelection_Panel": "#bikeSel",
             "charPoint": "/Showroom/Rider", "charModels": [f"{base}/Plates/Plate{i}" for i in range(5)],
             "seleceted_outline": [f"{base}/Riders/Rider{i}/Outline" for i in range(5)],
@@ -697,7 +752,7 @@ def rider_screen():
         label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [700, 250]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
         obj("Riders", comps=[rect([0, 1], [0, 1], [0, -100], [780, 90])], children=items),
         obj("Plates", children=plates),
@@ -711,7 +766,7 @@ def rider_screen():
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
         poor,
     ]
-    return obj("CharacterSelection", oid="charSel", active=False, comps=[FILL, comp], children=kids)
+    return obj("CharacterSelection", oid="charSel", tag=PAGE, active=False, comps=[FILL, comp], children=kids)
 
 
 def showroom_rider():
@@ -747,11 +802,11 @@ def showroom_rider():
     dresser = {"type": "CharTextures", "jacketMat": RIDER_SUIT["jacket"], "pantMat": RIDER_SUIT["trousers"],
                "kneepadMat": RIDER_SUIT["kneepads"], "jackets": [f"GameplayJacket{i}" for i in range(5)],
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
-    # Beside the turntable, behind and to the right of the bike as the camera sees it, so it never
-    # covers the bike.
+    # Behind the bike as the camera sees it, standing off the turntable's back edge: in the bike's
+    # own column of the screen, between the menus' panels at every shape, and never over the bike.
     # Turns on the spot while the pointer drags, and the wheel zooms the showroom camera.
     turn = {"type": "RotateAround", "target": "/Showroom/Rider", "speed": 10, "minFov": 35, "maxFov": 100, "sensitivity": 4}
-    return obj("Rider", [2.6, 0.06, 0.1], [0, -119, 0], comps=[dresser, turn], children=kids)
+    return obj("Rider", [1.6, 0.06, 2.9], [0, -150, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
 
 
 # ---- the showroom on the main screen: the carousel, its stat card, the orbit camera --------------
@@ -852,7 +907,7 @@ def showroom_camera():
     return obj("Main Camera", tag="MainCamera", pos=[-2.7, 1.9, -2.9], rot=[22, 37, 0], comps=[
         {"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 100, "clearColor": "#0B1220"},
         {"type": "AudioListener"},
-        {"type": "OrbitMovement", "target": "/Showroom/BikePoint/Model00/Follow", "distance": 4.14, "xpos": -0.41,
+        {"type": "OrbitMovement", "target": "/Showroom/BikePoint/Model00/Follow", "distance": 6.2, "xpos": 0,
          "ypos": -0.28, "xSpeed": 0.5, "ySpeed": 0.25, "yMinLimit": 2, "yMaxLimit": 60}])
 
 
@@ -889,9 +944,9 @@ def make_menu():
         top,
         obj("SaveNotice", comps=[{"type": "SaveNotice", "notice": "#saveNotice"}], children=[
             obj("ReadOnly", oid="saveNotice", active=False,
-                comps=[rect([0.5, 0], [0.5, 0], [0, 16], [720, 48]),
+                comps=[rect([0, 1], [0, 1], [40, -86], [560, 40]),
                        {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
-                children=[label("Text", "Progress cannot be saved: the save cannot be written.", 24, "#FFFFFF")])]),
+                children=[label("Text", "Progress cannot be saved: the save cannot be written.", 18, "#FFFFFF")])]),
         loading,
         obj("Fader", oid="fader", comps=[{"type": "Fader", "FadingCanvas": "#fadeImage"}], children=[
             obj("Image", oid="fadeImage", comps=[BLEED, {"type": "Image", "color": "#000000FF", "raycastTarget": False}])]),
@@ -901,7 +956,7 @@ def make_menu():
         obj("Floor", [0, -0.05, 0], scale=[40, 0.1, 40], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomFloor"}]),
         obj("Wall", [0, 6, 8], scale=[40, 12, 0.2], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomWall"}]),
         obj("Turntable", [0, 0.03, 0], scale=[3.2, 0.06, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "MenuTurntable"}]),
-        obj("BikePoint", [0, 0.06, 0], [0, -60, 0], children=models),
+        obj("BikePoint", [0, 0.06, 0], [0, -60, 0], tag=SHOWCASE, children=models),
         showroom_rider(),
     ])
     manager = {

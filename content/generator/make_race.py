@@ -41,6 +41,14 @@ RIVALS = [
     ("Lukas", 3, 0.96, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
 PLAYER_BIKE = 10
+# Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
+RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
+# EASY, NORMAL, HARD: the share of their pace the rivals ride at; and how far a rival's form on the
+# day moves it either way.
+RACE_PACE = [0.9, 1.0, 1.06]
+# ... and the share (percent) of the place's coins paid at each: an easy win pays less.
+RACE_DIFFICULTY_COINS = [60, 100, 125]
+RIVAL_FORM = 0.05
 # Grid slots: two abreast, 7 m between rows; the player starts at the back.
 GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
 
@@ -133,8 +141,10 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
     wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
     stunt = city.BIKES[i][3] == "stunt"
     body_kids = [
-        obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Front"),
-        obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel, oid=oid + "Rear"),
+        obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel,
+            children=[city.wheel_rim()], oid=oid + "Front"),
+        obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel,
+            children=[city.wheel_rim()], oid=oid + "Rear"),
         city.rider_object(model, oid),
     ]
     return obj(name, [x, 0, z], [0, EAST, 0], None, [
@@ -147,7 +157,7 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         {"type": "BikeEngineSound", "bike": "#" + oid, "source": "#" + oid},
     ] + comps + city.body_behaviour_components(player=tag is not None),
         tyre_parts + [obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=body_kids + city.body_behaviour_parts(oid, city.BIKES[i][3]),
-             oid=oid + "Body")],
+             oid=oid + "Body"), city.contact_shadow(0.95, 2.3)],
         tag=tag, oid=oid)
 
 
@@ -157,7 +167,9 @@ def make_riders():
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "currentWaypoint": 0}
         riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver])))))
-    return obj("Riders", children=riders)
+    # The difficulty chosen on the bike screen and each rival's form for this race set the pace.
+    return obj("Riders", comps=[{"type": "RivalForm", "paceByDifficulty": RACE_PACE, "formSpread": RIVAL_FORM}],
+               children=riders)
 
 
 
@@ -194,8 +206,10 @@ def make_canvas():
         held("Brake", "IconBrake", 84, rect([1, 1], [1, 1], [-192, -36], [140, 130]), city.BRAKE_FACE, "Brake", "down", "s"),
         held("HandBrake", "IconHandBrake", 64, rect([1, 1], [1, 1], [-192, -182], [140, 76]), city.DARK, "HandBrake",
              "space"),
-        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [420, 56]), {"type": "Image", "color": "#141A26B0"}],
-            children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 28)]),
+        # Narrow enough to stay clear of the pause button at 4:3.
+        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [340, 56]), {"type": "Image", "color": "#141A26B0"}],
+            children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 24)]),
+        city.speedometer("/Canvas/RidingControls"),
     ]
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[obj("RidingControls", comps=[FILL], children=hud)])
@@ -212,9 +226,10 @@ def make_scene():
         make_riders(),
         player,
         obj("Main Camera", tag="MainCamera", pos=[cx - 6, 2.4, cz], comps=[
-            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#87CEEB"},
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2", "skyColor": "#3E7FC8"},
             {"type": "AudioListener"},
-            {"type": "BikeCamera", "targetTag": "Player", "distance": 6, "height": 2.4, "lookHeight": 1.0}]),
+            {"type": "BikeCamera", "targetTag": "Player", "distance": 5.6, "height": 2.5, "lookHeight": 1.0, "lookAhead": 6,
+             "fovWidening": 14}]),
         make_canvas(),
         device_object(),
         city.safety_net(),
@@ -247,8 +262,8 @@ def checkpoint_name(k):
 
 def standings_materials():
     return [
-        {"kind": "material", "name": "RaceGatePaint", "color": "#22D3EE99", "unlit": True},
-        {"kind": "material", "name": "RaceArrowPaint", "color": "#F2C230", "unlit": True},
+        {"kind": "material", "name": "RaceGatePaint", "color": "#22D3EE66", "emission": "#0E7490", "unlit": True},
+        {"kind": "material", "name": "RaceArrowPaint", "color": "#FFB21A", "emission": "#B86A00", "specular": 0.5},
         # The ghost: every part of the bike in one see-through pale blue.
         {"kind": "material", "name": "RaceGhostPaint", "color": "#A5D8FF66", "unlit": True},
     ]
@@ -261,8 +276,15 @@ def standings_models():
         {"name": "PostRight", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [w / 2, 2.5, 0], "scale": [0.5, 5, 0.5]},
         {"name": "Beam", "mesh": "UnitBox", "material": "RaceGatePaint", "position": [0, 5.2, 0], "scale": [w + 0.5, 0.6, 0.5]}]}
     # The cone's tip on the arrow's forward axis, so turning the arrow to look at a checkpoint points it there.
+    # A flat arrow standing up and leaning away down the road, its broad face to the chase camera:
+    # from behind it reads as an arrow pointing ahead, not as a cone seen end on.
+    tilt = 30
+    axis = (math.cos(math.radians(tilt)), math.sin(math.radians(tilt)))
     arrow = {"kind": "model", "name": "RacePointerArrow", "parts": [
-        {"name": "Head", "mesh": "UnitCone", "material": "RaceArrowPaint", "rotation": [90, 0, 0], "scale": [0.22, 0.36, 0.22]}]}
+        {"name": "Head", "mesh": "UnitCone", "material": "RaceArrowPaint", "position": [0, 0.12 * axis[0], 0.12 * axis[1]],
+         "rotation": [tilt, 0, 0], "scale": [0.44, 0.26, 0.1]},
+        {"name": "Shaft", "mesh": "UnitBox", "material": "RaceArrowPaint", "position": [0, -0.14 * axis[0], -0.14 * axis[1]],
+         "rotation": [tilt, 0, 0], "scale": [0.17, 0.3, 0.07]}]}
     return [gate, arrow]
 
 
@@ -291,7 +313,7 @@ def make_checkpoints():
 
 def car_record(name, path, player=False):
     # A start distance past the radius: waypoint 0 is reached by riding there, not by standing still.
-    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.3, "CurrentPosition": 0,
+    return {"Player": player, "Name": name, "CarTransform": path, "CarHeight": 2.15, "CurrentPosition": 0,
             "distance": 1000, "CurrentLap": 1}
 
 
@@ -310,11 +332,12 @@ def make_race_manager():
          "PlayerPositionList": f"{hud}/Standings/List", "CountDownText": "/RaceCanvas/CountDown", "CountDown": True,
          "DistanceText": f"{hud}/Distance", "LastLapTime": f"{hud}/Times/Last", "CurrentLapTime": f"{hud}/Times/Current",
          "MaxLaps": RACE_LAPS, "LapTracker": f"{hud}/Lap",
-         "finishedPanel": {"Finished_Panel": "/RaceCanvas/Finished", "FinishedText": "/RaceCanvas/Finished/Window/Place"},
+         "finishedPanel": {"Finished_Panel": "/RaceCanvas/Finished", "FinishedText": "/RaceCanvas/Finished/Window/Place",
+                           "Standings": "/RaceCanvas/Finished/Window/Standings"},
          "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
          "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
          "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
-        {"type": "RaceRewards", "placeCoins": [500, 300, 150], "otherCoins": 50,
+        {"type": "RaceRewards", "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS, "difficultyShare": RACE_DIFFICULTY_COINS,
          "coinsText": "/RaceCanvas/Finished/Window/Coins",
          "bestLapTexts": [f"{hud}/Times/Best", "/RaceCanvas/Finished/Window/Best"]},
         {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": "race_ghost.bin"},
@@ -357,14 +380,17 @@ def make_race_canvas():
     countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [400, 200]),
                                                     text("3", 140, GOLD)])
     manager = lambda op: call("/Race", "SCPSManager", op)  # noqa: E731
-    window = panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [620, 420]), [
-        label("Title", "RACE OVER", 30, "#94A3B8", r=rect([0.5, 0], [0.5, 0], [0, 22], [560, 40])),
-        label("Place", "", 52, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 80], [580, 80])),
-        label("Coins", "", 34, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 170], [560, 50])),
-        label("Best", "", 24, "#CBD5E1", r=rect([0.5, 0], [0.5, 0], [0, 226], [560, 36])),
-        button("Restart", "RACE AGAIN", rect([0.5, 1], [1, 1], [-12, -28], [250, 70]), "#15803DF5", [manager("Restart")],
+    # At the top, above the hand brake and the pedals even at 4:3: the place, the pay, the best
+    # lap and the field in finishing order.
+    window = panel_box("Window", rect([0.5, 0], [0.5, 0], [0, 12], [620, 440]), [
+        label("Title", "RACE OVER", 28, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 10], [560, 36])),
+        label("Place", "", 44, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 46], [580, 56])),
+        label("Coins", "", 28, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 104], [560, 38])),
+        label("Best", "", 20, "#CBD5E1", r=rect([0.5, 0], [0.5, 0], [0, 144], [560, 28])),
+        label("Standings", "", 20, "#E5E7EB", "topCenter", r=rect([0.5, 0], [0.5, 0], [0, 178], [560, 164])),
+        button("Restart", "RACE AGAIN", rect([0.5, 1], [1, 1], [-12, -20], [250, 64]), "#15803DF5", [manager("Restart")],
                key="return", first=True),
-        button("MainMenu", "MAIN MENU", rect([0.5, 1], [0, 1], [12, -28], [250, 70]), "#1F2937F0", [manager("MainMenu")],
+        button("MainMenu", "MAIN MENU", rect([0.5, 1], [0, 1], [12, -20], [250, 64]), "#1F2937F0", [manager("MainMenu")],
                key="escape")])
     finished = obj("Finished", active=False, comps=[FILL, {"type": "Image", "color": "#00000066"}], children=[window])
     pause = lambda op: call("/RaceCanvas", "RacePause", op)  # noqa: E731
@@ -389,7 +415,7 @@ def make_race_objects():
 
 def make_race_templates():
     place_label = obj("PlaceLabel", oid="racePlaceLabel", comps=[
-        {"type": "Canvas", "worldSpace": True, "worldScale": 0.012, "faceCamera": True},
+        {"type": "Canvas", "worldSpace": True, "worldScale": 0.01, "faceCamera": True},
         {"type": "Rect", "size": [260, 56]}], children=[
         obj("Back", comps=[FILL, {"type": "Image", "color": "#0B1220A0", "raycastTarget": False}]),
         label("Text", "", 34, "#FFFFFF")])

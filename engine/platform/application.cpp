@@ -17,9 +17,11 @@
 #include "engine/platform/input.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/scenario.h"
+#include "engine/platform/scene_listing.h"
 #include "engine/platform/scripted_input.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/components.h"
+#include "engine/render/layout_check.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/store/preference_store.h"
@@ -188,6 +190,39 @@ struct Session {
 
 } // namespace
 
+namespace {
+
+// --list-objects and --check-layout: one scene loaded as the game loads it, then read.
+int inspectScene(World& world, const ContentCatalogue& catalogue, const CommandLine& cl,
+                 const std::string& program) {
+    const std::string& scene = cl.listObjects.empty() ? cl.checkLayout : cl.listObjects;
+    std::string error;
+    if (!catalogue.has(scene)) {
+        std::fprintf(stderr, "%s: no scene named \"%s\" in the content\n", program.c_str(), scene.c_str());
+        return 2;
+    }
+    if (!cl.listObjects.empty()) {
+        if (!world.loadSceneNow(scene, error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return 2;
+        }
+        std::cout << listObjects(world);
+        return 0;
+    }
+    std::vector<LayoutFault> faults;
+    if (!checkSceneLayout(world, scene, standardLayoutShapes(), faults, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
+    for (const LayoutFault& f : faults)
+        std::cout << scene << ", " << f.line() << "\n";
+    std::cout << scene << ": " << faults.size()
+              << (faults.size() == 1 ? " layout fault\n" : " layout faults\n");
+    return faults.empty() ? 0 : 1;
+}
+
+} // namespace
+
 void registerEngineTypes() {
     registerCoreTypes();
     registerUiTypes();
@@ -212,6 +247,9 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         std::cout << game.name << " " << game.version << "\n";
         return 0;
     }
+    // The listing and the layout check read scenes; they need no window or sound.
+    const bool inspecting = !cl->listObjects.empty() || !cl->checkLayout.empty();
+    if (inspecting) cl->headless = true;
     log::setVerbose(cl->verbose);
     std::filesystem::path prefsDir =
         cl->prefsDir.empty() ? PreferenceStore::defaultDirectory() : std::filesystem::path(cl->prefsDir);
@@ -341,6 +379,8 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         cl->headless ? Renderer::createOffscreen(options.width, options.height, false)
                      : std::make_unique<Renderer>(Renderer::Output::Window, options.width, options.height));
     if (!cl->headless) renderer->setOutputSizeSource([] { return Input::get().windowSize(); });
+
+    if (inspecting) return inspectScene(world, catalogue, *cl, game.name);
 
     std::optional<Scenario> scenario;
     if (!cl->scenario.empty()) {

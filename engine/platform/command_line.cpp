@@ -113,6 +113,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--export-save" || a == "--import-save") {
             if (!(v = text("a file"))) return std::nullopt;
             (a == "--export-save" ? c.exportSave : c.importSave) = *v;
+        } else if (a == "--list-objects" || a == "--check-layout") {
+            if (!(v = text("a scene name"))) return std::nullopt;
+            (a == "--list-objects" ? c.listObjects : c.checkLayout) = *v;
         } else if (a == "--audio-out") {
             if (!(v = text("a .wav file"))) return std::nullopt;
             c.audioOut = *v;
@@ -234,6 +237,10 @@ std::string usageText(const std::string& program, const std::vector<GameOption>&
            "  --import-save FILE   check FILE (as --export-save writes it) and replace the save with it, "
            "then "
            "exit\n"
+           "  --list-objects SCENE print the object paths of SCENE with their components and registered\n"
+           "                       fields (what a scenario's PATHs and `expect field` name), then exit\n"
+           "  --check-layout SCENE lay SCENE out at 4:3, 16:9, 19.5:9, 21:9 and with a notch, each panel\n"
+           "                       shown in turn, print every collision, then exit (1 when there is one)\n"
            "  --timings            at exit, print the median and 95th-percentile frame time and peak memory\n"
            "  --verbose            also print information lines on the console (they always go to the log "
            "file)\n"

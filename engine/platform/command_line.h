@@ -43,10 +43,12 @@ struct CommandLine {
     /// The smallest touch target and text in window pixels (a phone's screen); zero: as authored.
     std::array<float, 2> uiMinimum{};
     bool dumpPrefs = false;
-    std::string exportSave; ///< write the save as JSON to this file, then exit
-    std::string importSave; ///< replace the save with this JSON file, then exit
-    bool timings = false;   ///< print frame-time figures and peak memory at exit
-    bool verbose = false;   ///< information lines on the console too
+    std::string exportSave;  ///< write the save as JSON to this file, then exit
+    std::string importSave;  ///< replace the save with this JSON file, then exit
+    std::string listObjects; ///< print this scene's objects, components and fields, then exit
+    std::string checkLayout; ///< lay this scene's screens out at every window shape, then exit
+    bool timings = false;    ///< print frame-time figures and peak memory at exit
+    bool verbose = false;    ///< information lines on the console too
     bool help = false;
     bool version = false;
     /// The game's own flags that were given, by name (see GameOption).

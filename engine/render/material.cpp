@@ -12,7 +12,8 @@ namespace {
 void readMaterialFields(Material& m, const FieldSource& def) {
     using namespace render_detail;
     checkMembers(def, "material",
-                 {"color", "mainTexture", "emission", "tiling", "offset", "unlit", "tileBySize"});
+                 {"color", "mainTexture", "emission", "tiling", "offset", "unlit", "tileBySize", "specular",
+                  "glossiness"});
     readMember(def, "color", m.color);
     readMember(def, "mainTexture", m.mainTexture);
     readMember(def, "emission", m.emission);
@@ -20,6 +21,12 @@ void readMaterialFields(Material& m, const FieldSource& def) {
     readMember(def, "offset", m.offset);
     readMember(def, "unlit", m.unlit);
     readMember(def, "tileBySize", m.tileBySize);
+    readMember(def, "specular", m.specular);
+    readMember(def, "glossiness", m.glossiness);
+    if (m.specular < 0 || m.specular > 1)
+        def.member("specular")->fail("a specular strength from 0 (matt) to 1 (chrome)");
+    if (m.glossiness < 1 || m.glossiness > 256)
+        def.member("glossiness")->fail("a glossiness from 1 (broad sheen) to 256 (pin-point highlight)");
 }
 
 } // namespace

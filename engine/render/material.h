@@ -32,6 +32,11 @@ public:
     bool tileBySize = false;
     /// Colour and texture only, no lighting or fog (skies, markers, effects).
     bool unlit = false;
+    /// Strength of the sun's highlight and the sky's reflection (paint, chrome, glass); lit per
+    /// pixel above the lowest quality level. 0 is matt, lit per vertex.
+    float specular = 0;
+    /// How tight the highlight is: the exponent of the Blinn-Phong lobe.
+    float glossiness = 32;
 
     /// Blended after the opaque pass when its colour is see-through.
     bool transparent() const { return color.a < 0.999f; }

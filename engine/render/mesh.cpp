@@ -1,5 +1,6 @@
 // Procedural mesh generation. Every face gets its own vertices so normals stay per face: the
-// flat, faceted look of the city comes straight from the data, with no shader tricks.
+// flat, faceted look of the city comes straight from the data, with no shader tricks. Rounded
+// parts ask for smooth normals, shared across the gentle edges after the faces are built.
 #include "engine/render/mesh.h"
 
 #include "engine/render/asset_fields.h"
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -150,8 +153,30 @@ std::vector<Vec2> sphereProfile(float radius, int rings, float lowY, float highY
     return p;
 }
 
+// Shares normals between the faces that meet at a corner when they differ by less than the
+// crease: rounded parts shade smoothly and the edges between a cylinder's side and its caps stay.
+void smoothNormals(Mesh& m) {
+    constexpr float kCreaseCos = 0.64f; // about 50 degrees
+    std::map<std::tuple<long, long, long>, std::vector<std::uint32_t>> corners;
+    auto keyOf = [](Vec3 p) {
+        return std::tuple<long, long, long>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                                            std::lround(p.z * 1e4f)};
+    };
+    for (std::uint32_t i = 0; i < m.positions.size(); ++i)
+        corners[keyOf(m.positions[i])].push_back(i);
+    std::vector<Vec3> out(m.normals.size());
+    for (const auto& [key, ids] : corners)
+        for (std::uint32_t i : ids) {
+            Vec3 sum;
+            for (std::uint32_t j : ids)
+                if (dot(m.normals[i], m.normals[j]) > kCreaseCos) sum += m.normals[j];
+            out[i] = normalize(sum);
+        }
+    m.normals = std::move(out);
+}
+
 std::string shapeNames() {
-    return "box, cylinder, sphere, capsule, plane, cone, ramp (or wedge)";
+    return "box, cylinder, sphere, capsule, plane, cone, ramp (or wedge), tyre";
 }
 
 } // namespace
@@ -213,12 +238,27 @@ std::shared_ptr<Mesh> Mesh::build(const MeshShape& s) {
     case MeshShape::Kind::Sphere:
         b.lathe(sphereProfile(s.radius, rings, 0, 0), segments);
         break;
+    case MeshShape::Kind::Tyre: {
+        // A wheel about the Y axis: flat side walls from the hub out to a tread rounded across
+        // its whole width, so it reads as a tyre from the side and from behind.
+        float h = s.height * 0.5f, shoulder = std::min(h, s.radius * 0.5f);
+        std::vector<Vec2> profile{{0, -h}, {s.radius - shoulder, -h}};
+        constexpr int kArc = 6;
+        for (int k = 1; k < kArc; ++k) {
+            float phi = -kPi / 2 + kPi * static_cast<float>(k) / static_cast<float>(kArc);
+            profile.push_back({s.radius - shoulder + shoulder * std::cos(phi), h * std::sin(phi)});
+        }
+        profile.insert(profile.end(), {{s.radius - shoulder, h}, {0, h}});
+        b.lathe(profile, segments);
+        break;
+    }
     case MeshShape::Kind::Capsule: {
         float mid = std::max(0.0f, s.height * 0.5f - s.radius);
         b.lathe(sphereProfile(s.radius, rings, -mid, mid), segments);
         break;
     }
     }
+    if (s.smooth) smoothNormals(*m);
     if (s.offset != Vec3::zero())
         for (Vec3& p : m->positions)
             p += s.offset;
@@ -255,8 +295,9 @@ std::shared_ptr<Mesh> Mesh::ramp(Vec3 size) {
 
 MeshShape Mesh::readShape(const FieldSource& def) {
     using namespace render_detail;
-    checkMembers(def, "mesh",
-                 {"shape", "size", "radius", "height", "segments", "rings", "subdivisions", "offset"});
+    checkMembers(
+        def, "mesh",
+        {"shape", "size", "radius", "height", "segments", "rings", "subdivisions", "offset", "smooth"});
     MeshShape s;
     std::string shape = "box";
     auto shapeField = def.member("shape");
@@ -266,7 +307,8 @@ MeshShape Mesh::readShape(const FieldSource& def) {
         {"box", MeshShape::Kind::Box},       {"cylinder", MeshShape::Kind::Cylinder},
         {"sphere", MeshShape::Kind::Sphere}, {"capsule", MeshShape::Kind::Capsule},
         {"plane", MeshShape::Kind::Plane},   {"cone", MeshShape::Kind::Cone},
-        {"ramp", MeshShape::Kind::Ramp},     {"wedge", MeshShape::Kind::Ramp}};
+        {"ramp", MeshShape::Kind::Ramp},     {"wedge", MeshShape::Kind::Ramp},
+        {"tyre", MeshShape::Kind::Tyre}};
     bool found = false;
     for (auto& [n, k] : kinds)
         if (shape == n) {
@@ -288,6 +330,7 @@ MeshShape Mesh::readShape(const FieldSource& def) {
     readMember(def, "rings", s.rings);
     readMember(def, "subdivisions", s.subdivisions);
     readMember(def, "offset", s.offset);
+    readMember(def, "smooth", s.smooth);
     // Each check names the member at fault, or the definition when the default was bad.
     auto check = [&](bool ok, const char* member, const char* expected) {
         if (ok) return;

@@ -1,6 +1,6 @@
 // Meshes: CPU-side triangle lists built from parameters (box, cylinder, sphere, capsule, plane,
-// cone, ramp), flat-shaded with one normal per face. They never touch GL, so headless logic runs
-// build them too; the renderer uploads them lazily the first time one is drawn.
+// cone, ramp, tyre), flat-shaded with one normal per face unless asked to be smooth. They never touch GL, so
+// headless logic runs build them too; the renderer uploads them lazily the first time one is drawn.
 #pragma once
 
 #include "engine/core/assets.h"
@@ -30,15 +30,18 @@ Bounds transformedBounds(const Bounds& box, const Mat4& m);
 
 /// Parameters of a procedural mesh, as authored in content/assets ("shape": "box", ...).
 struct MeshShape {
-    enum class Kind { Box, Cylinder, Sphere, Capsule, Plane, Cone, Ramp };
+    enum class Kind { Box, Cylinder, Sphere, Capsule, Plane, Cone, Ramp, Tyre };
     Kind kind = Kind::Box;
     Vec3 size{1, 1, 1}; ///< box and ramp extents; plane uses x and z
     float radius = 0.5f;
-    float height = 1.0f; ///< cylinder, cone and capsule (capsule: overall, caps included)
+    float height = 1.0f; ///< cylinder, cone, capsule (overall, caps included) and tyre (its width)
     int segments = 12;   ///< around the Y axis
     int rings = 6;       ///< sphere and capsule latitude bands
     int subdivisions = 1;
     Vec3 offset; ///< moves every vertex, e.g. to put a ramp's base on y = 0
+    /// Rounded surfaces: normals are shared across edges flatter than a crease (the sides of a
+    /// cylinder, a helmet, a tyre's shoulder) so light runs smoothly round them; sharp edges stay.
+    bool smooth = false;
 };
 
 class Mesh : public Asset {

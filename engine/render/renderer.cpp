@@ -7,9 +7,11 @@
 #include "engine/core/device_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/render/png.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/render/shaders.h"
+#include "engine/render/surface_patterns.h"
 #include "engine/render/ui_painter.h"
 
 #include <algorithm>
@@ -28,6 +30,8 @@ constexpr float kShadowBackReach = 150.0f; // casters this far towards the sun s
 // The lit pass waits for the shadow map, and a software rasteriser fills its every texel: a
 // quarter of them still gives 18 cm texels, which the filtered lookup softens.
 constexpr int kSoftwareShadowMapSize = 512;
+// The anisotropic filtering extension's names (the same in desktop GL, GLES and WebGL).
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE, kMaxTextureMaxAnisotropy = 0x84FF;
 
 void setMat4(GLint loc, const Mat4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -180,19 +184,26 @@ static QualitySettings& levelSettings(int level) {
          .msaaSamples = 0,
          .drawDistance = 150,
          .shadowMapSize = 0,
-         .trilinear = false},
+         .trilinear = false,
+         .perPixelLighting = false,
+         .clouds = false,
+         .anisotropy = 1},
         {.resolutionScale = 0.85f,
          .shadows = false,
-         .msaaSamples = 0,
+         .msaaSamples = 2,
          .drawDistance = 300,
          .shadowMapSize = 0,
-         .trilinear = false},
+         .trilinear = false,
+         .anisotropy = 2,
+         .fxaa = true},
         // A 1024² map over the 90 m of shadows in front of the camera is still under 9 cm a texel.
         {.resolutionScale = 1.0f,
          .shadows = true,
          .msaaSamples = 4,
          .drawDistance = 600,
-         .shadowMapSize = 1024},
+         .shadowMapSize = 1024,
+         .anisotropy = 4,
+         .fxaa = true},
     };
     return levels[std::clamp(level, 0, 2)];
 }
@@ -229,12 +240,24 @@ void Renderer::Impl::draw(World& world, bool offscreen) {
         q.msaaSamples = 0;
         q.resolutionScale = 1;
         q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMapSize);
+        // Every extra sample along a slant is paid in full without texture units (the top level
+        // took several times as long with them), and blending two mip levels doubles a lookup,
+        // so no level does either. The edge-smoothing pass stays off too: a full-screen pass of
+        // nine lookups a pixel doubled the top level's frame there. Below the top level the
+        // surfaces take their nearest texel: the four taps of a filtered lookup are the biggest
+        // cost of a textured pixel, and the grain of asphalt and stone hides which texel it was.
+        q.anisotropy = 1;
+        q.trilinear = false;
+        q.fxaa = false;
+        if (g_qualityLevel < 2) q.bilinearSurfaces = false;
     }
     d.ensureFramebuffers(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), q,
                          !offscreen && d.windowHasDepth);
     d.stats = {};
     ++d.frame;
     d.trilinear = q.trilinear;
+    d.bilinearSurfaces = q.bilinearSurfaces;
+    d.anisotropy = std::clamp(static_cast<float>(q.anisotropy), 1.0f, d.maxAnisotropy);
 
     d.drawList.gather(world, &d.defaultMaterial);
     std::vector<Camera*> cams = Camera::allInWorld(world);
@@ -335,6 +358,15 @@ bool Renderer::Impl::initGl() {
     softwareRasteriser =
         lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
         lower.find("swiftshader") != std::string::npos || lower.find("software") != std::string::npos;
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        std::string name = e ? e : "";
+        if (name == "GL_EXT_texture_filter_anisotropic" || name == "GL_ARB_texture_filter_anisotropic")
+            glGetFloatv(kMaxTextureMaxAnisotropy, &maxAnisotropy);
+    }
+    maxAnisotropy = std::max(1.0f, maxAnisotropy);
     if (output == Output::Window && !ownContext) {
         GLint type = GL_NONE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -432,9 +464,13 @@ void Renderer::Impl::destroyGl() {
         p = {};
     }
     litFailed = programFailed = false;
-    for (GLuint* p : {&shadowProgram, &spriteProgram, &skyProgram}) {
+    for (GLuint* p : {&shadowProgram, &spriteProgram, &fxaaProgram}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
+    }
+    for (SkyProgram& p : sky) {
+        if (p.program) glDeleteProgram(p.program);
+        p = {};
     }
 }
 
@@ -446,6 +482,8 @@ Renderer::Impl::LitProgram* Renderer::Impl::litProgram(int variant) {
     if (variant & shaders::kLitTextured) defines += "#define TEXTURED\n";
     if (variant & shaders::kLitShadows) defines += "#define SHADOWS\n";
     if (variant & shaders::kLitPointLights) defines += "#define POINT_LIGHTS\n";
+    if (variant & shaders::kLitSpecular) defines += "#define SPECULAR\n";
+    defines += shaders::kFilmic;
     p.program = gl::buildProgram("lit", shaders::kLitVertex, shaders::kLitFragment, error, defines);
     if (!p.program) {
         litFailed = true;
@@ -453,10 +491,11 @@ Renderer::Impl::LitProgram* Renderer::Impl::litProgram(int variant) {
         return nullptr;
     }
     auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
-    p.u = {u("uViewProjection"), u("uShadowMatrix"),  u("uUvTransform"),  u("uColor"),    u("uEmission"),
-           u("uMainTexture"),    u("uUnlit"),         u("uSunDirection"), u("uSunColor"), u("uAmbient"),
-           u("uPointCount"),     u("uPointPosition"), u("uPointColor"),   u("uFogColor"), u("uFogPlane"),
-           u("uShadowMap"),      u("uTileBySize")};
+    p.u = {u("uViewProjection"), u("uShadowMatrix"),  u("uUvTransform"),   u("uColor"),       u("uEmission"),
+           u("uMainTexture"),    u("uUnlit"),         u("uSunDirection"),  u("uSunColor"),    u("uAmbient"),
+           u("uPointCount"),     u("uPointPosition"), u("uPointColor"),    u("uFogColor"),    u("uFogPlane"),
+           u("uShadowMap"),      u("uTileBySize"),    u("uGroundAmbient"), u("uEyePosition"), u("uSkyZenith"),
+           u("uSpecular"),       u("uGlossiness")};
     glUseProgram(p.program);
     glUniform1i(p.u.mainTexture, 0);
     glUniform1i(p.u.shadowMap, 1);
@@ -474,6 +513,9 @@ void Renderer::Impl::useLit(LitProgram& p) {
     glUniform3f(p.u.sunDirection, c.toSun.x, c.toSun.y, c.toSun.z);
     glUniform3f(p.u.sunColor, c.sunColor.x, c.sunColor.y, c.sunColor.z);
     glUniform3f(p.u.ambient, c.ambient.x, c.ambient.y, c.ambient.z);
+    glUniform3f(p.u.groundAmbient, c.groundAmbient.x, c.groundAmbient.y, c.groundAmbient.z);
+    glUniform3f(p.u.eyePosition, c.eye.x, c.eye.y, c.eye.z);
+    glUniform3f(p.u.skyZenith, c.skyZenith.x, c.skyZenith.y, c.skyZenith.z);
     glUniform3f(p.u.fogColor, c.fogColor.x, c.fogColor.y, c.fogColor.z);
     glUniform4fv(p.u.fogPlane, 1, c.fogPlane);
     glUniform1i(p.u.pointCount, c.pointCount);
@@ -494,21 +536,59 @@ bool Renderer::Impl::ensureProgram(GLuint& program, const char* name, const char
         return false;
     }
     if (&program == &shadowProgram) shadowViewProjection = glGetUniformLocation(program, "uViewProjection");
-    if (&program == &skyProgram) {
-        skyInverseViewProjection = glGetUniformLocation(program, "uInverseViewProjection");
-        skyHorizon = glGetUniformLocation(program, "uHorizon");
-        skyZenith = glGetUniformLocation(program, "uZenith");
+    if (&program == &fxaaProgram) {
+        fxaaTexel = glGetUniformLocation(program, "uTexel");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uScene"), 0);
     }
     return true;
 }
 
-void Renderer::Impl::drawSky(const Camera& camera, const Mat4& viewProjection) {
+void Renderer::Impl::drawSky(const Camera& camera, const Mat4& viewProjection, bool clouds) {
     // Depth-tested at the far plane against what the opaque pass left: only open sky is shaded.
-    if (!ensureProgram(skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment)) return;
-    glUseProgram(skyProgram);
-    setMat4(skyInverseViewProjection, viewProjection.inverse());
-    glUniform3f(skyHorizon, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-    glUniform3f(skyZenith, camera.skyColor.r, camera.skyColor.g, camera.skyColor.b);
+    SkyProgram& p = sky[clouds ? 1 : 0];
+    if (!p.program) {
+        if (programFailed) return;
+        std::string why;
+        p.program = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, why,
+                                     clouds ? "#define CLOUDS\n" : "");
+        if (!p.program) {
+            programFailed = true;
+            log::error("renderer: " + why);
+            return;
+        }
+        auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+        p.inverseViewProjection = u("uInverseViewProjection");
+        p.horizon = u("uHorizon"), p.zenith = u("uZenith"), p.toSun = u("uToSun"), p.sunTint = u("uSunTint");
+        p.clouds = u("uClouds"), p.cloudShift = u("uCloudShift");
+    }
+    glUseProgram(p.program);
+    setMat4(p.inverseViewProjection, viewProjection.inverse());
+    glUniform3f(p.horizon, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    glUniform3f(p.zenith, camera.skyColor.r, camera.skyColor.g, camera.skyColor.b);
+    const PassConstants& c = constants;
+    glUniform3f(p.toSun, c.toSun.x, c.toSun.y, c.toSun.z);
+    // The disc and its glow take the sun's colour, warmed a little and never brighter than white.
+    float peak = std::max({c.sunColor.x, c.sunColor.y, c.sunColor.z, 1e-3f});
+    glUniform3f(p.sunTint, c.sunColor.x / peak, c.sunColor.y / peak * 0.96f, c.sunColor.z / peak * 0.86f);
+    if (clouds) {
+        if (!cloudTexture) {
+            SurfaceRecipe recipe;
+            recipe.pattern = "clouds";
+            recipe.width = recipe.height = 256;
+            recipe.color = Color::white();
+            recipe.color2 = {0.8f, 0.82f, 0.88f, 1};
+            recipe.grain = 0.45f;
+            recipe.seed = 7;
+            cloudTexture = Texture::fromImage(makeSurface(recipe));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textureFor(cloudTexture.get()));
+        glUniform1i(p.clouds, 0);
+        // The clouds drift with the wind, slowly enough to read as far away.
+        float t = static_cast<float>(engine::time().realtime);
+        glUniform2f(p.cloudShift, std::fmod(t * 0.0016f, 1.0f), std::fmod(t * 0.0007f, 1.0f));
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(spriteVao);
@@ -529,6 +609,8 @@ void Renderer::Impl::destroyFramebuffers() {
     deleteRenderbuffer(resolveColor);
     deleteRenderbuffer(outputColor);
     deleteRenderbuffer(outputDepth);
+    if (sceneTexture) glDeleteTextures(1, &sceneTexture);
+    sceneTexture = 0;
     outW = outH = sceneW = sceneH = 0;
 }
 
@@ -537,8 +619,11 @@ void Renderer::Impl::ensureFramebuffers(int w, int h, const QualitySettings& q, 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int wantSamples = std::min(q.msaaSamples, static_cast<int>(maxSamples));
     if (wantSamples < 2) wantSamples = 0;
+    // Edge smoothing stands in where multisampling is not to be had (and needs its program).
+    const bool wantFxaa = q.fxaa && wantSamples == 0 &&
+                          ensureProgram(fxaaProgram, "fxaa", shaders::kFxaaVertex, shaders::kFxaaFragment);
     if (w == outW && h == outH && wantSamples == samples && q.resolutionScale == scale &&
-        window == toWindow && (window || outputFbo))
+        window == toWindow && wantFxaa == fxaa && (window || outputFbo))
         return;
     destroyFramebuffers();
     outW = w;
@@ -546,6 +631,7 @@ void Renderer::Impl::ensureFramebuffers(int w, int h, const QualitySettings& q, 
     samples = wantSamples;
     scale = q.resolutionScale;
     toWindow = window;
+    fxaa = wantFxaa;
     sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
 
@@ -555,9 +641,23 @@ void Renderer::Impl::ensureFramebuffers(int w, int h, const QualitySettings& q, 
         outputFbo = makeFramebuffer(outputColor, outputDepth);
     }
     targetFbo = window ? 0 : outputFbo;
-    direct = samples == 0 && sceneW == w && sceneH == h;
+    direct = samples == 0 && sceneW == w && sceneH == h && !fxaa;
     if (direct) {
         sceneFbo = targetFbo;
+    } else if (fxaa) {
+        glGenTextures(1, &sceneTexture);
+        glBindTexture(GL_TEXTURE_2D, sceneTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneW, sceneH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        sceneDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, sceneW, sceneH, 0);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     } else {
         sceneColor = makeRenderbuffer(GL_RGBA8, sceneW, sceneH, samples);
         sceneDepth = makeRenderbuffer(GL_DEPTH24_STENCIL8, sceneW, sceneH, samples);
@@ -644,7 +744,7 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const Mesh* mesh) {
     return &g;
 }
 
-GLuint Renderer::Impl::textureFor(const Texture* t) {
+GLuint Renderer::Impl::textureFor(const Texture* t, bool surface) {
     if (!t || t->mips().empty()) return whiteTexture;
     GpuTexture& g = textures[t->id()];
     g.lastUsed = frame;
@@ -677,9 +777,11 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
     }
     // Blending two mip levels doubles a software rasteriser's texture work; below the top quality
     // level the nearer one does.
-    const Texture::Filter filter =
+    Texture::Filter filter =
         t->filter == Texture::Filter::Trilinear && !trilinear ? Texture::Filter::Bilinear : t->filter;
-    if (!g.filterSet || g.filter != filter || g.wrap != t->wrap) {
+    if (surface && !bilinearSurfaces) filter = Texture::Filter::Point;
+    const float aniso = filter != Texture::Filter::Point && g.levels > 1 ? anisotropy : 1.0f;
+    if (!g.filterSet || g.filter != filter || g.wrap != t->wrap || g.anisotropy != aniso) {
         glBindTexture(GL_TEXTURE_2D, g.name);
         bool mips = g.levels > 1;
         GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
@@ -697,8 +799,10 @@ GLuint Renderer::Impl::textureFor(const Texture* t) {
         GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (maxAnisotropy > 1) glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, aniso);
         g.filter = filter;
         g.wrap = t->wrap;
+        g.anisotropy = aniso;
         g.filterSet = true;
     }
     return g.name;
@@ -877,8 +981,14 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     c.toSun = sun ? -normalize(sun->object().forward()) : Vec3::up();
     Color sunColor = sun ? sun->color : Color::black();
     float sunI = sun ? sun->intensity : 0;
-    c.sunColor = {sunColor.r * sunI, sunColor.g * sunI, sunColor.b * sunI};
-    c.ambient = {ambientLight.r, ambientLight.g, ambientLight.b};
+    c.sunColor = {sunColor.r * sunColor.r * sunI, sunColor.g * sunColor.g * sunI,
+                  sunColor.b * sunColor.b * sunI};
+    // Lighting sums light in linear terms: the authored (sRGB) light colours are squared.
+    auto linear = [](Color k) { return Vec3{k.r * k.r, k.g * k.g, k.b * k.b}; };
+    c.ambient = linear(ambientLight);
+    c.groundAmbient = linear(groundLight);
+    c.skyZenith = linear(camera.skyColor.a > 0 ? camera.skyColor : camera.clearColor);
+    c.eye = eye;
     c.fogColor = {fog.color.r, fog.color.g, fog.color.b};
     // The fog factor as a plane: 0 at fog.start metres along the view, 1 at fog.end.
     Vec3 ahead = normalize(camera.object().forward());
@@ -897,8 +1007,8 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
                             c.pointPosition[i * 4 + 3] = std::max(points[i]->range, 0.01f);
         Color pc = points[i]->color;
         float in = points[i]->intensity;
-        c.pointColor[i * 3] = pc.r * in, c.pointColor[i * 3 + 1] = pc.g * in,
-                         c.pointColor[i * 3 + 2] = pc.b * in;
+        c.pointColor[i * 3] = pc.r * pc.r * in, c.pointColor[i * 3 + 1] = pc.g * pc.g * in,
+                         c.pointColor[i * 3 + 2] = pc.b * pc.b * in;
     }
     c.pointCount = static_cast<int>(points.size());
     glActiveTexture(GL_TEXTURE1);
@@ -919,7 +1029,7 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
         const DrawGroup& g = *groups[i];
         const Material& m = *g.material;
         if (m.transparent() && !blending) {
-            if (sky) drawSky(camera, vp);
+            if (sky) drawSky(camera, vp, q.clouds);
             sky = false;
             current = nullptr;
             glEnable(GL_BLEND);
@@ -927,11 +1037,12 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        GLuint texture = textureFor(m.mainTexture.get());
+        GLuint texture = textureFor(m.mainTexture.get(), true);
         int variant = texture != whiteTexture ? shaders::kLitTextured : 0;
         if (!m.unlit) {
             if (shadows) variant |= shaders::kLitShadows;
             if (!points.empty()) variant |= shaders::kLitPointLights;
+            if (q.perPixelLighting && m.specular > 0) variant |= shaders::kLitSpecular;
         }
         LitProgram* p = litProgram(variant);
         if (!p) continue;
@@ -942,13 +1053,17 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
         glUniform1i(p->u.unlit, m.unlit ? 1 : 0);
         glUniform4f(p->u.uvTransform, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
         glUniform1i(p->u.tileBySize, m.tileBySize ? 1 : 0);
+        if (variant & shaders::kLitSpecular) {
+            glUniform1f(p->u.specular, m.specular);
+            glUniform1f(p->u.glossiness, m.glossiness);
+        }
         glBindTexture(GL_TEXTURE_2D, texture);
         drawGroup(g, firstInstance[i]);
         stats.instances += static_cast<int>(g.instances.size());
         stats.triangles +=
             static_cast<long long>(g.mesh->triangleCount()) * static_cast<long long>(g.instances.size());
     }
-    if (sky) drawSky(camera, vp);
+    if (sky) drawSky(camera, vp, q.clouds);
     stats.groups += static_cast<int>(groups.size());
     stats.pointLights = static_cast<int>(points.size());
     glDepthMask(GL_TRUE);
@@ -1066,8 +1181,24 @@ void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4&
 }
 
 void Renderer::Impl::finishFrame(World& world, bool offscreen) {
-    // Scene → target: resolve the multisampled picture and/or scale it up to the output size.
-    if (!direct) {
+    // Scene → target: smooth its edges, or resolve the multisampled picture and/or scale it up to
+    // the output size.
+    if (fxaa) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glViewport(0, 0, outW, outH);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(fxaaProgram);
+        glUniform2f(fxaaTexel, 1.0f / static_cast<float>(sceneW), 1.0f / static_cast<float>(sceneH));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneTexture);
+        glBindVertexArray(spriteVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++stats.drawCalls;
+    } else if (!direct) {
         GLuint from = sceneFbo;
         if (resolveFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);

@@ -23,6 +23,18 @@ struct QualitySettings {
     float drawDistance = 600; ///< metres; fog reaches full strength here and nothing beyond is drawn
     int shadowMapSize = 2048;
     bool trilinear = true; ///< blend two mip levels of a texture (else the nearer one only)
+    /// Shiny materials (paint, chrome, glass) lit per pixel with a highlight; else per vertex.
+    bool perPixelLighting = true;
+    /// The sky's cloud layer (one texture lookup per pixel of open sky).
+    bool clouds = true;
+    /// Up to this many texture samples along the slant of a surface seen at a glancing angle
+    /// (the road ahead), where the device offers anisotropic filtering; 1 is off.
+    int anisotropy = 4;
+    /// Smooths edges with a post pass when multisampling is not to be had.
+    bool fxaa = false;
+    /// Surfaces' textures blend the four texels round each lookup; else the nearest texel of the
+    /// nearer mip level (the grain of asphalt, grass and stone hides which).
+    bool bilinearSurfaces = true;
 };
 
 /// Counts of the last frame, for benchmarks and tests.
@@ -100,12 +112,17 @@ public:
 
     /// Light that reaches every surface; the sky side gets a little more than the ground side.
     static inline Color ambientLight{0.45f, 0.47f, 0.55f, 1};
+    /// The light bounced up from the ground onto faces turned down (the lower half of the
+    /// hemisphere ambient).
+    static inline Color groundLight{0.3f, 0.29f, 0.26f, 1};
     /// Fog towards the camera's clear colour, out to the draw distance.
     static inline bool fogEnabled = true;
     /// On a software rasteriser (Mesa's llvmpipe, SwiftShader) draw every level without
     /// multisampling and at full resolution, with a smaller shadow map: there each extra sample
     /// costs the whole fill again, scaling the picture up is a full-screen pass that costs more than
-    /// the pixels it saves, and every shadow texel is filled before the scene can be drawn.
+    /// the pixels it saves, and every shadow texel is filled before the scene can be drawn. There no
+    /// level filters anisotropically, blends mip levels or smooths edges with a post pass, and
+    /// only the top level filters the surfaces' textures.
     static inline bool adaptToSoftwareRasteriser = true;
     /// True once initialised on a software rasteriser.
     bool softwareRasteriser() const;

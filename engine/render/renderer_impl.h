@@ -7,6 +7,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shaders.h"
 
 #include <functional>
 #include <unordered_map>
@@ -38,13 +39,14 @@ struct Renderer::Impl {
         long long bytes = 0;
         Texture::Filter filter = Texture::Filter::Trilinear;
         Texture::Wrap wrap = Texture::Wrap::Repeat;
+        float anisotropy = 1;
         bool filterSet = false;
         std::int64_t lastUsed = 0;
     };
     struct LitUniforms {
         GLint viewProjection, shadowMatrix, uvTransform, color, emission, mainTexture, unlit, sunDirection,
             sunColor, ambient, pointCount, pointPosition, pointColor, fogColor, fogPlane, shadowMap,
-            tileBySize;
+            tileBySize, groundAmbient, eyePosition, skyZenith, specular, glossiness;
     };
     // One variant of the lit program (see shaders::kLit*), built when first drawn with.
     struct LitProgram {
@@ -55,7 +57,7 @@ struct Renderer::Impl {
     // What every lit program of a camera pass is given once.
     struct PassConstants {
         Mat4 viewProjection, shadowMatrix;
-        Vec3 toSun, sunColor, ambient, fogColor;
+        Vec3 toSun, sunColor, ambient, groundAmbient, fogColor, skyZenith, eye;
         float fogPlane[4] = {0, 0, 0, -1};
         int pointCount = 0;
         float pointPosition[4 * 8] = {}, pointColor[3 * 8] = {};
@@ -84,16 +86,26 @@ struct Renderer::Impl {
     bool toldFailure = false;
     std::int64_t frame = 0;
     bool trilinear = true;         // this frame's quality level blends mip levels
+    float anisotropy = 1;          // and samples this many times along a slant (1: off)
+    float maxAnisotropy = 1;       // what the device offers (1: no anisotropic filtering)
+    bool bilinearSurfaces = true;  // and filters the lit pass's textures between texels
     std::uint64_t unloadsDone = 0; // device_memory::unloadRequests() acted on so far
     Overlay overlay;
     RenderStats stats;
 
-    LitProgram lit[8];
+    LitProgram lit[shaders::kLitVariants];
     bool litFailed = false, programFailed = false;
     std::int64_t pass = 0;
     PassConstants constants;
-    GLuint shadowProgram = 0, spriteProgram = 0, skyProgram = 0;
-    GLint skyInverseViewProjection = -1, skyHorizon = -1, skyZenith = -1;
+    GLuint shadowProgram = 0, spriteProgram = 0;
+    // The sky without and with its cloud layer.
+    struct SkyProgram {
+        GLuint program = 0;
+        GLint inverseViewProjection = -1, horizon = -1, zenith = -1, toSun = -1, sunTint = -1, clouds = -1,
+              cloudShift = -1;
+    };
+    SkyProgram sky[2];
+    std::shared_ptr<Texture> cloudTexture; // made the first time a sky with clouds is drawn
     // Multisampling costs a software rasteriser its whole fill again per sample; it is skipped there.
     bool softwareRasteriser = false;
     // The window's own framebuffer has a depth buffer, so a window frame can be drawn straight
@@ -110,6 +122,10 @@ struct Renderer::Impl {
     int outW = 0, outH = 0, sceneW = 0, sceneH = 0, samples = 0;
     float scale = 1;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    // With edge smoothing the scene's colour is a texture the pass reads.
+    bool fxaa = false;
+    GLuint sceneTexture = 0, fxaaProgram = 0;
+    GLint fxaaTexel = -1;
     GLuint resolveFbo = 0, resolveColor = 0;
     GLuint outputFbo = 0, outputColor = 0, outputDepth = 0;
     GLuint targetFbo = 0;  // where the finished frame goes: 0 is the window, else outputFbo
@@ -139,13 +155,14 @@ struct Renderer::Impl {
     // The lit program of a variant, built on first use; null when it cannot be built.
     LitProgram* litProgram(int variant);
     void useLit(LitProgram& p);
-    void drawSky(const Camera& camera, const Mat4& viewProjection);
+    void drawSky(const Camera& camera, const Mat4& viewProjection, bool clouds);
     // Builds `program` on first use; false (said once in the log) when it cannot be built.
     bool ensureProgram(GLuint& program, const char* name, const char* vertex, const char* fragment);
     void destroyFramebuffers();
     void ensureShadowMap(int size);
     GpuMesh* meshFor(const Mesh* mesh);
-    GLuint textureFor(const Texture* texture);
+    // The GPU copy of a texture; `surface` for the lit pass's textures (see bilinearSurfaces).
+    GLuint textureFor(const Texture* texture, bool surface = false);
     // Drops the GPU copies of meshes and textures last drawn more than `frames` frames ago.
     void evictUnused(std::int64_t frames);
 

@@ -4,6 +4,7 @@
 #include "engine/core/field_source.h"
 #include "engine/render/asset_fields.h"
 #include "engine/render/font.h"
+#include "engine/render/surface_patterns.h"
 #include "engine/render/vector_icon.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ std::atomic<std::uint64_t> g_nextTextureId{1};
 constexpr int kMaxTextureSize = 4096;
 constexpr int kMaxLabelPadding = 256;
 constexpr std::size_t kMaxLabelText = 1000; // bytes of UTF-8; a sign, not a page
+constexpr const char* kPatterns = "solid, checker, stripes, gradient, label, shapes, asphalt, paving, "
+                                  "brick, concrete, grass, kerb, facade, blob or clouds";
 
 } // namespace
 
@@ -160,28 +163,6 @@ std::shared_ptr<Texture> Texture::gradient(int width, int height, Color a, Color
     return fromImage(std::move(img));
 }
 
-std::shared_ptr<Texture> Texture::windows(int width, int height, Color wall, Color glass) {
-    Bitmap img(width, height);
-    auto scaled = [](Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; };
-    // The pane fills the middle of the bay and the upper part of the floor, like a real front.
-    const int x0 = width * 2 / 9, x1 = width - width * 2 / 9;
-    const int y0 = height / 4, y1 = height * 4 / 5;
-    const int sill = std::max(1, height / 16);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Color c = wall;
-            if (x >= x0 && x < x1 && y >= y0 && y < y1) {
-                float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
-                c = scaled(glass, 1.35f - 0.5f * t); // sky reflected at the top, darker below
-                if (x == x0 || x == x1 - 1 || y == y0) c = scaled(wall, 0.7f); // the frame
-            } else if (x >= x0 - 1 && x <= x1 && y >= y1 && y < y1 + sill) {
-                c = scaled(wall, 0.6f); // the sill's shadow under the pane
-            }
-            img.set(x, y, {clamp01(c.r), clamp01(c.g), clamp01(c.b), c.a});
-        }
-    return fromImage(std::move(img));
-}
-
 void Texture::shade(float bottom) {
     if (m_mips.empty()) return;
     Bitmap img = m_mips[0];
@@ -230,20 +211,21 @@ std::shared_ptr<Texture> Texture::label(const std::string& text, int fontSize, C
 std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     using namespace render_detail;
     checkMembers(def, "texture",
-                 {"pattern", "width", "height", "color", "color2", "cells", "count", "vertical", "text",
-                  "fontSize", "bold", "background", "padding", "filter", "wrap", "mipmaps", "shapes",
-                  "shade"});
+                 {"pattern", "width",    "height", "color",      "color2",  "cells",  "count", "vertical",
+                  "text",    "fontSize", "bold",   "background", "padding", "filter", "wrap",  "mipmaps",
+                  "shapes",  "shade",    "grain",  "wear",       "seed",    "wall"});
     std::string pattern;
     auto patternField = def.member("pattern");
-    if (!patternField) def.fail("a \"pattern\": solid, checker, stripes, gradient, windows, label or shapes");
+    if (!patternField) def.fail("a \"pattern\": " + std::string(kPatterns));
     readField(pattern, *patternField);
 
     int width = 64, height = 64, cells = 8, count = 8, fontSize = 32, padding = 4;
     Color a = Color::white(), b = Color::black(), background = Color::clear();
     bool vertical = false, bold = false, mipmaps = true;
     // Pictures of one thing (labels, icons) clamp so their edges never pick up the far side.
-    std::string text, filter = "trilinear",
-                      wrap = pattern == "label" || pattern == "shapes" ? "clamp" : "repeat";
+    std::string text,
+        filter = "trilinear",
+        wrap = pattern == "label" || pattern == "shapes" || pattern == "blob" ? "clamp" : "repeat";
     readMember(def, "width", width);
     readMember(def, "height", height);
     readMember(def, "color", a);
@@ -272,12 +254,32 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     check(count >= 1 && count <= kMaxTextureSize, "count", "a stripe count from 1 to " + maxSize);
     check(padding >= 0 && padding <= kMaxLabelPadding, "padding",
           "a padding from 0 to " + std::to_string(kMaxLabelPadding) + " pixels");
+    SurfaceRecipe surface;
+    readMember(def, "grain", surface.grain);
+    readMember(def, "wear", surface.wear);
+    readMember(def, "wall", surface.wall);
+    int seed = 1;
+    readMember(def, "seed", seed);
+    check(surface.grain >= 0 && surface.grain <= 1, "grain", "a grain from 0 (smooth) to 1 (coarse)");
+    check(surface.wear >= 0 && surface.wear <= 1, "wear", "a wear from 0 (new) to 1 (worn)");
+    check(seed >= 0, "seed", "a seed of 0 or more");
+    check(surface.wall == "plain" || surface.wall == "brick" || surface.wall == "concrete" ||
+              surface.wall == "glass",
+          "wall", "a wall: plain, brick, concrete or glass");
+    if (pattern == "facade" || pattern == "paving" || pattern == "brick")
+        check(count <= 64, "count", "a count of floors, slabs or brick courses from 1 to 64");
     if (pattern != "label" && pattern != "solid" && pattern != "checker" && pattern != "stripes" &&
-        pattern != "gradient" && pattern != "windows" && pattern != "shapes")
-        patternField->fail("a texture pattern: solid, checker, stripes, gradient, windows, label or shapes");
+        pattern != "gradient" && pattern != "shapes" && !isSurfacePattern(pattern))
+        patternField->fail("a texture pattern: " + std::string(kPatterns));
 
     std::shared_ptr<Texture> t;
-    if (pattern == "solid")
+    if (isSurfacePattern(pattern)) {
+        surface.pattern = pattern;
+        surface.width = width, surface.height = height, surface.count = count;
+        surface.color = a, surface.color2 = b;
+        surface.seed = static_cast<std::uint32_t>(seed);
+        t = fromImage(makeSurface(surface));
+    } else if (pattern == "solid")
         t = solid(a, std::min(width, height));
     else if (pattern == "checker")
         t = checker(width, height, a, b, cells);
@@ -285,8 +287,6 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
         t = stripes(width, height, a, b, count, vertical);
     else if (pattern == "gradient")
         t = gradient(width, height, a, b, vertical);
-    else if (pattern == "windows")
-        t = windows(width, height, a, b);
     else if (pattern == "shapes") {
         auto shapes = def.member("shapes");
         if (!shapes) def.fail("a \"shapes\" list for a shapes texture");

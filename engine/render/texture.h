@@ -1,4 +1,5 @@
-// Textures: RGBA images generated from parameters (solid, checker, stripes, gradient, text label)
+// Textures: RGBA images generated from parameters (solid, checker, stripes, gradient, text label,
+// icons, and the world's surfaces of surface_patterns.h)
 // with their whole mip chain kept on the CPU, so headless runs build them without GL and the
 // renderer can honour the global mip limit by simply skipping the largest levels on upload.
 #pragma once
@@ -73,9 +74,6 @@ public:
                                             bool vertical = false);
     /// From `a` to `b` left to right (top to bottom when vertical).
     static std::shared_ptr<Texture> gradient(int width, int height, Color a, Color b, bool vertical = false);
-    /// One bay of a building front: a glass pane (`glass`, lighter towards its top) with a dark
-    /// sill, set in `wall`. Tiled across a wall it gives rows of windows.
-    static std::shared_ptr<Texture> windows(int width, int height, Color wall, Color glass);
     /// Darkens the picture from full brightness at its top row to `bottom` times it at the last
     /// row: a ramp's foot in shade and its lip in the light, so its slope reads from afar.
     void shade(float bottom);
@@ -84,8 +82,9 @@ public:
     static std::shared_ptr<Texture> label(const std::string& text, int fontSize, Color color,
                                           Color background, bool bold, int padding, std::string& error);
 
-    /// Reads a "texture" asset definition ("pattern": solid|checker|stripes|gradient|windows|label,
-    /// and "shade" for any of them).
+    /// Reads a "texture" asset definition ("pattern": solid|checker|stripes|gradient|label|
+    /// shapes, or a surface: asphalt|paving|brick|concrete|grass|kerb|facade|blob|clouds with
+    /// "grain", "wear", "seed" and "wall"; and "shade" for any of them).
     static std::shared_ptr<Texture> load(const FieldSource& definition);
 
 private:

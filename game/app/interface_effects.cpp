@@ -1,13 +1,20 @@
 // The small interface effects. Each acts on its own object; the waits are in game time, so a
-// paused ride holds the typing and the arrows with everything else.
+// paused ride holds the typing and the arrows with everything else (the coin count, which runs on
+// real time, is the one exception).
 #include "game/app/interface_effects.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "kits/tween/tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace game {
 
@@ -153,6 +160,58 @@ engine::Sequence AutoDisableElement::DisableLater() {
 
 void AutoDisableElement::describe(engine::TypeBuilder<AutoDisableElement>& t) {
     t.op("DisableLater", &AutoDisableElement::DisableLater);
+}
+
+// ---- CountUp -------------------------------------------------------------------------------------
+
+namespace {
+
+bool wholeNumber(const std::string& text, long long& out) {
+    if (text.empty() || text.size() > 15) return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (std::size_t k = i; k < text.size(); ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    out = std::stoll(text);
+    return true;
+}
+
+} // namespace
+
+void CountUp::onEnable() {
+    m_shown = 0;
+    m_written.clear();
+    m_counting = false;
+}
+
+// After the frame's delayed calls, which is where the outcome panels write their figures, and
+// before the frame is drawn: the final figure never flashes up before the count.
+void CountUp::lateUpdate() {
+    auto* text = object().getComponent<engine::Text>();
+    if (!text) return;
+    if (text->text != m_written) {
+        long long target = 0;
+        if (!wholeNumber(text->text, target)) {
+            m_written = text->text;
+            m_counting = false;
+            return;
+        }
+        m_from = m_shown;
+        m_to = target;
+        m_elapsed = 0;
+        m_counting = true;
+    }
+    if (!m_counting) return;
+    m_elapsed += engine::time().unscaledDeltaTime;
+    const float k = seconds > 0 ? std::min(1.0f, m_elapsed / seconds) : 1.0f;
+    m_shown = m_from + static_cast<long long>(std::llround(static_cast<double>(m_to - m_from) * k));
+    m_written = engine::format::integer(m_shown);
+    text->text = m_written;
+    m_counting = k < 1;
+}
+
+void CountUp::describe(engine::TypeBuilder<CountUp>& t) {
+    t.field("seconds", &CountUp::seconds);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 // Small components the scenes attach to interface elements and markers: the story text that types
 // itself, the row of arrows lit in turn, the bobbing arrow, the surviving audio pause, the
-// not-enough-coins message, the editor-only marker and the element that switches itself off.
+// not-enough-coins message, the editor-only marker, the element that switches itself off and the
+// figure that counts up to each number written into it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -95,6 +96,27 @@ public:
     engine::Sequence DisableLater();
 
     static void describe(engine::TypeBuilder<AutoDisableElement>& t);
+};
+
+/// Counts the text on its object up to each whole number the game writes into it, over `seconds`
+/// of real time (a paused ride still counts): from 0 each time it is shown, from the figure on
+/// screen when it changes while shown (coins doubled). Any other text shows as written.
+class CountUp : public engine::Component {
+public:
+    float seconds = 0.8f;
+
+    void onEnable() override;
+    void lateUpdate() override;
+
+    static void describe(engine::TypeBuilder<CountUp>& t);
+
+private:
+    std::string m_written; ///< what this component last put on screen
+    long long m_from = 0;
+    long long m_to = 0;
+    long long m_shown = 0;
+    float m_elapsed = 0;
+    bool m_counting = false;
 };
 
 } // namespace game

@@ -20,6 +20,7 @@ void registerAppTypes() {
     engine::registerComponent<CallBackMethodCall>("CallBackMethodCall");
     engine::registerComponent<NoCoins>("NoCoins");
     engine::registerComponent<DrawGizmo>("DrawGizmo");
+    engine::registerComponent<CountUp>("CountUp");
     engine::registerComponent<AutoDisableElement>("AutoDisableElement");
     engine::registerComponent<QualityButton>("QualityButton");
     engine::registerComponent<LowMemoryHandler>("LowMemoryHandler");

@@ -1,5 +1,5 @@
 // The follow camera turns toward the target's heading the shorter way round and eases its height,
-// each at its own rate, then looks at the target from behind.
+// each at its own rate, then looks from behind at a point above and ahead of the target.
 #include "game/camera/cam.h"
 
 #include "engine/core/time.h"
@@ -25,8 +25,8 @@ void Cam::onEnable() {
         heightDamping = 60;
         rotationDamping = 60;
     } else {
-        distance = 3.8f;
-        height = 0.77f;
+        distance = kNearDistance;
+        height = kNearHeight;
         heightDamping = 6;
         rotationDamping = 4;
     }
@@ -43,8 +43,8 @@ void Cam::ChangeCamera() {
         height = 9;
         x = 1;
     } else {
-        distance = 3.8f;
-        height = 0.77f;
+        distance = kNearDistance;
+        height = kNearHeight;
         x = 0;
     }
     heightDamping = 6;
@@ -77,7 +77,7 @@ void Cam::update() {
     engine::Vec3 at = t->position() - behind * distance;
     at.y = y;
     object().setPosition(at + m_shake.offset(t->getComponent<kits::bike::BikeController>(), dt));
-    object().lookAt(t->position());
+    object().lookAt(t->position() + behind * lookAhead + engine::Vec3::up() * lookHeight);
 }
 
 void Cam::describe(engine::TypeBuilder<Cam>& t) {
@@ -87,6 +87,8 @@ void Cam::describe(engine::TypeBuilder<Cam>& t) {
         .field("heightDamping", &Cam::heightDamping)
         .field("rotationDamping", &Cam::rotationDamping)
         .field("topCam", &Cam::topCam)
+        .field("lookHeight", &Cam::lookHeight)
+        .field("lookAhead", &Cam::lookAhead)
         .field("x", &Cam::x)
         .op("ChangeCamera", &Cam::ChangeCamera);
 }

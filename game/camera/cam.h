@@ -21,6 +21,14 @@ public:
     float rotationDamping = 60;
     /// Start in the far, high setting.
     bool topCam = false;
+    /// The point looked at: this high above the target and this far ahead of it along the
+    /// camera's heading, so the rider sits low in the picture with the road ahead above.
+    float lookHeight = 1.0f;
+    float lookAhead = 5.0f;
+
+    /// The near view: high and far enough back to see over the rider down the road.
+    static constexpr float kNearDistance = 5.4f;
+    static constexpr float kNearHeight = 2.3f;
 
     /// Toggles between the far view and the near view; the first press gives the far one.
     void ChangeCamera();

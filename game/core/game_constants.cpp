@@ -14,7 +14,8 @@ void GameConstants::describe(engine::TypeBuilder<GameConstants>& t) {
         .staticField("currentPreviewCharacter", &currentPreviewCharacter)
         .staticField("currentCharacter", &currentCharacter)
         .staticField("freemode", &freemode)
-        .staticField("currentSelectedMode", &currentSelectedMode);
+        .staticField("currentSelectedMode", &currentSelectedMode)
+        .staticField("quickRideLevel", &quickRideLevel);
 }
 
 void ModeInfo::describe(engine::TypeBuilder<ModeInfo>& t) {
@@ -32,7 +33,8 @@ void LevelElements::describe(engine::TypeBuilder<LevelElements>& t) {
         .field("RespawnPoint", &LevelElements::RespawnPoint)
         .field("lvl_icon", &LevelElements::lvl_icon)
         .field("timer", &LevelElements::timer)
-        .field("maxSpeed", &LevelElements::maxSpeed);
+        .field("maxSpeed", &LevelElements::maxSpeed)
+        .field("parTime", &LevelElements::parTime);
 }
 
 void registerCoreTypes() {

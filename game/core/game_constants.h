@@ -39,6 +39,8 @@ public:
     static inline int currentCharacter = 0;
     static inline int freemode = 0;
     static inline int currentSelectedMode = 0;
+    /// The quick ride's level: its NEXT moves on, a restart keeps it, after the last it starts over.
+    static inline int quickRideLevel = 0;
 
     static void describe(engine::TypeBuilder<GameConstants>& t);
 };
@@ -64,6 +66,8 @@ public:
     std::shared_ptr<engine::Sprite> lvl_icon;
     float timer = 0;
     float maxSpeed = 0;
+    /// Seconds from the ride's start to the finish that earn the second star.
+    float parTime = 0;
 
     static void describe(engine::TypeBuilder<LevelElements>& t);
 };

@@ -2,6 +2,9 @@
 // numbers run together, so only "digits with no leading zero" can be checked for those).
 #include "game/core/save_schema.h"
 
+#include "game/core/level_stars.h"
+#include "game/core/race_difficulty.h"
+
 #include "engine/core/format.h"
 #include "game/core/game_constants.h"
 #include "kits/dailyreward/daily_reward_schedule.h"
@@ -87,6 +90,10 @@ constexpr std::array kRules{
     KeyRule{"B", false, Type::Int, 0, kFlag},
     KeyRule{"car", false, Type::Int, 0, kBikeMax},
     KeyRule{"RaceBestLap", false, Type::Float, 0, 1e6},
+    KeyRule{"Stars", true, Type::Int, 0, stars::kMost},
+    KeyRule{"FreeCoinsDay", false, Type::Int, 0, INT_MAX},
+    KeyRule{"RaceDifficulty", false, Type::Int, 0, race::kHard},
+    KeyRule{"FreeCoinsVideos", false, Type::Int, 0, kIndexMax},
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
 };
 

@@ -175,7 +175,7 @@ void BikeCustomization::selectedTaxture() {
     int mode = prefs().getInt(key("ColorTaxture", n));
     if (mode == 0) {
         if (body->BikeMaterial) {
-            body->BikeMaterial->color = HexToColor(prefs().getString(key("BikeBody", n), "000000"));
+            body->BikeMaterial->color = savedBodyColor(n);
             body->BikeMaterial->mainTexture = nullptr;
         }
     } else if (mode == 1) {
@@ -227,8 +227,15 @@ void BikeCustomization::LockBodyColorImage() {
 void BikeCustomization::selectedColor() {
     BikesData* body = bodyRecord();
     if (!body || !body->BikeMaterial) return;
-    body->BikeMaterial->color =
-        HexToColor(prefs().getString(key("BikeBody", customization::paintedBike()), "000000"));
+    body->BikeMaterial->color = savedBodyColor(customization::paintedBike());
+}
+
+engine::Color BikeCustomization::savedBodyColor(int n) const {
+    const std::string saved = key("BikeBody", n);
+    // A bike never painted keeps the paint it left the factory in, not a black silhouette.
+    if (!prefs().hasKey(saved) && n >= 0 && n < static_cast<int>(m_factoryPaint.size()))
+        return m_factoryPaint[static_cast<std::size_t>(n)];
+    return HexToColor(prefs().getString(saved, "000000"));
 }
 
 // ---- wheel colour ----
@@ -296,6 +303,9 @@ void BikeCustomization::onCreate() {
 }
 
 void BikeCustomization::onStart() {
+    m_factoryPaint.clear();
+    for (const BikesData& b : bike)
+        m_factoryPaint.push_back(b.BikeMaterial ? b.BikeMaterial->color : engine::Color::black());
     prefs().setInt("OneTime", 1);
     _setPlayerpref();
     _SelectedCustomization();

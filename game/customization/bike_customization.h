@@ -111,6 +111,12 @@ private:
     BikesData* bodyRecord();
     BikesWheelData* wheelRecord();
     void loadSavedTexture(BikesData& body, int n);
+    // The live body colour of a saved look: the saved colour text, or the bike's own paint when
+    // it was never painted.
+    engine::Color savedBodyColor(int n) const;
+
+    // Each bike's paint as authored, taken before the first saved look is applied.
+    std::vector<engine::Color> m_factoryPaint;
 };
 
 /// Closes every category sub-panel when the paint screen is closed.

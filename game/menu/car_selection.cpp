@@ -99,8 +99,9 @@ void CarSelectionScript::showBike(int carIndx) {
 void CarSelectionScript::CarClicked(int carIndx) {
     show(selectButton, false);
     showBike(carIndx);
+    // The stat card shows for every bike, owned or not: it is how bikes are compared.
+    show(SpecsPanel, true);
     if (ownsBike(carIndx)) {
-        show(SpecsPanel, false);
         show(bikeCustomizationPanel, true);
         prefs().setInt("SelectedBike", carIndx);
         show(buyButton, false);
@@ -110,7 +111,6 @@ void CarSelectionScript::CarClicked(int carIndx) {
         show(buyButton, true);
         show(selectButton, false);
         show(priceBar, true);
-        show(SpecsPanel, true);
         show(bikeCustomizationPanel, false);
     }
     show(WheelPanel, false);

@@ -8,7 +8,9 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
 #include "game/core/game_constants.h"
+#include "game/core/level_stars.h"
 #include "game/core/saved_state.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/selection_helpers.h"
@@ -37,6 +39,19 @@ std::string num(int v) {
 void LevelPanel::onEnable() {
     engine::log::info("Prefs is" + num(prefs().getInt("SelectedBike")));
     CheckLockUnlock();
+    showStars();
+}
+
+void LevelPanel::showStars() {
+    // Both panels show the saved mode's levels, so the stars are that mode's.
+    const int mode = prefs().getInt("SelectedMode");
+    if (mode != Mode::Rules && mode != Mode::Stunt) return;
+    for (int i = 0; i < static_cast<int>(unlockedLevels.size()); ++i) {
+        engine::SceneObject* level = selection::at(unlockedLevels, i);
+        engine::SceneObject* holder = level ? level->findChild("Stars") : nullptr;
+        if (auto* label = holder ? holder->getComponent<engine::Text>() : nullptr)
+            label->text = stars::text(stars::saved(mode, i));
+    }
 }
 
 void LevelPanel::CheckLevel(int level) {

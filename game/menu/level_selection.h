@@ -43,6 +43,8 @@ protected:
     void unlock(int level);
     /// "SelectedLevel" and the menu's loading bar, the end of every OpenLevel.
     void startRide(int levelIndex);
+    /// Each level button's "Stars" child shows the level's best stars.
+    void showStars();
 
     template <class T>
     static void describePanel(engine::TypeBuilder<T>& t) {

@@ -321,6 +321,9 @@ void MainManue::SetCoins() {
 
 void MainManue::SetCoins(int coins) {
     wallet::credit(coins);
+    // The balance behind the claimed panel shows the reward at once, not only after OK.
+    if (coinsSave_MainMenu_text)
+        coinsSave_MainMenu_text->text = engine::format::integer(prefs().getInt("Coins"));
     show(RewardClaimedUI, true);
 }
 

@@ -90,9 +90,8 @@ public:
     // ---- coins ----
     /// Reads "Coins" into `coinsSaveMain_Manue` and shows it.
     void SetCoins();
-    /// Pays a claimed reward into "Coins" and shows the claimed panel; the display waits for
-    /// UpdateCoins() or SetCoins(). Both are the "SetCoins" operation; a binding with an int argument (the
-    /// rewards) reaches this one.
+    /// Pays a claimed reward into "Coins", shows the new balance and the claimed panel. Both are
+    /// the "SetCoins" operation; a binding with an int argument (the rewards) reaches this one.
     void SetCoins(int coins);
     void UpdateCoins();
 

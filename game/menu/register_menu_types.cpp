@@ -8,8 +8,10 @@
 #include "game/menu/character_selection.h"
 #include "game/menu/control_settings.h"
 #include "game/menu/env_manager.h"
+#include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
+#include "game/menu/race_difficulty_choice.h"
 #include "game/menu/save_notice.h"
 
 namespace game {
@@ -19,6 +21,7 @@ void registerMenuTypes() {
     engine::registerComponent<ControlSettings>("ControlSettings");
     engine::registerComponent<LevelSelection>("LevelSelection");
     engine::registerComponent<StuntLevelSelection>("StuntLevelSelection");
+    engine::registerComponent<LevelProgressMarks>("LevelProgressMarks");
     engine::registerComponent<CarInfoScript>("CarInfoScript");
     engine::registerRecord<BikesAndPanel>("BikesAndPanel");
     engine::registerComponent<CarSelectionScript>("CarSelectionScript");
@@ -27,6 +30,7 @@ void registerMenuTypes() {
     engine::registerComponent<SaveNotice>("SaveNotice");
     engine::registerComponent<EnvManager>("EnvManager");
     engine::registerComponent<CarInfo>("CarInfo");
+    engine::registerComponent<RaceDifficultyChoice>("RaceDifficultyChoice");
 }
 
 } // namespace game

@@ -171,6 +171,10 @@ void SCPSManager::FinishedRace() {
     if (finishedPanel.Finished_Panel) finishedPanel.Finished_Panel->setActive(true);
     const int place = GetPlayerPosition();
     if (finishedPanel.FinishedText) finishedPanel.FinishedText->text = finishedText(place);
+    if (finishedPanel.Standings) {
+        UpdateUI();
+        finishedPanel.Standings->text = m_text;
+    }
     if (Car* p = player(); p && p->CarTransform)
         if (auto* body = p->CarTransform->getComponent<engine::Rigidbody>()) body->drag = 1;
     if (rewards) rewards->RaceFinished(place);

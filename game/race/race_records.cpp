@@ -28,7 +28,8 @@ void MiniMap::describe(engine::TypeBuilder<MiniMap>& t) {
 
 void FinishedPanel::describe(engine::TypeBuilder<FinishedPanel>& t) {
     t.field("Finished_Panel", &FinishedPanel::Finished_Panel)
-        .field("FinishedText", &FinishedPanel::FinishedText);
+        .field("FinishedText", &FinishedPanel::FinishedText)
+        .field("Standings", &FinishedPanel::Standings);
 }
 
 void SCPSContainer::describe(engine::TypeBuilder<SCPSContainer>& t) {

@@ -52,6 +52,8 @@ struct MiniMap {
 struct FinishedPanel {
     engine::Ref<engine::SceneObject> Finished_Panel;
     engine::Ref<engine::Text> FinishedText;
+    /// The field in finishing order, as the standings list showed it at the finish.
+    engine::Ref<engine::Text> Standings;
 
     static void describe(engine::TypeBuilder<FinishedPanel>& t);
 };

@@ -3,6 +3,7 @@
 #include "game/race/race_rewards.h"
 
 #include "engine/core/format.h"
+#include "game/core/race_difficulty.h"
 #include "game/core/saved_state.h"
 #include "game/race/scps_manager.h"
 
@@ -20,9 +21,12 @@ float RaceRewards::savedBestLap() {
 }
 
 int RaceRewards::coinsFor(int place) const {
-    if (place >= 1 && place <= static_cast<int>(placeCoins.size()))
-        return placeCoins[static_cast<std::size_t>(place - 1)];
-    return otherCoins;
+    const int coins = place >= 1 && place <= static_cast<int>(placeCoins.size())
+                          ? placeCoins[static_cast<std::size_t>(place - 1)]
+                          : otherCoins;
+    const auto difficulty = static_cast<std::size_t>(race::savedDifficulty());
+    const int share = difficulty < difficultyShare.size() ? difficultyShare[difficulty] : 100;
+    return static_cast<int>(static_cast<long long>(coins) * share / 100);
 }
 
 void RaceRewards::onStart() {
@@ -56,6 +60,7 @@ void RaceRewards::RaceFinished(int place) {
 void RaceRewards::describe(engine::TypeBuilder<RaceRewards>& t) {
     t.field("placeCoins", &RaceRewards::placeCoins)
         .field("otherCoins", &RaceRewards::otherCoins)
+        .field("difficultyShare", &RaceRewards::difficultyShare)
         .field("coinsText", &RaceRewards::coinsText)
         .field("bestLapTexts", &RaceRewards::bestLapTexts)
         .field("paid", &RaceRewards::paid)

@@ -17,6 +17,8 @@ public:
     /// Coins for 1st, 2nd, 3rd...; every place past the list earns `otherCoins`.
     std::vector<int> placeCoins{500, 300, 150};
     int otherCoins = 50;
+    /// EASY, NORMAL, HARD: the share (percent) of the coins a place pays at that difficulty.
+    std::vector<int> difficultyShare{100, 100, 100};
     /// "+300 coins" on the finish panel.
     engine::Ref<engine::Text> coinsText;
     /// "Best lap: 01:15:50" on the riding screen and the finish panel.
@@ -28,6 +30,7 @@ public:
     /// The saved best lap in seconds, 0 while there is none.
     float bestLap = 0;
 
+    /// The place's coins at the saved difficulty.
     int coinsFor(int place) const;
     /// Saves `seconds` as the best lap when it beats the saved one; true when it did.
     bool LapCompleted(float seconds);

@@ -9,6 +9,7 @@
 #include "game/race/race_ghost.h"
 #include "game/race/race_pause.h"
 #include "game/race/race_rewards.h"
+#include "game/race/rival_form.h"
 #include "game/race/scps_manager.h"
 #include "kits/minimap/minimap.h"
 
@@ -28,6 +29,7 @@ void registerRaceTypes() {
     engine::registerComponent<RaceRewards>("RaceRewards");
     engine::registerComponent<RaceGhost>("RaceGhost");
     engine::registerComponent<RaceBikeChoice>("RaceBikeChoice");
+    engine::registerComponent<RivalForm>("RivalForm");
     engine::registerComponent<RacePause>("RacePause");
 }
 

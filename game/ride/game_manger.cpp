@@ -3,9 +3,12 @@
 #include "game/ride/game_manger.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
@@ -18,6 +21,8 @@
 #include "kits/ads/ad_agent.h"
 #include "kits/bike/bike_camera.h"
 
+#include <cmath>
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -82,11 +87,13 @@ void GameManger::onCreate() {
         if (auto* pedals = object().getComponent<HandleCurrentRigidBody>())
             pedals->Bike = ride::bikeBody(bike.get());
     }
+    checkLevelContent();
     modeBranch();
     startSequence(CheckUnlockNewBike());
 }
 
 void GameManger::onStart() {
+    m_sceneReady = true;
     applySetUp();
 }
 
@@ -127,12 +134,8 @@ void GameManger::modeBranch() {
 
 void GameManger::CheckModeLevel() {
     // The level lists are indexes too: a saved value past the mode's list falls back to level 0.
-    auto levelCount = [this] {
-        if (currentMode < 0 || currentMode >= static_cast<int>(modeInfo.size())) return 0;
-        return static_cast<int>(modeInfo[static_cast<std::size_t>(currentMode)].levels.size());
-    };
     auto savedLevel = [&](const char* key, int defaultValue) {
-        const int count = levelCount();
+        const int count = levelCount(currentMode);
         return count > 0 ? savedIndex(key, count, defaultValue) : prefs().getInt(key, defaultValue);
     };
     switch (currentMode) {
@@ -155,10 +158,21 @@ void GameManger::CheckModeLevel() {
         currentLevel = savedLevel("SpeedCheck", 0);
         show(resetBikeButton, false);
         break;
+    case Mode::Third:
+        currentLevel = checkedIndex("Quick ride level", GameConstants::quickRideLevel,
+                                    std::max(levelCount(currentMode), 1));
+        show(resetBikeButton, true);
+        break;
     default:
         break;
     }
+    startAttempt();
     OpenModeElements();
+}
+
+int GameManger::levelCount(int mode) const {
+    if (mode < 0 || mode >= static_cast<int>(modeInfo.size())) return 0;
+    return static_cast<int>(modeInfo[static_cast<std::size_t>(mode)].levels.size());
 }
 
 void GameManger::OpenModeElements() {
@@ -176,6 +190,24 @@ void GameManger::OpenModeElements() {
     SetBikePosition();
     ResetBikeBlinkers();
     freezeSelectedBike();
+    reopenLevel();
+}
+
+void GameManger::reopenLevel() {
+    // A level opened again after a failure (the failed panel's respawn) must be finishable: its
+    // finish line takes the bike again, its checkpoints start over and its clock runs anew.
+    LevelElements* level = currentLevelElements();
+    if (level && level->endPoint)
+        if (auto* line = level->endPoint->getComponent<engine::BoxCollider>()) line->setEnabled(true);
+    if (currentMode == Mode::Stunt || currentMode == Mode::CheckPoint || currentMode == Mode::SpeedCheck)
+        CloseAllChecPoints();
+    isGameCompleted = false;
+    // The level clock takes its mode, level and limit when it wakes; before the scene's first
+    // frame it has not woken yet and will take them then.
+    if (m_sceneReady && timeBar) {
+        timeBar->setActive(false);
+        timeBar->setActive(true);
+    }
 }
 
 void GameManger::freezeSelectedBike() {
@@ -221,6 +253,11 @@ void GameManger::OpenLevelObjective() {
     if (!level) return;
     if (levelObjectiveText) levelObjectiveText->text = level->levelObjective;
     if (level_icon) level_icon->sprite = level->lvl_icon;
+    // The speed check keeps its target in sight on the way to the trap.
+    const bool speedCheck = currentMode == Mode::SpeedCheck && level->maxSpeed > 0;
+    show(speedTarget, speedCheck);
+    if (speedTargetText && speedCheck)
+        speedTargetText->text = engine::format::integer(std::lround(std::ceil(level->maxSpeed))) + " km/h";
 }
 
 void GameManger::CloseLevelObjective() {
@@ -234,6 +271,9 @@ void GameManger::WearHelmet() {
 
 engine::Sequence GameManger::StartSequence() {
     co_await engine::WaitSeconds{0};
+    // The attempt's clock runs from the first release after the level opened, not from the
+    // reading of the objective; a respawn's release carries on the same clock.
+    if (m_attemptStart < 0) m_attemptStart = engine::time().time;
     if (auto* camera = world().findObjectOfType<kits::bike::BikeCamera>()) camera->HandBrake(false);
     show(gamePlayUI, true);
     // Levels show the map from the helmet button; free ride has no such button, so every ride
@@ -312,15 +352,10 @@ void GameManger::OpenModesInEnv() {
     currentMode = triggeredMode;
     GameConstants::currentSelectedMode = triggeredMode;
     show(modeSelection, false);
+    // Opening the level wakes its clock again, so it times the level this zone has just opened.
     CheckModeLevel();
     show(checkpointLvlsContainer, false);
     show(speedCheckContainer, false);
-    // The level clock took its mode and level when it woke at scene load, in free ride; wake it
-    // again so it times the level this zone has just opened.
-    if (timeBar) {
-        timeBar->setActive(false);
-        timeBar->setActive(true);
-    }
 }
 
 // ---- registration ------------------------------------------------------------------------------
@@ -390,7 +425,16 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .field("len", &GameManger::len)
         .field("rulesNotFollowedReason", &GameManger::rulesNotFollowedReason)
         .field("levelFailReason", &GameManger::levelFailReason)
-        .field("tutorial", &GameManger::tutorial);
+        .field("levelFailHeadline", &GameManger::levelFailHeadline)
+        .field("speedTarget", &GameManger::speedTarget)
+        .field("speedTargetText", &GameManger::speedTargetText)
+        .field("tutorial", &GameManger::tutorial)
+        .field("levelStars", &GameManger::levelStars)
+        .field("starNote", &GameManger::starNote)
+        .field("redLightWarning", &GameManger::redLightWarning)
+        .field("starBonus", &GameManger::starBonus)
+        .field("freeRideObjective", &GameManger::freeRideObjective)
+        .field("freeRideIcon", &GameManger::freeRideIcon);
     t.op("CheckModeLevel", &GameManger::CheckModeLevel)
         .op("OpenModeElements", &GameManger::OpenModeElements)
         .op("OpenModesInEnv", &GameManger::OpenModesInEnv)
@@ -415,7 +459,8 @@ void GameManger::describe(engine::TypeBuilder<GameManger>& t) {
         .op("CheckUnlockNewBike", &GameManger::CheckUnlockNewBike)
         .op("ShowUnlockBikeButton", &GameManger::ShowUnlockBikeButton)
         .op("CheckIfClearedObj", &GameManger::CheckIfClearedObj)
-        .op("ShowRidingControls", &GameManger::ShowRidingControls);
+        .op("ShowRidingControls", &GameManger::ShowRidingControls)
+        .op("HideRedLightWarning", &GameManger::HideRedLightWarning);
     t.op("OpenModeInfo", &GameManger::OpenModeInfo); // defined with the mode zones
     describeRiderControls(t);                        // the rider's buttons, in ride_buttons.cpp
 }

@@ -13,9 +13,11 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "game/core/game_constants.h"
+#include "game/ride/ride_outcome.h"
 #include "kits/bike/bike_controller.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,9 +101,28 @@ public:
     engine::Ref<engine::Text> rulesNotFollowedReason;
     /// How the level was lost: a crash, the clock, too slow at a speed trap.
     engine::Ref<engine::Text> levelFailReason;
+    /// The failed panel's headline, one per reason (see FailureReason).
+    engine::Ref<engine::Text> levelFailHeadline;
+    /// The speed check's target over the speedometer while the rider makes for the trap: the
+    /// panel, shown in speed checks only, and its figure ("45 km/h").
+    engine::Ref<engine::SceneObject> speedTarget;
+    engine::Ref<engine::Text> speedTargetText;
     /// The tutorial's own buttons over the pedals (it carries the Tutorial), shown on the
     /// tutorial ride.
     engine::Ref<engine::SceneObject> tutorial;
+    // ---- stars: what a completed level earned, and the free ride's own objective ----
+    /// Filled and empty stars on the level-complete panel.
+    engine::Ref<engine::Text> levelStars;
+    /// Beside the stars: the time against the par time, and what cost a star.
+    engine::Ref<engine::Text> starNote;
+    /// Shown over the ride for a few seconds when a light is run: the ride goes on.
+    engine::Ref<engine::SceneObject> redLightWarning;
+    /// Each star above the first pays this share (percent) of the level's reward, the first time
+    /// the level earns it.
+    int starBonus = 50;
+    /// The objective panel's text and picture in free ride (after a reset).
+    std::string freeRideObjective;
+    std::shared_ptr<engine::Sprite> freeRideIcon;
 
     // ---- set-up (game_manger.cpp) ----
     void CheckModeLevel();
@@ -141,8 +162,23 @@ public:
     void CheckIfClearedObj();
     /// Shows the rules-not-followed panel with `why` on its second line.
     void ShowBrokenRule(const std::string& why);
-    /// Says how the next LevelFailed came about, for the failed panel's second line.
-    void NoteFailure(std::string why) { m_failure = std::move(why); }
+    /// Says how the next LevelFailed came about: the headline its reason gives and the failed
+    /// panel's second line.
+    void NoteFailure(FailureReason reason, std::string why) {
+        m_failureReason = reason;
+        m_failure = std::move(why);
+    }
+    /// "You crashed!", "Out of time!", ...; what an unexplained failure says for nullopt.
+    static std::string failureHeadline(std::optional<FailureReason> reason);
+    /// A fall off the course: counted against the stars, then the level fails with `why`.
+    void NoteCrash(std::string why);
+    /// A light run on a rules level: the ride goes on, the level's top stars are gone.
+    void NoteRedLight(const std::string& why);
+    void HideRedLightWarning();
+    /// The bike crossed the finish line: the time the stars are judged on.
+    void NoteFinishLine();
+    /// Crashes of this attempt, as the stars count them.
+    int crashesThisAttempt() const;
 
     // ---- the rider's buttons: defined and registered in ride_buttons.cpp ----
     void EnableLeftBlinker();
@@ -174,6 +210,25 @@ public:
 
 private:
     std::string m_failure;
+    std::optional<FailureReason> m_failureReason;
+    // The attempt the stars judge: from the level's opening to its finish line. A respawn after
+    // a failure carries on the same attempt.
+    float m_attemptStart = 0;
+    float m_finishedAt = -1;
+    bool m_ruleBroken = false;
+    bool m_redLight = false;
+    int m_falls = 0;
+    int m_crashesAtStart = 0;
+    // The level the last completion was for (the progress rules move currentLevel on).
+    int m_completedLevel = 0;
+    // Set once the scene's objects exist, so a level opened later can wake its clock.
+    bool m_sceneReady = false;
+
+    void startAttempt();
+    void reopenLevel();
+    void awardStars();
+    int levelCount(int mode) const;
+    void checkLevelContent() const;
 
     void showPausePanel();
     void applySetUp();

@@ -8,14 +8,18 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/level_stars.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/ride/player_controller.h"
+#include "kits/bike/bike_controller.h"
 #include "game/ride/ride_calls.h"
 #include "game/ride/scene_helpers.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -28,7 +32,11 @@ void showInterstitialWhenReady() {
 }
 
 constexpr int kBikeCount = 15;
-constexpr int kLastLevelBeforeMenu = 9;
+constexpr float kRedLightWarningSeconds = 3;
+
+std::string seconds(float s) {
+    return engine::format::number(s, "F1") + " s";
+}
 
 } // namespace
 
@@ -42,7 +50,9 @@ void GameManger::LevelCompleted() {
     if (engine::Rigidbody* rb = ride::bikeBody(bike.get())) rb->drag = 5;
     // The reward and the progress it pays for are one save: a crash keeps both or neither.
     auto saving = prefs().group();
+    m_completedLevel = currentLevel;
     GiveCoin();
+    awardStars();
     show(bike, false);
 
     const int shown = currentMode == 4 ? currentLevel : currentLevel + 1;
@@ -77,7 +87,8 @@ void GameManger::LevelCompleted() {
             GameConstants::currentStuntLevel = 1;
         } else {
             GameConstants::currentStuntLevel = n;
-            prefs().setInt("StuntLevel", n);
+            // The quick ride's own levels never take the stunt progress back down.
+            if (n >= prefs().getInt("StuntLevel")) prefs().setInt("StuntLevel", n);
         }
         break;
     case 3:
@@ -106,6 +117,110 @@ void GameManger::GiveCoin() {
     engine::log::info("Post Coins = " + std::to_string(wallet::balance()));
 }
 
+// ---- stars ---------------------------------------------------------------------------------
+
+void GameManger::startAttempt() {
+    m_attemptStart = -1;
+    m_finishedAt = -1;
+    m_ruleBroken = false;
+    m_redLight = false;
+    m_falls = 0;
+    const kits::bike::BikeController* bike = selectedBikeController();
+    m_crashesAtStart = bike ? bike->crashCount : 0;
+    show(redLightWarning, false);
+}
+
+void GameManger::NoteFinishLine() {
+    if (m_finishedAt < 0) m_finishedAt = engine::time().time;
+}
+
+void GameManger::NoteCrash(std::string why) {
+    ++m_falls;
+    NoteFailure(FailureReason::OffCourse, std::move(why));
+}
+
+int GameManger::crashesThisAttempt() const {
+    // The falls off the course seen here and the crashes the bike counted since the level opened.
+    const kits::bike::BikeController* bike = selectedBikeController();
+    return m_falls + (bike ? std::max(bike->crashCount - m_crashesAtStart, 0) : 0);
+}
+
+void GameManger::NoteRedLight(const std::string& why) {
+    // A traffic school lets the ride go on after a light is run; the level is still finished,
+    // without its top stars.
+    m_redLight = true;
+    engine::log::info("Red light: " + why);
+    show(redLightWarning, true);
+    cancelInvoke("HideRedLightWarning");
+    invoke("HideRedLightWarning", kRedLightWarningSeconds);
+}
+
+void GameManger::HideRedLightWarning() {
+    show(redLightWarning, false);
+}
+
+void GameManger::awardStars() {
+    const LevelElements* level = currentLevelElements();
+    const float par = level ? level->parTime : 0;
+    const float now = engine::time().time;
+    const float ridden =
+        (m_finishedAt >= 0 ? m_finishedAt : now) - (m_attemptStart >= 0 ? m_attemptStart : now);
+    const bool underPar = par > 0 && ridden <= par;
+    const bool clean = !m_ruleBroken && crashesThisAttempt() == 0;
+    // A light run costs both top stars: the par and the clean ride.
+    const int earned = m_redLight ? 1 : 1 + (underPar ? 1 : 0) + (clean ? 1 : 0);
+
+    const int fresh = stars::keepBest(currentMode, currentLevel, earned);
+    // Stars above the first pay their bonus once: the first star's reward is the level's own.
+    const int firstStarFresh = fresh > 0 && fresh == earned ? 1 : 0;
+    const int reward = earnedCoins;
+    const long long bonus = static_cast<long long>(fresh - firstStarFresh) * reward * starBonus / 100;
+    if (bonus > 0) {
+        wallet::credit(static_cast<int>(bonus));
+        earnedCoins += static_cast<int>(bonus);
+        if (earnedCoinsTxt) earnedCoinsTxt->text = engine::format::integer(earnedCoins);
+    }
+    engine::log::info("Stars = " + std::to_string(earned) + " in " + seconds(ridden) + ", par " +
+                      seconds(par));
+
+    if (levelStars) levelStars->text = stars::text(earned);
+    if (starNote) {
+        std::string note = seconds(ridden) + " (par " + engine::format::number(par, "0") + " s)";
+        if (m_redLight)
+            note = "Red light run";
+        else if (m_ruleBroken)
+            note += ", rule broken";
+        else if (crashesThisAttempt() > 0)
+            note += ", crashed";
+        starNote->text = note;
+    }
+}
+
+void GameManger::checkLevelContent() const {
+    // Every level is judged on its par time and pays its reward; a checkpoint level needs its
+    // clock and a speed check its speed. One error per fault, naming the level.
+    for (std::size_t m = 0; m < modeInfo.size(); ++m) {
+        const ModeInfo& mode = modeInfo[m];
+        for (std::size_t n = 0; n < mode.levels.size(); ++n) {
+            const LevelElements* level =
+                mode.levels[n] ? mode.levels[n]->getComponent<LevelElements>() : nullptr;
+            const std::string name = mode.modeName + " level " + std::to_string(n) +
+                                     (mode.levels[n] ? " (" + mode.levels[n]->name + ")" : std::string());
+            auto fault = [&](const std::string& what) {
+                engine::log::error(name + ": " + what + " missing or not positive");
+            };
+            if (!level) {
+                engine::log::error(name + ": no LevelElements");
+                continue;
+            }
+            if (!(level->parTime > 0)) fault("par time");
+            if (static_cast<int>(m) == Mode::CheckPoint && !(level->timer > 0)) fault("time limit");
+            if (static_cast<int>(m) == Mode::SpeedCheck && !(level->maxSpeed > 0)) fault("speed limit");
+            if (n >= levelReward.size() || levelReward[n] <= 0) fault("reward");
+        }
+    }
+}
+
 void GameManger::CoinsDoubleLevelComplete() {
     auto& ads = kits::ads::AdAgent::shared();
     if (!ads.isRewardedVideoAvailable()) return;
@@ -129,26 +244,55 @@ void GameManger::Ok_DoubleCoins() {
     wallet::credit(reward);
 }
 
+std::string GameManger::failureHeadline(std::optional<FailureReason> reason) {
+    if (!reason) return "The level is lost.";
+    switch (*reason) {
+    case FailureReason::Crashed:
+        return "You crashed!";
+    case FailureReason::OffCourse:
+        return "You fell off the course!";
+    case FailureReason::OutOfTime:
+        return "Out of time!";
+    case FailureReason::TooSlow:
+        return "Too slow!";
+    case FailureReason::RuleBroken:
+        return "You broke a traffic rule!";
+    }
+    return {};
+}
+
 void GameManger::LevelFailed() {
     ride::hideMinimap(minimap.get());
     showInterstitialWhenReady();
     isGameStarted = false;
+    m_finishedAt = -1; // a respawn rides on to the finish line again
     ClosePreviousLevelElements();
     // A failure nobody explained (a binding by name) leaves the line empty rather than stale.
+    if (levelFailHeadline) levelFailHeadline->text = failureHeadline(m_failureReason);
     if (levelFailReason) levelFailReason->text = m_failure;
     m_failure.clear();
+    m_failureReason.reset();
     show(levelFailPanel, true);
     show(bike, false);
 }
 
 void GameManger::Next() {
-    const int selected = prefs().getInt("SelectedLevel");
-    engine::log::info("Current Level=>" + std::to_string(selected));
-    if (selected == kLastLevelBeforeMenu) {
-        world().loadScene("MainMenu");
-        return;
+    engine::log::info("Current Level=>" + std::to_string(prefs().getInt("SelectedLevel")));
+    // Free ride goes back to the city; a mode of levels opens the one after, and after its last
+    // goes back to the menu.
+    if (GameConstants::freemode == 0) {
+        const int next = m_completedLevel + 1;
+        const bool quickRide = currentMode == Mode::Third;
+        if (next >= levelCount(currentMode)) {
+            if (quickRide) GameConstants::quickRideLevel = 0;
+            world().loadScene("MainMenu");
+            return;
+        }
+        if (quickRide)
+            GameConstants::quickRideLevel = next;
+        else
+            prefs().setInt("SelectedLevel", next);
     }
-    prefs().setInt("SelectedLevel", selected + 1);
     show(levelComplete, false);
     ClosePreviousLevelElements();
     applySetUp();
@@ -181,7 +325,16 @@ void GameManger::ReSpawnAtCheckPoint() {
         if (level->respawningPoints.size() == 1 && level->respawningPoints.front())
             copyPose(*bike, *level->respawningPoints.front());
     }
-    if (GameConstants::freemode == 1) SpawnAtRandomPosition();
+    // In the open city (no level open) a reset is a fresh spot, and the objective panel says
+    // what free ride is; a level opened from a zone respawns on its own course.
+    if (GameConstants::freemode == 1 && !isGameStarted) {
+        SpawnAtRandomPosition();
+        if (levelObjectiveText) levelObjectiveText->text = freeRideObjective;
+        if (level_icon) {
+            level_icon->sprite = freeRideIcon;
+            level_icon->object().setActive(true);
+        }
+    }
     freezeSelectedBike();
 }
 

@@ -43,6 +43,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
 
     if (tag == "Finish") {
         if (auto* box = other.object().getComponent<engine::BoxCollider>()) box->setEnabled(false);
+        ride::noteFinishLine();
         if (engine::Rigidbody* rb = ride::bikeBody(&object())) rb->drag = 5;
         if (const std::optional<int> mode = ride::currentMode()) {
             engine::log::info("Current Mode Value = " + std::to_string(*mode));
@@ -76,7 +77,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         // The fall is seen before the failed panel hides the bike.
         if (GameConstants::freemode == 0 && ride::currentMode() && !isInvoking("FellOffTheCourse")) {
             engine::haptics::vibrate(kCrashBuzzMs);
-            ride::noteFailure("Crashed: the bike fell off the course");
+            ride::noteCrash("The bike fell off the course");
             invoke("FellOffTheCourse", kFallShownSeconds);
         }
     }

@@ -20,8 +20,8 @@ void levelFailed() {
     if (GameManger* r = ride()) r->LevelFailed();
 }
 
-void noteFailure(std::string why) {
-    if (GameManger* r = ride()) r->NoteFailure(std::move(why));
+void noteFailure(FailureReason reason, std::string why) {
+    if (GameManger* r = ride()) r->NoteFailure(reason, std::move(why));
 }
 
 void checkObjective() {
@@ -30,6 +30,18 @@ void checkObjective() {
 
 void showBrokenRule(const std::string& why) {
     if (GameManger* r = ride()) r->ShowBrokenRule(why);
+}
+
+void noteRedLight(const std::string& why) {
+    if (GameManger* r = ride()) r->NoteRedLight(why);
+}
+
+void noteCrash(std::string why) {
+    if (GameManger* r = ride()) r->NoteCrash(std::move(why));
+}
+
+void noteFinishLine() {
+    if (GameManger* r = ride()) r->NoteFinishLine();
 }
 
 void showRidingControls() {

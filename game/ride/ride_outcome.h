@@ -16,7 +16,10 @@ class BikeController;
 
 namespace game {
 class LevelElements;
-}
+
+/// Why a level was lost; each has its own headline on the failed panel.
+enum class FailureReason { Crashed, OffCourse, OutOfTime, TooSlow, RuleBroken };
+} // namespace game
 
 namespace game::ride {
 
@@ -24,12 +27,19 @@ namespace game::ride {
 void levelCompleted();
 /// The level is lost, for the reason noted last.
 void levelFailed();
-/// Says how the next levelFailed came about, for the failed panel's second line.
-void noteFailure(std::string why);
+/// Says how the next levelFailed came about: the headline its reason gives and the failed
+/// panel's second line.
+void noteFailure(FailureReason reason, std::string why);
 /// The objective check of a judged level: the rules and the speed checks of the ride so far.
 void checkObjective();
 /// A traffic rule was broken: the rules-not-followed panel with `why` on its second line.
 void showBrokenRule(const std::string& why);
+/// A light was run: the ride goes on, the level's top stars are gone.
+void noteRedLight(const std::string& why);
+/// A fall off the course, counted against the stars; the next levelFailed says `why`.
+void noteCrash(std::string why);
+/// The bike crossed the finish line: the time the stars judge.
+void noteFinishLine();
 /// Every riding control back on the screen: the tutorial is over.
 void showRidingControls();
 

@@ -45,6 +45,7 @@ bool lit(const engine::Ref<engine::SceneObject>& lamp) {
 } // namespace
 
 void GameManger::ShowBrokenRule(const std::string& why) {
+    m_ruleBroken = true;
     if (rulesNotFollowedReason) rulesNotFollowedReason->text = why;
     if (rulesNotFollowedPanel) rulesNotFollowedPanel->setActive(true);
 }
@@ -110,7 +111,8 @@ void GameManger::CheckIfClearedObj() {
         if (controller && controller->speed >= maxSpeed) {
             invoke("LevelCompleted", 1);
         } else {
-            NoteFailure("Too slow: " + underTarget(controller ? controller->speed : 0.0f, maxSpeed));
+            NoteFailure(FailureReason::TooSlow,
+                        "Too slow: " + underTarget(controller ? controller->speed : 0.0f, maxSpeed));
             LevelFailed();
         }
     }

@@ -65,8 +65,9 @@ void CheckTrafficLights::onTriggerExit(engine::Collider& other) {
     }
     if (!green || !green->activeInHierarchy()) {
         notFollowed = true;
-        ride::showBrokenRule(red && red->activeInHierarchy() ? "Crossed on a red light"
-                                                             : "Crossed before the light turned green");
+        // A traffic school lets the ride go on after a light is run; it costs the top stars.
+        ride::noteRedLight(red && red->activeInHierarchy() ? "Crossed on a red light"
+                                                           : "Crossed before the light turned green");
     } else {
         notFollowed = false;
     }

@@ -43,20 +43,38 @@ void Timer::onEnable() {
 
 void Timer::update() {
     GameManger* gm = GameManger::instance.get();
+    if (panel && panel->activeSelf() != (currentMode == Mode::CheckPoint))
+        panel->setActive(currentMode == Mode::CheckPoint);
     if (!gm) return;
     if (!gm->isGameCompleted && gm->isGameStarted && currentMode == Mode::CheckPoint) countingStep();
 }
 
 namespace {
 
-// "Time out: 2 of 4 checkpoints": how far the clock let the rider get.
-std::string timeOutReason(const GameManger& gm) {
+struct CheckpointProgress {
+    int passed = 0;
+    int total = 0; ///< 0: no level or no rider to count for
+};
+
+CheckpointProgress checkpointProgress(const GameManger& gm) {
     const LevelElements* level = gm.currentLevelElements();
     const auto* player = gm.bike ? gm.bike->getComponent<PlayerController>() : nullptr;
-    if (!level || !player || level->checkPoints.empty()) return "Time out";
+    if (!level || !player) return {};
     const int total = static_cast<int>(level->checkPoints.size());
-    return "Time out: " + std::to_string(std::min(player->count, total)) + " of " + std::to_string(total) +
-           " checkpoints";
+    return {std::min(player->count, total), total};
+}
+
+// "Time out: 2 of 4 checkpoints": how far the clock let the rider get.
+std::string timeOutReason(const GameManger& gm) {
+    const CheckpointProgress p = checkpointProgress(gm);
+    if (p.total == 0) return "Time out";
+    return "Time out: " + std::to_string(p.passed) + " of " + std::to_string(p.total) + " checkpoints";
+}
+
+// "2/5" beside the clock.
+std::string checkpointsPassed(const GameManger& gm) {
+    const CheckpointProgress p = checkpointProgress(gm);
+    return std::to_string(p.passed) + "/" + std::to_string(p.total);
 }
 
 } // namespace
@@ -66,11 +84,15 @@ void Timer::countingStep() {
     time -= engine::time().deltaTime;
     if (time <= 0 && !gm->isGameCompleted) {
         gm->isGameCompleted = true;
-        gm->NoteFailure(timeOutReason(*gm));
+        gm->NoteFailure(FailureReason::OutOfTime, timeOutReason(*gm));
         gm->LevelFailed();
         time = 0;
     }
-    if (timerText) timerText->text = engine::format::number(time, "F2");
+    if (timerText) {
+        timerText->text = engine::format::number(time, "F2");
+        timerText->color = time <= warningSeconds ? warningColor : normalColor;
+    }
+    if (checkpointsText) checkpointsText->text = checkpointsPassed(*gm);
 }
 
 void Timer::onDisable() {
@@ -78,7 +100,13 @@ void Timer::onDisable() {
 }
 
 void Timer::describe(engine::TypeBuilder<Timer>& t) {
-    t.field("time", &Timer::time).field("timerText", &Timer::timerText);
+    t.field("time", &Timer::time)
+        .field("timerText", &Timer::timerText)
+        .field("checkpointsText", &Timer::checkpointsText)
+        .field("panel", &Timer::panel)
+        .field("normalColor", &Timer::normalColor)
+        .field("warningColor", &Timer::warningColor)
+        .field("warningSeconds", &Timer::warningSeconds);
 }
 
 // ---- TimManager ----

@@ -17,6 +17,14 @@ class Timer : public engine::Component {
 public:
     float time = 0;
     engine::Ref<engine::Text> timerText;
+    /// "2/5": the checkpoints passed of the level's, beside the clock.
+    engine::Ref<engine::Text> checkpointsText;
+    /// The clock's panel (captions, checkpoints), shown in checkpoint levels only.
+    engine::Ref<engine::SceneObject> panel;
+    /// The clock's colour, and its colour in the last `warningSeconds`.
+    engine::Color normalColor = engine::Color::white();
+    engine::Color warningColor{0.94f, 0.27f, 0.27f, 1};
+    float warningSeconds = 10;
     // Copied at activation; not authored.
     int currentMode = 0;
     int currentLevel = 0;

@@ -6,6 +6,11 @@
 #include "engine/core/object.h"
 #include "engine/core/singleton.h"
 #include "game/core/saved_state.h"
+#include "kits/dailyreward/daily_reward_schedule.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 #ifndef MOTOCITY_ADS_APP_KEY
 #error "MOTOCITY_ADS_APP_KEY must be set by the build"
@@ -16,6 +21,15 @@ namespace game {
 namespace {
 kits::ads::AdAgent& ads() {
     return kits::ads::AdAgent::shared();
+}
+
+constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+constexpr const char* kVideoDayKey = "FreeCoinsDay";
+constexpr const char* kVideosKey = "FreeCoinsVideos";
+
+// Days since 1970 on the daily reward's clock, so the game has one wall clock (tests set it).
+int today() {
+    return static_cast<int>(kits::DailyRewardSchedule{}.now() / kSecondsPerDay);
 }
 } // namespace
 
@@ -61,11 +75,29 @@ void AddImplimantation::AddIntersial() {
     ads().showInterstitial();
 }
 
+int AddImplimantation::VideosLeftToday() const {
+    // A count saved on another day is yesterday's; a damaged one counts as the day used up.
+    if (prefs().getInt(kVideoDayKey) != today()) return videosPerDay;
+    const int watched = prefs().getInt(kVideosKey);
+    return watched >= 0 ? std::max(videosPerDay - watched, 0) : 0;
+}
+
 void AddImplimantation::AddRewaded() {
+    if (VideosLeftToday() <= 0) {
+        engine::log::info("Free coins: today's " + std::to_string(videosPerDay) + " videos are watched");
+        return;
+    }
     if (!ads().isRewardedVideoAvailable()) return;
     engine::Ref<AddImplimantation> self(this);
     ads().showRewardedVideo([self] {
-        if (self) self->RewardMethod();
+        if (!self) return;
+        // The coins and the day's count are one save.
+        auto saving = prefs().group();
+        const int day = today();
+        const int watched = prefs().getInt(kVideoDayKey) == day ? prefs().getInt(kVideosKey) : 0;
+        prefs().setInt(kVideoDayKey, day);
+        prefs().setInt(kVideosKey, watched + 1);
+        self->RewardMethod();
     });
 }
 
@@ -94,6 +126,7 @@ void AddImplimantation::RewardMethod() {
 
 void AddImplimantation::describe(engine::TypeBuilder<AddImplimantation>& t) {
     t.field("rewardtype", &AddImplimantation::rewardtype)
+        .field("videosPerDay", &AddImplimantation::videosPerDay)
         .op("AddIntersial", &AddImplimantation::AddIntersial)
         .op("AddRewaded", &AddImplimantation::AddRewaded)
         .op("ShowBanner", &AddImplimantation::ShowBanner)

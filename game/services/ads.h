@@ -32,6 +32,8 @@ class AddImplimantation : public engine::Component {
 public:
     static inline engine::Ref<AddImplimantation> _instance;
     AddRewardType rewardtype = AddRewardType::Coin;
+    /// Rewarded videos the menu's free-coins button pays for in one day (UTC), counted in the save.
+    int videosPerDay = 3;
 
     void AddIntersial();
     /// A video watched to its end pays RewardMethod(); one closed early pays nothing.
@@ -39,6 +41,8 @@ public:
     void ShowBanner();
     void HideBanner();
     void RewardMethod();
+    /// Free-coins videos still to watch today.
+    int VideosLeftToday() const;
 
     void onCreate() override;
 

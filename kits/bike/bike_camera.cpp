@@ -1,12 +1,15 @@
-// The follow camera: a smoothed chase of the bike's heading and height, a look at the rider, and
-// a ray back from the bike so a wall between them never hides the bike.
+// The follow camera: a smoothed chase of the bike's heading and height, a look past the rider down
+// the road, a ray back from the bike so a wall between them never hides the bike, and a field of
+// view that widens with speed.
 #include "kits/bike/bike_camera.h"
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/components.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kits::bike {
@@ -80,15 +83,27 @@ void BikeCamera::place(const BikeController& bike) {
         }
     }
     object().setPosition(next + m_shake.offset(&bike, engine::time().deltaTime));
-    object().lookAt(at + Vec3::up() * lookHeight);
+    object().lookAt(at + m_heading * lookAhead + Vec3::up() * lookHeight);
+}
+
+void BikeCamera::widen(const BikeController& bike) {
+    if (fovWidening == 0) return;
+    auto* camera = getComponent<engine::Camera>();
+    if (!camera) return;
+    if (m_baseFov < 0) m_baseFov = camera->fieldOfView;
+    const float share = bike.topSpeed > 0 ? std::clamp(bike.speed / bike.topSpeed, 0.0f, 1.0f) : 0.0f;
+    const float wanted = m_baseFov + fovWidening * share;
+    const float dt = engine::time().deltaTime;
+    camera->fieldOfView += (wanted - camera->fieldOfView) * (1 - std::exp(-fovFollowSpeed * dt));
 }
 
 void BikeCamera::lateUpdate() {
+    BikeController* bike = followed();
+    if (bike) widen(*bike);
     if (!follow) {
         m_placed = false;
         return;
     }
-    BikeController* bike = followed();
     if (!bike) return;
     const Vec3 at = bike->object().position();
     if (!m_placed || m_last.get() != bike || engine::distance(at, m_lastTargetPosition) > snapDistance) {
@@ -113,6 +128,9 @@ void BikeCamera::describe(engine::TypeBuilder<BikeCamera>& t) {
         .field("distance", &BikeCamera::distance)
         .field("height", &BikeCamera::height)
         .field("lookHeight", &BikeCamera::lookHeight)
+        .field("lookAhead", &BikeCamera::lookAhead)
+        .field("fovWidening", &BikeCamera::fovWidening)
+        .field("fovFollowSpeed", &BikeCamera::fovFollowSpeed)
         .field("followSpeed", &BikeCamera::followSpeed)
         .field("heightFollowSpeed", &BikeCamera::heightFollowSpeed)
         .field("snapDistance", &BikeCamera::snapDistance)

@@ -21,6 +21,12 @@ public:
     float distance = 6;      ///< metres behind the bike
     float height = 2.4f;     ///< metres above the bike's origin
     float lookHeight = 1.0f; ///< the point looked at, above the bike's origin
+    float lookAhead = 0;     ///< and this far ahead of the bike, so the road ahead shows
+    /// Degrees the camera's field of view widens by at the bike's top speed (the sense of speed),
+    /// from the field of view it had when it started following.
+    float fovWidening = 0;
+    /// How quickly the field of view follows the speed, per second.
+    float fovFollowSpeed = 2;
     /// How quickly the camera swings round behind a turning bike, per second.
     float followSpeed = 4;
     /// How quickly it follows the bike up and down (jumps, ramps), per second.
@@ -30,7 +36,8 @@ public:
     /// Pulls the camera in front of walls between it and the bike.
     bool avoidWalls = true;
     /// Places the camera every frame. Another camera behaviour on the same camera turns this off
-    /// while it drives; the hand brake works either way, and following again starts with a snap.
+    /// while it drives; the hand brake and the widening with speed work either way, and following
+    /// again starts with a snap.
     bool follow = true;
 
     /// Sets the bike's brake flag. Releasing it (false) also hands the controls back to the rider:
@@ -48,6 +55,7 @@ public:
 
 private:
     void place(const BikeController& bike);
+    void widen(const BikeController& bike);
 
     engine::Ref<BikeController> m_last;
     engine::Vec3 m_lastTargetPosition;
@@ -57,6 +65,7 @@ private:
     float m_height = 0;
     bool m_placed = false;
     CrashShake m_shake;
+    float m_baseFov = -1; // the camera's own field of view, before any widening
 };
 
 } // namespace kits::bike

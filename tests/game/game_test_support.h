@@ -105,6 +105,7 @@ inline void resetGameState() {
     game::GameConstants::currentCharacter = 0;
     game::GameConstants::freemode = 0;
     game::GameConstants::currentSelectedMode = 0;
+    game::GameConstants::quickRideLevel = 0;
     game::SoundManager::instance = nullptr;
 }
 

@@ -1,5 +1,5 @@
 // Looks at a screenshot of the Sandbox: not blank, the sky blue above the street, the road grey
-// under the camera, the red bike in the middle and grass somewhere.
+// under the camera, the red bike low in the middle and grass somewhere.
 //   check_sandbox_picture FILE.png      exit 0 when the picture looks right, 1 when not
 #include "picture_file.h"
 
@@ -75,15 +75,16 @@ int main(int argc, char** argv) {
     check(colours.size() >= 64, "distinct colours (a drawn scene, not blank)",
           static_cast<double>(colours.size()), "");
     // Where the follow camera puts things: the street runs away from the middle of the picture,
-    // the sky is open above it, the bike is just below the centre and the road under the camera.
+    // the sky is open above it, the bike sits low in the picture with the road ahead above it, and
+    // the road is under the camera.
     check(share(img, 0.45, 0.03, 0.55, 0.14, skyBlue) >= 0.9, "sky blue above the street",
           share(img, 0.45, 0.03, 0.55, 0.14, skyBlue), "of the box");
     check(share(img, 0.47, 0.86, 0.53, 0.97, roadGrey) >= 0.9, "road grey under the camera",
           share(img, 0.47, 0.86, 0.53, 0.97, roadGrey), "of the box");
     long red = 0;
-    const double redShare = share(img, 0.44, 0.42, 0.56, 0.66, bikeRed, &red);
+    const double redShare = share(img, 0.44, 0.56, 0.56, 0.8, bikeRed, &red);
     const double scale = static_cast<double>(img.width) * img.height / (1280.0 * 720.0);
-    check(red >= 800 * scale, "red bike in the middle", redShare, "of the box");
+    check(red >= 800 * scale, "red bike low in the middle", redShare, "of the box");
     check(share(img, 0, 0, 1, 1, grassGreen) >= 0.02, "grass green somewhere",
           share(img, 0, 0, 1, 1, grassGreen), "of the picture");
     if (failures) std::printf("%d check(s) failed\n", failures);

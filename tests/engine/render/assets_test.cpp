@@ -96,8 +96,8 @@ TEST_F(RenderAssets, ShapesTexturesDrawTheirPictogramAtLoad) {
 TEST_F(RenderAssets, BuildingFrontsAndShadedRampsComeFromTheirDefinitions) {
     std::string error;
     ASSERT_TRUE(load(R"({"assets": [
-        {"kind": "texture", "name": "Bay", "pattern": "windows", "width": 32, "height": 32,
-         "color": "#D9C7A3", "color2": "#35506B"},
+        {"kind": "texture", "name": "Bay", "pattern": "facade", "width": 32, "height": 32,
+         "color": "#D9C7A3", "color2": "#35506B", "wall": "brick", "grain": 0.5, "wear": 0.2, "seed": 4},
         {"kind": "texture", "name": "Ramp", "pattern": "stripes", "width": 8, "height": 8,
          "color": "#FFFFFF", "color2": "#FFFFFF", "shade": 0.5},
         {"kind": "material", "name": "Front", "mainTexture": "Bay", "tiling": [0.333, 0.25], "tileBySize": true}
@@ -173,6 +173,20 @@ TEST_F(RenderAssets, NumbersPastTheirRangeAreRefusedNamingTheField) {
          "at assets[0].padding: expected a padding from 0 to 256 pixels"},
         {R"({"kind": "texture", "name": "T", "pattern": "label", "text": ")" + std::string(1001, 'x') + "\"}",
          "at assets[0].text: expected a label text of at most 1000 bytes"},
+        {R"({"kind": "texture", "name": "T", "pattern": "asphalt", "grain": 1.5})",
+         "at assets[0].grain: expected a grain from 0 (smooth) to 1 (coarse)"},
+        {R"({"kind": "texture", "name": "T", "pattern": "grass", "wear": -0.1})",
+         "at assets[0].wear: expected a wear from 0 (new) to 1 (worn)"},
+        {R"({"kind": "texture", "name": "T", "pattern": "asphalt", "seed": -3})",
+         "at assets[0].seed: expected a seed of 0 or more"},
+        {R"({"kind": "texture", "name": "T", "pattern": "facade", "count": 500})",
+         "at assets[0].count: expected a count of floors, slabs or brick courses from 1 to 64"},
+        {R"({"kind": "texture", "name": "T", "pattern": "facade", "wall": "marble"})",
+         "at assets[0].wall: expected a wall: plain, brick, concrete or glass"},
+        {R"({"kind": "material", "name": "X", "specular": 2})",
+         "at assets[0].specular: expected a specular strength from 0 (matt) to 1 (chrome)"},
+        {R"({"kind": "material", "name": "X", "glossiness": 0})",
+         "at assets[0].glossiness: expected a glossiness from 1 (broad sheen) to 256 (pin-point highlight)"},
     };
     std::string noFont;
     if (Font::available(noFont))

@@ -185,7 +185,9 @@ TEST_F(RendererTest, SkyGradientFillsOnlyWhatTheSceneLeaves) {
     camObj->lookAt({0, 0, 0});
     camera->skyColor = {0.1f, 0.2f, 0.9f, 1};
     addBox({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, {1, 1, 1});
+    Renderer::setQualityLevel(0); // the bare gradient: the lowest level draws no clouds over it
     Bitmap img = frame();
+    Renderer::setQualityLevel(1);
     Color top = img.get(80, 1), horizon = img.get(2, 45), centre = img.get(80, 45);
     // The camera looks level: the middle row is the horizon (the clear colour), the top is bluer.
     EXPECT_TRUE(near(horizon, camera->clearColor, 0.04f))

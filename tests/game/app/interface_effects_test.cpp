@@ -1,6 +1,7 @@
 // The small interface effects: the typing story text (character by character, never inside a
 // UTF-8 character, held by a paused clock), the arrow row in its loop, the audio pause that
-// survives loads, the not-enough-coins message and the element that switches itself off.
+// survives loads, the not-enough-coins message, the element that switches itself off and the
+// figure that counts up.
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -224,3 +225,30 @@ TEST_F(InterfaceEffectsTest, AutoDisableSwitchesOnlyItselfOffAfterOneAndAHalfSec
 }
 
 } // namespace
+
+// ---- counting up -------------------------------------------------------------------------------
+
+TEST_F(InterfaceEffectsTest, AFigureCountsUpFromZeroOnRealTimeAndOnFromWhatIsShown) {
+    SceneObject* panel = world.createObject("Panel");
+    Text* coins = panel->addComponent<Text>();
+    panel->addComponent<game::CountUp>()->seconds = 1;
+    auto shownAfter = [&](int tenths) {
+        frames(tenths, 0.1);
+        return coins->text;
+    };
+    coins->text = "100";
+    EXPECT_EQ(shownAfter(1), "10") << "written in a frame, the final figure never shows first";
+    world.time().timeScale = 0; // the ride paused under the panel: the count goes on
+    EXPECT_EQ(shownAfter(4), "50");
+    world.time().timeScale = 1;
+    EXPECT_EQ(shownAfter(6), "100");
+    coins->text = "200"; // doubled while shown: on from 100
+    EXPECT_EQ(shownAfter(5), "150");
+    EXPECT_EQ(shownAfter(6), "200");
+    coins->text = "LOCKED"; // not a figure: shown as written
+    EXPECT_EQ(shownAfter(1), "LOCKED");
+    panel->setActive(false); // shown again: from 0
+    coins->text = "40";
+    panel->setActive(true);
+    EXPECT_EQ(shownAfter(5), "20");
+}

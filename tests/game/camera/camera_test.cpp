@@ -68,11 +68,11 @@ TEST_F(CameraTest, CamTakesItsSettingsAtActivationAndAlternatesItsViews) {
     camera->setActive(false);
     cam->topCam = false;
     camera->setActive(true);
-    EXPECT_FLOAT_EQ(cam->distance, 3.8f);
-    EXPECT_FLOAT_EQ(cam->height, 0.77f);
+    EXPECT_FLOAT_EQ(cam->distance, game::Cam::kNearDistance);
+    EXPECT_FLOAT_EQ(cam->height, game::Cam::kNearHeight);
     EXPECT_FLOAT_EQ(cam->rotationDamping, 4);
     cam->ChangeCamera(); // the alternation goes on from before: the near view
-    EXPECT_FLOAT_EQ(cam->distance, 3.8f);
+    EXPECT_FLOAT_EQ(cam->distance, game::Cam::kNearDistance);
     cam->ChangeCamera();
     EXPECT_FLOAT_EQ(cam->distance, 12.5f);
 }
@@ -92,10 +92,12 @@ TEST_F(CameraTest, CamWithoutATargetStaysAndTurnsTheShorterWayRound) {
     // 20 degrees to go the short way through 0, of which rotationDamping 4 x 1/30 s is turned.
     const float turned = std::fmod(heading(*camera) - 350 + 360, 360.0f);
     EXPECT_NEAR(turned, 20 * 4 / 30.0f, 0.05f);
-    // Behind the bike at the chosen distance, looking at it.
+    // Behind the bike at the chosen distance, looking past it down the road, the bike low in view.
     const Vec3 p = camera->position();
-    EXPECT_NEAR(std::hypot(p.x, p.z), 3.8f, 1e-3f);
-    EXPECT_GT(engine::dot(camera->forward(), engine::normalize(bike->position() - p)), 0.999f);
+    EXPECT_NEAR(std::hypot(p.x, p.z), game::Cam::kNearDistance, 1e-3f);
+    const Vec3 ahead = engine::Quat::euler({0, heading(*camera), 0}) * Vec3::forward();
+    const Vec3 look = bike->position() + ahead * cam->lookAhead + Vec3::up() * cam->lookHeight;
+    EXPECT_GT(engine::dot(camera->forward(), engine::normalize(look - p)), 0.999f);
 }
 
 TEST_F(CameraTest, CamAndTheKitCameraNeverBothMoveOneCamera) {
@@ -111,8 +113,8 @@ TEST_F(CameraTest, CamAndTheKitCameraNeverBothMoveOneCamera) {
     frame();
     // Cam's near view, following the kit camera's bike (no target of its own); the height eases
     // up at 6 a second.
-    EXPECT_NEAR(camera->position().y, 0.77f * 6 / 30, 1e-3f);
-    EXPECT_NEAR(std::hypot(camera->position().x, camera->position().z), 3.8f, 1e-3f);
+    EXPECT_NEAR(camera->position().y, game::Cam::kNearHeight * 6 / 30, 1e-3f);
+    EXPECT_NEAR(std::hypot(camera->position().x, camera->position().z), game::Cam::kNearDistance, 1e-3f);
     cam->setEnabled(false);
     EXPECT_TRUE(kit->follow);
     frame();

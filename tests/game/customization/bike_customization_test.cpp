@@ -83,11 +83,13 @@ protected:
     }
 };
 
-TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeOnShowBlack) {
+TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeInItsOwnPaint) {
     bikes->currentBike = 3; // the bike in the showroom as the menu wakes
     BikeCustomization* s = makeScreen();
     EXPECT_EQ(BikeCustomization::Instance.get(), s); // on creation
     EXPECT_FALSE(prefs().hasKey("OneTime"));
+    const Color factory{0.18f, 0.52f, 0.87f, 1};
+    body(*s, 3).color = factory;
     body(*s, 3).mainTexture = s->BikeTexture[4];
     world.runFrame(1.0f / 60);
 
@@ -98,9 +100,13 @@ TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeOnS
         EXPECT_EQ(prefs().getInt(game::key(prefix, 0, 1)), 1) << prefix;
         EXPECT_FALSE(prefs().hasKey(game::key(prefix, 1, 1))) << prefix;
     }
-    EXPECT_EQ(body(*s, 3).color, Color::black());
+    EXPECT_EQ(body(*s, 3).color, factory); // never painted: its own paint, not black
     EXPECT_EQ(body(*s, 3).mainTexture, nullptr);
-    EXPECT_EQ(wheel(*s, 3).color, Color::black());
+    EXPECT_EQ(wheel(*s, 3).color, Color::black()); // black rubber
+    // A preview of another colour, left without buying, goes back to the factory paint.
+    s->SetColor(5);
+    s->_SelectedCustomization();
+    EXPECT_EQ(body(*s, 3).color, factory);
     // Only the current bike's look is applied.
     EXPECT_EQ(body(*s, 0).color, Color::white());
 }

@@ -1,6 +1,7 @@
 // The rules and stunt level panels: lock markers by the saved progress, the locked panel's two
 // seconds, opening a level (saved level, shared level, analytics event, the ride's load), and the
 // once-per-installation story panels.
+#include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "selection_fixture.h"
 
@@ -204,3 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StoryCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// What the tiles show whatever the panel's own rules left: a padlock past the progress of the mode
+// being chosen, one highlight on the next level to play (the first on a fresh save).
+TEST_F(LevelTest, TheTilesShowPadlocksPastTheProgressAndTheNextLevelHighlighted) {
+    struct Case {
+        int mode, progress;
+        bool stuntPanel;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{1, 3, true}, Case{0, 2, false}, Case{1, 9, false}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " progress " + std::to_string(c.progress));
+        store.setInt("SelectedMode", c.mode);
+        store.setInt(c.mode == 0 ? "RulesLevel" : "StuntLevel", c.progress);
+        GameConstants::currentRuleLevel = GameConstants::currentStuntLevel = 1; // what highlighted 02
+        game::LevelPanel* p = c.stuntPanel
+                                  ? static_cast<game::LevelPanel*>(panel<game::StuntLevelSelection>(true))
+                                  : panel<game::LevelSelection>(true);
+        p->object().addComponent<game::LevelProgressMarks>();
+        run(0.02);
+        std::vector<bool> locks;
+        for (int i = 0; i < kLevels; ++i)
+            locks.push_back(i > c.progress);
+        EXPECT_EQ(markers(Lock), locks);
+        EXPECT_EQ(markers(SecondLock), std::vector<bool>(kLevels, false));
+        EXPECT_EQ(markers(Highlight), only(kLevels, std::min(c.progress, kLevels - 1)));
+        world.destroy(&p->object());
+        run(0.02);
+    }
+}

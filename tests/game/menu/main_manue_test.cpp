@@ -383,12 +383,12 @@ TEST_F(MenuTest, ADailyClaimIsSavedWithItsCoinsWhenTheGameDiesAtAnyCommit) {
         [&] { calendar->claim(0); });
 }
 
-TEST_F(MenuTest, ARewardIsPaidAtOnceButShownOnlyWhenTheDisplayIsRedrawn) {
+TEST_F(MenuTest, ARewardIsPaidAndShownAtOnce) {
     start();
     ASSERT_TRUE(menu->callOperation("SetCoins", 100)) << "rewards bind SetCoins with their amount";
     EXPECT_EQ(store.getInt("Coins"), 600);
     EXPECT_TRUE(active("RewardClaimed"));
-    EXPECT_EQ(menu->coinsSave_MainMenu_text->text, "500");
+    EXPECT_EQ(menu->coinsSave_MainMenu_text->text, "600") << "the balance behind the claimed panel";
 
     menu->UpdateCoins();
     EXPECT_FALSE(active("RewardClaimed"));

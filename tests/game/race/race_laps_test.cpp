@@ -210,6 +210,13 @@ TEST_F(RaceLaps, PlacesPayTheirCoinsAndTheBestLapOnlyComesDown) {
     const std::pair<int, int> pay[] = {{1, 500}, {2, 300}, {3, 150}, {4, 50}, {6, 50}, {0, 50}};
     for (auto [place, coins] : pay)
         EXPECT_EQ(rewards->coinsFor(place), coins) << place;
+    // The saved difficulty takes its share: an easy win pays less, a hard one more.
+    rewards->difficultyShare = {60, 100, 125};
+    const std::pair<int, int> byDifficulty[] = {{0, 300}, {1, 500}, {2, 625}, {5, 500}};
+    for (auto [difficulty, coins] : byDifficulty) {
+        game::prefs().setInt("RaceDifficulty", difficulty);
+        EXPECT_EQ(rewards->coinsFor(1), coins) << difficulty;
+    }
     EXPECT_TRUE(rewards->LapCompleted(80));
     EXPECT_FALSE(rewards->LapCompleted(81));
     EXPECT_FALSE(rewards->LapCompleted(80));

@@ -3,6 +3,7 @@
 // here, so an edit of the generator that drops a panel, a level or a reward fails at once.
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -39,9 +40,9 @@ using engine::SceneObject;
 using game::GameManger;
 using game::LevelElements;
 
-// Highest level number each mode's saved progress can open: the next-level button stops after
-// level 9, rules levels 7-10 carry the no-entry rule, "CheckPointLvl" 0-5, "SpeedCheck" 1-5.
-constexpr int kLevelsNeeded[] = {11, 10, 1, 6, 6};
+// Levels each mode must hold: rules levels 0-10 (7-10 carry the no-entry rule), stunt levels 0-9,
+// the quick ride's five, "CheckPointLvl" 0-5 and "SpeedCheck" 1-5.
+constexpr int kLevelsNeeded[] = {11, 10, 5, 6, 6};
 
 class GamePlaySceneTest : public ::testing::Test {
 protected:
@@ -177,6 +178,8 @@ TEST_F(GamePlaySceneTest, FifteenBikesEachReadyToRideTheRuleLevels) {
 
 TEST_F(GamePlaySceneTest, EveryReachableLevelHasItsRootAndEveryLevelItsReward) {
     ASSERT_EQ(gm->modeInfo.size(), 5u);
+    for (const std::string& line : engine::log::lines())
+        EXPECT_EQ(line.find("missing or not positive"), std::string::npos) << line;
     std::size_t mostLevels = 0;
     for (int mode = 0; mode < 5; ++mode) {
         const auto& levels = gm->modeInfo[static_cast<std::size_t>(mode)].levels;
@@ -193,6 +196,7 @@ TEST_F(GamePlaySceneTest, EveryReachableLevelHasItsRootAndEveryLevelItsReward) {
             EXPECT_TRUE(record->RespawnPoint);
             EXPECT_TRUE(record->lvl_icon);
             EXPECT_FALSE(record->levelObjective.empty());
+            EXPECT_GT(record->parTime, 0);
             for (const auto& cp : record->checkPoints) {
                 ASSERT_TRUE(cp);
                 EXPECT_EQ(cp->tag, "CheckPoint");

@@ -174,6 +174,8 @@ protected:
                 level->levelObjective = "Objective " + std::to_string(m) + "/" + std::to_string(l);
                 level->lvl_icon = std::make_shared<Sprite>();
                 level->maxSpeed = 40;
+                level->parTime = 30;
+                level->timer = 60;
                 for (int c = 0; c < 3; ++c) {
                     SceneObject* cp = world.createObject("CheckPoint" + std::to_string(c), root);
                     cp->tag = "CheckPoint";
@@ -193,6 +195,7 @@ protected:
         }
         for (int l = 0; l < kLevels; ++l)
             g->levelReward.push_back(100 + 10 * l);
+        g->starBonus = 0; // the reward alone, unless a test of the stars asks for their bonus
         configure(g);
         world.attach(std::move(detached));
         manager = g;

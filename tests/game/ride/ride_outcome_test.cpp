@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{0, 9, "RulesLevel", 3, 3, "10"},    // the last level saves nothing
                       CompletionCase{1, 2, "StuntLevel", 1, 3, "03"},    //
                       CompletionCase{1, 2, "StuntLevel", 8, 8, "03"},    //
-                      CompletionCase{2, 2, "StuntLevel", 8, 3, "03"},    // the third choice overwrites
+                      CompletionCase{2, 2, "StuntLevel", 8, 8, "03"},    // the quick ride never lowers it
                       CompletionCase{3, 2, "CheckPointLvl", 5, 3, "03"}, // the next one, even when lower
                       CompletionCase{4, 5, "SpeedCheck", 5, 6, "05"},    // 6 ends the speed checks
                       CompletionCase{4, 1, "SpeedCheck", 1, 2, "01"}));
@@ -250,13 +250,18 @@ TEST_F(RideTest, RespawnPrefersTheSingleRespawnPointAndFreezesTheBike) {
     }
     EXPECT_TRUE(log::contains("0counter"));
 
+    // Free ride: a level opened from a zone respawns on its own course; the open city at a spawn point.
     game::GameConstants::freemode = 1;
     level->respawningPoints = {a};
+    manager->isGameStarted = true;
+    manager->ReSpawnAtCheckPoint();
+    EXPECT_EQ(manager->bike->position(), (Vec3{1, 0, 1}));
+    manager->isGameStarted = false;
     manager->ReSpawnAtCheckPoint();
     bool atSpawn = false;
     for (const auto& spot : manager->randomSpawnPos)
         atSpawn |= manager->bike->position() == spot->position();
-    EXPECT_TRUE(atSpawn) << "free ride always respawns at a spawn point";
+    EXPECT_TRUE(atSpawn) << "the open city respawns at a spawn point";
 }
 
 TEST_F(RideTest, NewBikeCountdownAppearsTwoSecondsAfterLoadWhileABikeIsLocked) {

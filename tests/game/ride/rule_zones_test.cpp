@@ -187,7 +187,8 @@ TEST_F(SmallZoneTest, TrafficLightJudgesTheLampWhenTheBikeLeaves) {
     EXPECT_FALSE(light->notFollowed) << "only the player's bike is judged";
     light->onTriggerExit(*bikeCollider);
     EXPECT_TRUE(light->notFollowed);
-    EXPECT_TRUE(manager->rulesNotFollowedPanel->activeSelf());
+    EXPECT_FALSE(manager->rulesNotFollowedPanel->activeSelf()) << "a light run costs stars, the ride goes on";
+    EXPECT_TRUE(log::contains("Red light: Crossed before the light turned green"));
 
     light->green->setActive(true);
     light->onTriggerExit(*bikeCollider);

@@ -8,6 +8,7 @@
 #include "game/services/register_services_types.h"
 #include "game/services/service_startup.h"
 #include "kits/analytics/analytics_agent.h"
+#include "kits/dailyreward/daily_reward_schedule.h"
 #include "kits/social/social_agent.h"
 
 #include "tests/game/game_test_support.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -71,6 +73,37 @@ TEST_F(ServicesTest, RewardMethodPaysByItsTypeThroughTheWallet) {
     store.setInt("Coins", INT_MAX - 5);
     ads->RewardMethod();
     EXPECT_EQ(store.getInt("Coins"), INT_MAX);
+}
+
+TEST_F(ServicesTest, TheFreeCoinsVideoPaysThreeTimesADayCountedInTheSave) {
+    std::int64_t clock = 20000 * std::int64_t{86400} + 3600; // an hour into a day
+    kits::DailyRewardSchedule::setDefaultClock([&] { return clock; });
+    auto* ads = make<AddImplimantation>("Ads");
+    ads->rewardtype = AddRewardType::rewadedCoin;
+    kits::ads::Simulation fills;
+    fills.rewardedVideoFills = true;
+    kits::ads::AdAgent::shared().setSimulation(fills);
+    store.setInt("Coins", 0);
+    auto watch = [&] {
+        kits::ads::AdAgent::shared().loadRewardedVideo();
+        ads->AddRewaded();
+    };
+    for (int k = 0; k < 4; ++k)
+        watch();
+    EXPECT_EQ(store.getInt("Coins"), 6000) << "the fourth video of the day pays nothing";
+    EXPECT_EQ(store.getInt("FreeCoinsVideos"), 3);
+    EXPECT_EQ(ads->VideosLeftToday(), 0);
+    EXPECT_TRUE(log::contains("Free coins: today's 3 videos are watched"));
+
+    clock += 23 * 3600; // the next day
+    EXPECT_EQ(ads->VideosLeftToday(), 3);
+    watch();
+    EXPECT_EQ(store.getInt("Coins"), 8000);
+    EXPECT_EQ(store.getInt("FreeCoinsVideos"), 1);
+
+    store.setInt("FreeCoinsVideos", -4); // a damaged count uses the day up
+    EXPECT_EQ(ads->VideosLeftToday(), 0);
+    kits::DailyRewardSchedule::setDefaultClock({});
 }
 
 TEST_F(ServicesTest, ASecondAdWrapperOrLoggerStandsDownAndTheFirstStaysRegistered) {
