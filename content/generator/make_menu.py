@@ -43,7 +43,7 @@ SHOWCASE = "Showcase"
 # worn material fields, and its operations (preview, select, buy, lock refresh).
 PIECES = [
     ("Jacket", "Shirt", "playerTextureSirt", "ShirtMat", "_CurrentShirtMat", "ShirtTexture", "_SetShirtTexture",
-     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 1800),
+     "BuyShirtTaxure", "ShirtBuyButton", "JacketLockImages", "JacketSelectedImages", "JacketPrice", 450),
     ("Trousers", "Pent", "playerTexturePent", "PantMat", "_CurrenPanttMat", "PantTexture", "_SetPentTexture",
      "BuyPentTaxure", "PentBuyButton", "PentLockImages", "PentSelecctedImages", "PentPrice", 1500),
     ("Skin", "Skin", "playerTextureSkin", "SkinMat", "_CurrentSkinMat", "SkinTexture", "_SetSkinTexture",
