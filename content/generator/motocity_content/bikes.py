@@ -7,6 +7,8 @@ from . import vehicle_fx as fx
 
 # ---- the bikes and their riders -------------------------------------------------------------
 
+# Glossy paint on every body panel: the sun's highlight and the sky mirrored along the curves.
+PAINT = {"specular": 0.45, "glossiness": 48}
 BIKES = [
     # name, body colour, accent, group style, rear only?
     ("Scooter", "#2E86DE", "#F4F4F0", "rules"),
@@ -198,6 +200,40 @@ def split_rider(model):
 def rider_object(model, oid, children=None):
     """The rider on a bike's "Body": the rider half of `model` (see split_rider)."""
     return obj("Rider", comps=[{"type": "MeshRenderer", "model": model + "Rider"}], children=children, oid=oid + "Rider")
+
+
+def bike_assets():
+    """The riders' suits and their textures, the body behaviours' materials, each bike's paint and the
+    shade under every bike and car; and every bike's model, split from its seated rider."""
+    assets = []
+    # The rider's suit: the dresser puts one texture set of RIDERS on these (the first until then).
+    assets += [
+        {"kind": "material", "name": RIDER_SUIT["jacket"], "color": "#FFFFFF", "mainTexture": "GameplayJacket0"},
+        {"kind": "material", "name": RIDER_SUIT["trousers"], "color": "#FFFFFF", "mainTexture": "GameplayPants0"},
+        {"kind": "material", "name": RIDER_SUIT["kneepads"], "color": "#FFFFFF", "mainTexture": "GameplayKneepad0"},
+    ]
+    assets += BODY_MATERIALS
+    for i, (j, j2, p, k) in enumerate(RIDERS):
+        assets += [
+            {"kind": "texture", "name": f"GameplayJacket{i}", "pattern": "stripes", "width": 32, "height": 32,
+             "color": j, "color2": j2, "count": 2},
+            {"kind": "texture", "name": f"GameplayPants{i}", "pattern": "solid", "color": p},
+            {"kind": "texture", "name": f"GameplayKneepad{i}", "pattern": "solid", "color": k},
+        ]
+    for i, (name, body, accent, style) in enumerate(BIKES):
+        assets += [
+            {"kind": "material", "name": f"GameplayBike{i:02d}Paint", "color": body, **PAINT},
+            {"kind": "material", "name": f"GameplayBike{i:02d}Accent", "color": accent, **PAINT},
+        ]
+    # The soft shade under every bike and car.
+    assets += [
+        {"kind": "texture", "name": "ContactShadowBlob", "pattern": "blob", "width": 64, "height": 64,
+         "color": "#000000", "filter": "bilinear"},
+        {"kind": "material", "name": "ContactShadow", "color": "#FFFFFF9E", "mainTexture": "ContactShadowBlob",
+         "unlit": True},
+    ]
+    models = [half for i, b in enumerate(BIKES) for half in split_rider(bike_model(i, *b))]
+    return assets, models
 
 
 # ---- the riding scene's bike objects --------------------------------------------------------

@@ -17,8 +17,6 @@ BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
 # The wall between a front's windows, by wall colour (plain render for the rest).
 FACADE_WALLS = {"GameplayWallBrick": "brick", "GameplayWallSlate": "concrete", "GameplayWallTeal": "glass",
                 "GameplayWallRose": "brick"}
-# Glossy paint on every body panel: the sun's highlight and the sky mirrored along the curves.
-PAINT = {"specular": 0.45, "glossiness": 48}
 WALLS = ["GameplayWallSand", "GameplayWallSlate", "GameplayWallBrick", "GameplayWallCream",
          "GameplayWallTeal", "GameplayWallRose"]
 
@@ -52,6 +50,90 @@ def trigger(name, tag, pos, yaw, size, comps=None, children=None, active=None):
     teleport to the zone puts the bike on the road inside the box, facing the way through."""
     c = [{"type": "BoxCollider", "isTrigger": True, "size": vec(size), "center": [0, r1(size[1] / 2), 0]}]
     return obj(name, pos, [0, yaw, 0], None, c + (comps or []), children, tag=tag, active=active)
+
+
+# ---- assets --------------------------------------------------------------------------------
+
+
+def city_assets():
+    """The materials of the ground, the walls and their fronts, the lamps and what the levels lay on
+    the streets (zones, finish line, barrier, parking bay); and the signal head's model."""
+    mats = [
+        ("GameplayGrass", "#4F9A2E"), ("GameplayRoad", "#51555B"), ("GameplayLaneMark", "#F4F4F0"),
+        ("GameplayLaneYellow", "#F2C230"), ("GameplayPavement", "#B3AEA3"), ("GameplayKerb", "#DCD8CE"),
+        ("GameplayWallSand", "#D9C7A3"), ("GameplayWallSlate", "#7D8594"), ("GameplayWallBrick", "#9C6B4E"),
+        ("GameplayWallCream", "#EEE6D2"), ("GameplayWallTeal", "#5E9C9A"), ("GameplayWallRose", "#C98F8A"),
+        ("GameplayRoof", "#4A4744"), ("GameplayGlass", "#35506B"), ("GameplayPole", "#2F3338"),
+        ("GameplayLampOff", "#202224"), ("GameplaySignWhite", "#F4F4F0"), ("GameplayPlatform", "#7A6F66"),
+        ("GameplayBarrier", "#D81E1E"),
+    ]
+    assets = [
+        {"kind": "texture", "name": "GameplayFinishChecks", "pattern": "checker", "width": 64, "height": 64,
+         "color": "#F4F4F0", "color2": "#1C1C1E", "cells": 8, "filter": "point"},
+        {"kind": "texture", "name": "GameplayBarrierStripes", "pattern": "stripes", "width": 64, "height": 64,
+         "color": "#F4F4F0", "color2": "#D81E1E", "count": 6},
+        {"kind": "texture", "name": "GameplayParkingStripes", "pattern": "stripes", "width": 64, "height": 64,
+         "color": "#2E5FD8", "color2": "#F4F4F0", "count": 4, "vertical": True},
+        # Stripes across the slope, in shade at the foot and bright at the lip: from the chase
+        # camera the ramp reads as a rise, not as paint on the road.
+        {"kind": "texture", "name": "GameplayRampStripes", "pattern": "stripes", "width": 64, "height": 64,
+         "color": "#F2C230", "color2": "#2B2B2B", "count": 6, "vertical": True, "shade": 0.45},
+    ]
+    # The ground's surfaces, each a picture made at load and laid by the size of the box it covers.
+    surfaces = {
+        "GameplayRoad": ({"pattern": "asphalt", "width": 256, "height": 256, "color": "#4E5257", "color2": "#8E8E88",
+                          "grain": 0.7, "wear": 0.6, "seed": 11}, 0.25),
+        "GameplayGrass": ({"pattern": "grass", "width": 256, "height": 256, "color": "#356B25", "color2": "#5E9B3C",
+                           "grain": 0.8, "wear": 0.35, "seed": 5}, 0.125),
+        "GameplayPavement": ({"pattern": "paving", "width": 128, "height": 128, "color": "#BDB8AD", "color2": "#8D877C",
+                              "count": 4, "grain": 0.5, "wear": 0.4, "seed": 3}, 0.5),
+        "GameplayKerb": ({"pattern": "concrete", "width": 64, "height": 64, "color": "#DCD8CE", "grain": 0.6,
+                          "wear": 0.5, "seed": 8}, 1.0),
+    }
+    for n, c in mats:
+        if n in surfaces:
+            recipe, per_metre = surfaces[n]
+            assets.append({"kind": "texture", "name": n + "Surface", **recipe})
+            assets.append({"kind": "material", "name": n, "color": "#FFFFFF", "mainTexture": n + "Surface",
+                           "tiling": [per_metre, per_metre], "tileBySize": True})
+        elif n == "GameplayGlass":
+            assets.append({"kind": "material", "name": n, "color": c, "specular": 0.7, "glossiness": 96})
+        else:
+            assets.append({"kind": "material", "name": n, "color": c})
+    assets.append({"kind": "material", "name": "GameplayRamp", "color": "#FFFFFF", "mainTexture": "GameplayRampStripes"})
+    # Building fronts: one window bay (3 m wide, a 4 m floor) per wall colour, laid by the wall's size.
+    for n in WALLS:
+        c = dict(mats)[n]
+        assets.append({"kind": "texture", "name": n + "Bay", "pattern": "facade", "width": 64, "height": 64,
+                       "color": c, "color2": "#3E5F80", "wall": FACADE_WALLS.get(n, "plain"), "grain": 0.5,
+                       "wear": 0.3, "seed": len(n)})
+        assets.append({"kind": "material", "name": n + "Front", "color": "#FFFFFF", "mainTexture": n + "Bay",
+                       "tiling": [r1(1 / BAY), r1(1 / FLOOR)], "tileBySize": True})
+    glow = [
+        ("GameplayLightRed", "#FF2A1A", "#E01800"), ("GameplayLightYellow", "#FFC21A", "#C08000"),
+        ("GameplayLightGreen", "#2AFF5A", "#00B030"), ("GameplayCheckPoint", "#22D3EE", "#0E7490"),
+        ("GameplayObjective", "#3B82F6", "#1D4ED8"), ("GameplayNoEntry", "#E11D2E", "#7F0A14"),
+        ("GameplayNoGravity", "#B05CFF", "#6A1FB8"), ("GameplayGroundZone", "#3A2A20", "#000000"),
+        ("GameplaySlowZone", "#F59E0B", "#7A4A00"), ("GameplayModeZone", "#F43F5E", "#9F1239"),
+    ]
+    for n, c, e in glow:
+        assets.append({"kind": "material", "name": n, "color": c, "emission": e})
+        # The zone itself: a see-through glow over the road and a veil across it, not a slab of paint.
+        assets.append({"kind": "material", "name": n + "Glow", "color": c + "59", "emission": e, "unlit": True})
+        assets.append({"kind": "material", "name": n + "Veil", "color": c + "26", "emission": e, "unlit": True})
+    assets += [
+        {"kind": "material", "name": "GameplayFinish", "color": "#FFFFFF", "mainTexture": "GameplayFinishChecks", "tiling": [4, 1]},
+        {"kind": "material", "name": "GameplayBarrierPaint", "color": "#FFFFFF", "mainTexture": "GameplayBarrierStripes"},
+        {"kind": "material", "name": "GameplayParking", "color": "#FFFFFF", "mainTexture": "GameplayParkingStripes"},
+    ]
+    signal_head = {"kind": "model", "name": "GameplaySignalHead", "parts": [
+        {"name": "Pole", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 2.1, 0], "scale": [0.16, 4.2, 0.16]},
+        {"name": "Housing", "mesh": "UnitBox", "material": "GameplayPole", "position": [0, 4.6, 0], "scale": [0.44, 1.3, 0.3]},
+        {"name": "RedLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 5.0, 0.16], "scale": [0.3, 0.3, 0.04]},
+        {"name": "YellowLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.6, 0.16], "scale": [0.3, 0.3, 0.04]},
+        {"name": "GreenLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.2, 0.16], "scale": [0.3, 0.3, 0.04]},
+    ]}
+    return assets, [signal_head]
 
 
 # ---- the city ------------------------------------------------------------------------------

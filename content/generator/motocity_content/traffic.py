@@ -1,9 +1,9 @@
 # The ambient traffic: cars and bikes looping the blocks, their assets, and the signals they heed.
 import math
 
-from .bikes import (bike_model, BIKES, body_behaviour_components, body_behaviour_parts, contact_shadow,
+from .bikes import (bike_model, BIKES, body_behaviour_components, body_behaviour_parts, contact_shadow, PAINT,
                     rider_object, split_rider, tyres, wheel_rim)
-from .city import head_name, PAINT, signal_path, SIGNALS
+from .city import head_name, signal_path, SIGNALS
 from .scene_kit import obj, outfit_worn, r1, RIDER_SUIT
 from . import vehicle_fx as fx
 
