@@ -3,6 +3,7 @@
 #include "game/customization/character_customization.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "game/core/saved_state.h"
 #include "game/customization/screen_helpers.h"
 

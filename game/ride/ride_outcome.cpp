@@ -1,6 +1,11 @@
 #include "game/ride/ride_outcome.h"
 
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/scene_objects.h"
 #include "game/ride/game_manger.h"
+#include "game/ride/scene_helpers.h"
 
 namespace game::ride {
 
@@ -8,6 +13,10 @@ namespace {
 
 GameManger* ride() {
     return GameManger::instance.get();
+}
+
+void setBikeDrag(GameManger& r, float drag) {
+    if (engine::Rigidbody* body = bikeBody(r.bike.get())) body->drag = drag;
 }
 
 } // namespace
@@ -48,14 +57,71 @@ void showRidingControls() {
     if (GameManger* r = ride()) r->ShowRidingControls();
 }
 
+void timeRanOut(std::string why) {
+    GameManger* r = ride();
+    if (!r || r->isGameCompleted) return;
+    r->isGameCompleted = true;
+    r->NoteFailure(FailureReason::OutOfTime, std::move(why));
+    r->LevelFailed();
+}
+
+void showUnlockBikeButton() {
+    if (GameManger* r = ride()) r->ShowUnlockBikeButton();
+}
+
+void openModeOffer(int mode) {
+    GameManger* r = ride();
+    if (!r) return;
+    r->OpenModeInfo(mode);
+    show(r->modeSelection, true);
+    r->triggeredMode = mode;
+    setBikeDrag(*r, 4.0f);
+}
+
+void closeModeOffer() {
+    GameManger* r = ride();
+    if (!r) return;
+    show(r->modeSelection, false);
+    setBikeDrag(*r, 0.0f);
+}
+
 std::optional<int> currentMode() {
     const GameManger* r = ride();
     return r ? std::optional<int>(r->currentMode) : std::nullopt;
 }
 
+std::optional<int> currentLevel() {
+    const GameManger* r = ride();
+    return r ? std::optional<int>(r->currentLevel) : std::nullopt;
+}
+
 LevelElements* currentLevelElements() {
     const GameManger* r = ride();
     return r ? r->currentLevelElements() : nullptr;
+}
+
+LevelElements* levelElements(int mode, int level) {
+    const GameManger* r = ride();
+    engine::SceneObject* root = r ? r->levelRoot(mode, level) : nullptr;
+    return root ? root->getComponent<LevelElements>() : nullptr;
+}
+
+bool rideUnderWay() {
+    const GameManger* r = ride();
+    return r && r->isGameStarted && !r->isGameCompleted;
+}
+
+engine::SceneObject* riddenBike() {
+    const GameManger* r = ride();
+    return r ? r->bike.get() : nullptr;
+}
+
+std::vector<engine::SceneObject*> bikeLineUp() {
+    std::vector<engine::SceneObject*> bikes;
+    if (const GameManger* r = ride())
+        for (const engine::Ref<engine::SceneObject>& bike : r->carSelection)
+            bikes.push_back(bike.get());
+    return bikes;
 }
 
 engine::SceneObject* selectedBike() {
@@ -70,3 +136,19 @@ kits::bike::BikeController* selectedBikeController() {
 }
 
 } // namespace game::ride
+
+void engine::FieldTraits<engine::Ref<game::GameManger>>::read(engine::Ref<game::GameManger>& out,
+                                                              const engine::FieldSource& s) {
+    engine::readComponentRef(out, s);
+}
+
+void engine::FieldTraits<engine::Ref<game::GameManger>>::copy(const engine::Ref<game::GameManger>& from,
+                                                              engine::Ref<game::GameManger>& to,
+                                                              const engine::RefRemap& remap) {
+    engine::copyComponentRef(from, to, remap);
+}
+
+std::optional<engine::Scalar>
+engine::FieldTraits<engine::Ref<game::GameManger>>::get(const engine::Ref<game::GameManger>& v) {
+    return engine::Scalar(engine::referencePath(v.get()));
+}
