@@ -40,19 +40,19 @@ void ModeSelection::onEnable() {
 void ModeSelection::update() {
     if (!target) return;
     if (lookTarget) object().lookAt(target->position());
-    float d = engine::distance(object().position(), target->position());
-    if (d < kReachedDistance) {
+    const float toTarget = engine::distance(object().position(), target->position());
+    if (toTarget < kReachedDistance) {
         show(complete_img, true);
         show(particle, true);
         show(icon, false);
         if (dist_Text) dist_Text->setEnabled(false);
-    } else if (d > kReachedDistance) {
+    } else if (toTarget > kReachedDistance) {
         show(complete_img, false);
         show(particle, false);
         show(icon, true);
         if (dist_Text) dist_Text->setEnabled(true);
     }
-    if (dist_Text) dist_Text->text = engine::format::defaultFloat(d);
+    if (dist_Text) dist_Text->text = engine::format::defaultFloat(toTarget);
 }
 
 void ModeSelection::onTriggerEnter(engine::Collider& other) {
