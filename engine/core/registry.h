@@ -1,7 +1,8 @@
 // The component registry: every component and record type lists its fields (by their authored
 // names) and its bindable operations here, next to its class. One table serves scene loading,
 // template copies, button and slider bindings, delayed calls and sequences by name, and the
-// scenario runner.
+// scenario runner. Headers that only declare a type's `describe` include registry_fwd.h; the file
+// that defines it includes this one.
 #pragma once
 
 #include "engine/core/component.h"
