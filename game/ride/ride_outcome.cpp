@@ -11,7 +11,8 @@ namespace game::ride {
 
 namespace {
 
-GameManger* ride() {
+// The live ride controller of the scene; null without a ride.
+GameManger* controller() {
     return GameManger::instance.get();
 }
 
@@ -22,43 +23,43 @@ void setBikeDrag(GameManger& r, float drag) {
 } // namespace
 
 void levelCompleted() {
-    if (GameManger* r = ride()) r->LevelCompleted();
+    if (GameManger* r = controller()) r->LevelCompleted();
 }
 
 void levelFailed() {
-    if (GameManger* r = ride()) r->LevelFailed();
+    if (GameManger* r = controller()) r->LevelFailed();
 }
 
 void noteFailure(FailureReason reason, std::string why) {
-    if (GameManger* r = ride()) r->NoteFailure(reason, std::move(why));
+    if (GameManger* r = controller()) r->NoteFailure(reason, std::move(why));
 }
 
 void checkObjective() {
-    if (GameManger* r = ride()) r->CheckIfClearedObj();
+    if (GameManger* r = controller()) r->CheckIfClearedObj();
 }
 
 void showBrokenRule(const std::string& why) {
-    if (GameManger* r = ride()) r->ShowBrokenRule(why);
+    if (GameManger* r = controller()) r->ShowBrokenRule(why);
 }
 
 void noteRedLight(const std::string& why) {
-    if (GameManger* r = ride()) r->NoteRedLight(why);
+    if (GameManger* r = controller()) r->NoteRedLight(why);
 }
 
 void noteCrash(std::string why) {
-    if (GameManger* r = ride()) r->NoteCrash(std::move(why));
+    if (GameManger* r = controller()) r->NoteCrash(std::move(why));
 }
 
 void noteFinishLine() {
-    if (GameManger* r = ride()) r->NoteFinishLine();
+    if (GameManger* r = controller()) r->NoteFinishLine();
 }
 
 void showRidingControls() {
-    if (GameManger* r = ride()) r->ShowRidingControls();
+    if (GameManger* r = controller()) r->ShowRidingControls();
 }
 
 void timeRanOut(std::string why) {
-    GameManger* r = ride();
+    GameManger* r = controller();
     if (!r || r->isGameCompleted) return;
     r->isGameCompleted = true;
     r->NoteFailure(FailureReason::OutOfTime, std::move(why));
@@ -66,11 +67,11 @@ void timeRanOut(std::string why) {
 }
 
 void showUnlockBikeButton() {
-    if (GameManger* r = ride()) r->ShowUnlockBikeButton();
+    if (GameManger* r = controller()) r->ShowUnlockBikeButton();
 }
 
 void openModeOffer(int mode) {
-    GameManger* r = ride();
+    GameManger* r = controller();
     if (!r) return;
     r->OpenModeInfo(mode);
     show(r->modeSelection, true);
@@ -79,59 +80,59 @@ void openModeOffer(int mode) {
 }
 
 void closeModeOffer() {
-    GameManger* r = ride();
+    GameManger* r = controller();
     if (!r) return;
     show(r->modeSelection, false);
     setBikeDrag(*r, 0.0f);
 }
 
 std::optional<int> currentMode() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     return r ? std::optional<int>(r->currentMode) : std::nullopt;
 }
 
 std::optional<int> currentLevel() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     return r ? std::optional<int>(r->currentLevel) : std::nullopt;
 }
 
 LevelElements* currentLevelElements() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     return r ? r->currentLevelElements() : nullptr;
 }
 
 LevelElements* levelElements(int mode, int level) {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     engine::SceneObject* root = r ? r->levelRoot(mode, level) : nullptr;
     return root ? root->getComponent<LevelElements>() : nullptr;
 }
 
 bool rideUnderWay() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     return r && r->isGameStarted && !r->isGameCompleted;
 }
 
 engine::SceneObject* riddenBike() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     return r ? r->bike.get() : nullptr;
 }
 
 std::vector<engine::SceneObject*> bikeLineUp() {
     std::vector<engine::SceneObject*> bikes;
-    if (const GameManger* r = ride())
+    if (const GameManger* r = controller())
         for (const engine::Ref<engine::SceneObject>& bike : r->carSelection)
             bikes.push_back(bike.get());
     return bikes;
 }
 
 engine::SceneObject* selectedBike() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     if (!r || r->carSelection.empty()) return nullptr;
     return r->carSelection[static_cast<std::size_t>(r->selectedBikeIndex())].get();
 }
 
 kits::bike::BikeController* selectedBikeController() {
-    const GameManger* r = ride();
+    const GameManger* r = controller();
     return r ? r->selectedBikeController() : nullptr;
 }
 
