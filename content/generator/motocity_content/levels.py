@@ -278,7 +278,7 @@ def free_levels():
 CHECKPOINT_ROUTES = [
     # limit, par, the checkpoints as (kind, street, along, heading), the finish, the start (avenue x, z)
     (14.0, 13, [("x", 80, -120, NORTH), ("x", 80, -40, NORTH), ("x", 80, 40, NORTH)], ("x", 80, 120, NORTH), (80, -150)),
-    (18.0, 17, [("x", 0, -60, NORTH), ("z", 0, 40, EAST)], ("z", 0, 120, EAST), (0, -150)),
+    (18.0, 17, [("x", 0, -120, NORTH), ("x", 0, -60, NORTH), ("z", 0, 40, EAST)], ("z", 0, 120, EAST), (0, -150)),
     (24.0, 21, [("x", 0, -40, NORTH), ("x", 0, 40, NORTH), ("z", 80, 60, EAST)], ("z", 80, 140, EAST), (0, -150)),
     (22.0, 19, [("x", -160, -110, NORTH), ("z", -80, -120, EAST), ("x", -80, -40, NORTH)], ("x", -80, 40, NORTH),
      (-160, -150)),
