@@ -274,7 +274,9 @@ def free_levels():
 
 
 # Checkpoint levels, in rising order of turns. Each limit leaves a clean ride on the first free-ride
-# bike a fifth of the clock to spare; the par is that ride's time.
+# bike a fifth of the clock to spare; the par is that ride's time and a tenth. Their turns, and the
+# speed traps' below, swing wide across the junctions at (0, 0), (0, 80), (80, 0), (80, 80),
+# (-80, 0), (-80, -80) and (-160, -80): nothing may stand on the roadway there.
 CHECKPOINT_ROUTES = [
     # limit, par, the checkpoints as (kind, street, along, heading), the finish, the start (avenue x, z)
     (14.0, 13, [("x", 80, -120, NORTH), ("x", 80, -40, NORTH), ("x", 80, 40, NORTH)], ("x", 80, 120, NORTH), (80, -150)),
@@ -307,6 +309,7 @@ def checkpoint_levels():
 
 # Speed traps, in multiples of 9 km/h (2.5 m/s steps). The first two stand up a straight avenue;
 # from the third on the trap lies round a corner: brake for the turn, then open up for the trap.
+# Pars as for the checkpoint levels.
 SPEED_ROUTES = [
     # limit km/h, par, the avenue ridden north from z -150, its checkpoint's z, the street turned into
     # (None: straight on) and the trap: x along that street, or z up the avenue

@@ -84,7 +84,7 @@ class Course:
 
 
 # Per level: the objective, the par time (seconds, from a clean ride with the controls on the
-# first stunt bike) and the course, piece by piece.
+# first stunt bike, and a tenth) and the course, piece by piece.
 STUNT_COURSES = [
     ("Jump the ramp and reach the finish.", 19,
      [("road", 46), ("ramp", 1.2), ("road", 150), ("checkpoint",)]),
