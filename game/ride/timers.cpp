@@ -46,7 +46,10 @@ void Timer::update() {
     if (panel && panel->activeSelf() != (currentMode == Mode::CheckPoint))
         panel->setActive(currentMode == Mode::CheckPoint);
     if (!gm) return;
-    if (!gm->isGameCompleted && gm->isGameStarted && currentMode == Mode::CheckPoint) countingStep();
+    // The clock stops at the finish line: the second before the complete panel is no time to lose in.
+    if (!gm->isGameCompleted && gm->isGameStarted && !gm->finishLineCrossed() &&
+        currentMode == Mode::CheckPoint)
+        countingStep();
 }
 
 namespace {
