@@ -177,6 +177,8 @@ public:
     void HideRedLightWarning();
     /// The bike crossed the finish line: the time the stars are judged on.
     void NoteFinishLine();
+    /// The finish line is behind this attempt: its outcome waits only for the complete panel.
+    bool finishLineCrossed() const { return m_finishedAt >= 0; }
     /// Crashes of this attempt, as the stars count them.
     int crashesThisAttempt() const;
 

@@ -109,7 +109,8 @@ LevelElements* levelElements(int mode, int level) {
 
 bool rideUnderWay() {
     const GameManger* r = controller();
-    return r && r->isGameStarted && !r->isGameCompleted;
+    // The clock stops at the finish line: the second before the complete panel is no time to lose in.
+    return r && r->isGameStarted && !r->isGameCompleted && !r->finishLineCrossed();
 }
 
 engine::SceneObject* riddenBike() {

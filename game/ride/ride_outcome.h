@@ -75,7 +75,7 @@ std::optional<int> currentLevel();
 LevelElements* currentLevelElements();
 /// Level `level` of mode `mode`; null without a ride or when it is not authored.
 LevelElements* levelElements(int mode, int level);
-/// The ride has started and is not over yet: what the level clock counts.
+/// The ride has started, its finish line is not crossed and it is not over: what the level clock counts.
 bool rideUnderWay();
 /// The bike being ridden; null without a ride.
 engine::SceneObject* riddenBike();

@@ -4,10 +4,11 @@ from .bikes import bike_assets, make_bikes, RIDERS
 from .city import (bobbing, BOUNDARY, city_assets, decal, EAST, make_city, make_signals, NORTH, SOUTH, STREET,
                    trigger, WEST)
 from .levels import (checkpoint_levels, free_levels, lane, marker, REWARDS, rules_levels, speed_levels,
-                     STAR_BONUS, stunt_levels)
+                     STAR_BONUS)
 from .pedestrians import pedestrian_assets
 from .riding_hud import make_canvas
 from .scene_kit import device_object, FILL, label, obj, rect, text, write_assets, write_scene
+from .stunt_courses import stunt_levels
 from .traffic import make_traffic, traffic_assets
 from . import vehicle_fx as fx
 

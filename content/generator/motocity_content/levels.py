@@ -2,7 +2,7 @@
 # each rule is checked in, the par times and the rewards.
 import math
 
-from .city import box, decal, EAST, LINES, NORTH, signal_path, SOUTH, STREET, trigger, WEST
+from .city import box, decal, EAST, NORTH, signal_path, SOUTH, STREET, trigger, WEST
 from .pedestrians import pedestrian_crossing
 from .scene_kit import obj
 from . import vehicle_fx as fx
@@ -92,11 +92,14 @@ class Level:
         self.max_speed = 0.0
         self.route = []  # start, checkpoints, finish: the par time follows the streets between them
         self.stops = 0.0
+        self.par = None  # an authored par time, where a level has been ridden to set one
 
     def hold(self, kind):
         self.stops += PAR_STOP[kind]
 
     def par_time(self):
+        if self.par is not None:
+            return self.par
         length = sum(abs(b[0] - a[0]) + abs(b[1] - a[1]) for a, b in zip(self.route, self.route[1:]))
         return float(max(PAR_LEAST, math.ceil(length / PAR_SPEED + self.stops)))
 
@@ -232,56 +235,6 @@ def rules_levels():
     return levels
 
 
-# Stunt course: a tarmac strip on the grass south of the city, ridden east.
-STUNT_Z = -208
-
-
-def stunt_levels():
-    levels = []
-    for n in range(10):
-        L = Level(1, n, ["Jump the ramp and reach the finish.", "Hold the green pedal to ride. Jump the ramps!",
-                         "Clear the gap: falling in ends the run.", "Two gaps in a row.",
-                         "Climb onto the platforms and jump off.", "Float through the purple zone: no gravity!",
-                         "Ramps, gaps and a floating zone.", "Long gap: full throttle!",
-                         "Up, over and down the towers.", "The final course: everything at once."][n],
-                  "GameplayIconStunt")
-        L.set_start((-180, STUNT_Z), EAST)
-        L.add(box("Track", [0, 0.02, STUNT_Z], [380, 0.1, 14], "GameplayRoad"))
-        x = -140
-        gaps = {2: 1, 3: 2, 6: 1, 7: 1, 9: 2}.get(n, 0)
-        ramps = 1 + n % 3
-        for r in range(ramps):
-            L.add(obj(f"Ramp{r}", [x, 0.6 + 0.2 * r, STUNT_Z], [0, 90, 0], [6, 1.2 + 0.4 * r, 8],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
-            x += 40
-        for g in range(gaps):
-            # Take-off ramp, a pit with a "Ground" floor, and a landing deck.
-            L.add(obj(f"GapRamp{g}", [x, 1.0, STUNT_Z], [0, 90, 0], [6, 2.0, 10],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
-            gap = 8 + 2 * (n == 7)
-            L.add(trigger(f"Pit{g}", "Ground", [x + 5 + gap / 2, -0.3, STUNT_Z], 90, [14, 1.2, gap + 0.5],
-                          children=[decal("Floor", [0, 0.05, 0], [14, 0.05, gap], "GameplayGroundZone")]))
-            L.add(box(f"Landing{g}", [x + 5 + gap + 6, 1.0, STUNT_Z], [12, 2.0, 10], "GameplayPlatform"))
-            L.add(obj(f"LandingDown{g}", [x + 5 + gap + 16, 1.0, STUNT_Z], [0, -90, 0], [6, 2.0, 8],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
-            x += 60
-        if n in (4, 8, 9):
-            L.add(obj("TowerUp", [x, 1.5, STUNT_Z], [0, 90, 0], [6, 3, 12],
-                      [{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}, {"type": "RampCollider"}]))
-            L.add(box("TowerDeck", [x + 16, 1.5, STUNT_Z], [20, 3, 10], "GameplayPlatform"))
-            x += 40
-        if n in (5, 6, 9):
-            L.add(trigger("NoGravityZone", "NoGravity", [x, 0, STUNT_Z], 90, [14, 12, 20],
-                          children=[decal("Glow", [0, 0.03, 0], [14, 0.01, 20], "GameplayNoGravity")]))
-            x += 30
-        cp = (min(x, 120) - 10, STUNT_Z)
-        L.add_checkpoint(cp, EAST, width=14)
-        L.set_respawn((cp[0] + 4, STUNT_Z), EAST)
-        L.set_finish((165, STUNT_Z), EAST, width=14)
-        levels.append(L)
-    return levels
-
-
 def free_levels():
     # The menu's quick ride: a set of short rides through the city, each opened by the one before.
     levels = []
@@ -320,14 +273,19 @@ def free_levels():
     return levels
 
 
+# Checkpoint levels, in rising order of turns. Each limit leaves a clean ride on the first free-ride
+# bike a fifth of the clock to spare; the par is that ride's time and a tenth. Their turns, and the
+# speed traps' below, swing wide across the junctions at (0, 0), (0, 80), (80, 0), (80, 80),
+# (-80, 0), (-80, -80) and (-160, -80): nothing may stand on the roadway there.
 CHECKPOINT_ROUTES = [
-    # start (avenue x, z), then the checkpoint positions as (kind, street, along, heading)
-    (60.0, [("x", 80, -120, NORTH), ("x", 80, -40, NORTH), ("x", 80, 40, NORTH)], ("x", 80, 120, NORTH), (80, -150)),
-    (55.0, [("x", -80, -100, NORTH), ("z", 0, -40, EAST), ("z", 0, 40, EAST)], ("x", 80, 40, NORTH), (-80, -150)),
-    (65.0, [("x", 160, -40, NORTH), ("z", 80, 120, WEST), ("z", 80, 40, WEST)], ("x", 0, 120, NORTH), (160, -150)),
-    (70.0, [("x", -160, -40, NORTH), ("z", 80, -120, EAST), ("x", -80, 120, NORTH), ("z", 160, -40, EAST)], ("z", 160, 40, EAST), (-160, -150)),
-    (75.0, [("x", 0, -120, NORTH), ("z", -80, 40, EAST), ("x", 80, -40, NORTH), ("z", 0, 120, EAST)], ("x", 160, 40, NORTH), (0, -150)),
-    (80.0, [("x", 160, -100, NORTH), ("z", 0, 120, WEST), ("z", 0, 40, WEST), ("x", 0, 40, NORTH), ("z", 80, -40, WEST)], ("x", -80, 120, NORTH), (160, -150)),
+    # limit, par, the checkpoints as (kind, street, along, heading), the finish, the start (avenue x, z)
+    (14.0, 13, [("x", 80, -120, NORTH), ("x", 80, -40, NORTH), ("x", 80, 40, NORTH)], ("x", 80, 120, NORTH), (80, -150)),
+    (18.0, 17, [("x", 0, -120, NORTH), ("x", 0, -60, NORTH), ("z", 0, 40, EAST)], ("z", 0, 120, EAST), (0, -150)),
+    (24.0, 21, [("x", 0, -40, NORTH), ("x", 0, 40, NORTH), ("z", 80, 60, EAST)], ("z", 80, 140, EAST), (0, -150)),
+    (22.0, 19, [("x", -160, -110, NORTH), ("z", -80, -120, EAST), ("x", -80, -40, NORTH)], ("x", -80, 40, NORTH),
+     (-160, -150)),
+    (25.0, 23, [("x", 0, -60, NORTH), ("z", 0, 40, EAST), ("x", 80, 40, NORTH)], ("x", 80, 120, NORTH), (0, -150)),
+    (28.0, 26, [("x", 0, -60, NORTH), ("z", 0, 40, EAST), ("x", 80, 40, NORTH)], ("z", 80, 140, EAST), (0, -150)),
 ]
 
 
@@ -337,30 +295,45 @@ def point_of(kind, street, along, heading):
 
 def checkpoint_levels():
     levels = []
-    for n, (limit, cps, fin, start) in enumerate(CHECKPOINT_ROUTES):
+    for n, (limit, par, cps, fin, start) in enumerate(CHECKPOINT_ROUTES):
         L = Level(3, n, f"Reach all {len(cps)} checkpoints before the clock runs out: {int(limit)} seconds!", "GameplayIconCheckPoint")
         L.set_start(lane(street_x=start[0], along=start[1]), NORTH)
         for c in cps:
             L.add_checkpoint(point_of(*c), c[3])
         L.set_finish(point_of(*fin), fin[3])
         L.timer = limit
+        L.par = float(par)
         levels.append(L)
     return levels
 
 
-# Multiples of 9 km/h: 2.5 m/s steps, which a scripted run can hit exactly.
-SPEED_LIMITS = [36.0, 45.0, 54.0, 63.0, 72.0, 81.0]
+# Speed traps, in multiples of 9 km/h (2.5 m/s steps). The first two stand up a straight avenue;
+# from the third on the trap lies round a corner: brake for the turn, then open up for the trap.
+# Pars as for the checkpoint levels.
+SPEED_ROUTES = [
+    # limit km/h, par, the avenue ridden north from z -150, its checkpoint's z, the street turned into
+    # (None: straight on) and the trap: x along that street, or z up the avenue
+    (36.0, 11, -160, -40, None, 60),
+    (45.0, 11, -80, -40, None, 60),
+    (54.0, 15, 0, -60, 0, 70),
+    (63.0, 11, -160, -110, -80, -100),
+    (72.0, 14, -80, -60, 0, -35),
+    (81.0, 18, 0, 0, 80, 60),
+]
 
 
 def speed_levels():
     levels = []
-    for n, limit in enumerate(SPEED_LIMITS):
-        x = LINES[n % 5]
+    for n, (limit, par, avenue, cp, street, trap) in enumerate(SPEED_ROUTES):
         L = Level(4, n, f"Speed trap: cross the finish at {int(limit)} km/h or faster!", "GameplayIconSpeed")
-        L.set_start(lane(street_x=x, along=-150), NORTH)
-        L.add_checkpoint(lane(street_x=x, along=-40), NORTH)
-        L.set_finish(lane(street_x=x, along=60), NORTH)
+        L.set_start(lane(street_x=avenue, along=-150), NORTH)
+        L.add_checkpoint(lane(street_x=avenue, along=cp), NORTH)
+        if street is None:
+            L.set_finish(lane(street_x=avenue, along=trap), NORTH)
+        else:
+            L.set_finish(lane(street_z=street, along=trap, heading=EAST), EAST)
         L.max_speed = limit
+        L.par = float(par)
         levels.append(L)
     return levels
 

@@ -66,6 +66,17 @@ TEST_F(TimersTest, TimerFailsTheLevelOnceWhenItReachesExactlyZero) {
     EXPECT_EQ(countLines("Current Mode = 3"), 1);
 }
 
+TEST_F(TimersTest, TimerStopsAtTheFinishLineSoTheSecondBeforeTheCompletePanelCannotFail) {
+    Timer* timer = makeTimer();
+    frames(2, 0.125);
+    gm->NoteFinishLine();
+    frames(8, 0.125);
+    EXPECT_FLOAT_EQ(timer->time, 0.25f);
+    EXPECT_EQ(timer->timerText->text, "0.25");
+    EXPECT_FALSE(gm->isGameCompleted);
+    EXPECT_FALSE(gm->levelFailPanel->activeSelf());
+}
+
 TEST_F(TimersTest, TimerCountsOnlyInCheckpointModeWhileTheLevelIsRidden) {
     struct Case {
         int mode;
