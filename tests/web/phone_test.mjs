@@ -31,6 +31,10 @@ function check(ok, what) {
 async function open(url, device, query = '', profile = undefined) {
   const run = await launch(profile);
   await run.page.setViewport(device);
+  // The phone's motor, as the page sees it: every buzz the game asks for is noted.
+  await run.page.evaluateOnNewDocument(() => {
+    Navigator.prototype.vibrate = function (pattern) { (window.motocityBuzzes ||= []).push(pattern); return true; };
+  });
   await run.page.goto(url + query);
   await until(run.page, 'the game', () => (window.Module && Module.calledRun && Module.motocity.scene()) || '', 60000);
   run.client = await run.page.createCDPSession();
@@ -310,6 +314,43 @@ async function newBuildReplacesOld(url, shots) {
   }
 }
 
+// A free ride at full throttle runs into a building in about 14 s: the phone buzzes, and after
+// VIBRATION is switched off in the settings it does not, crash or no crash.
+async function vibrationOnCrash(url, shots) {
+  const { page, fingers, close } = await open(url, devices.phone844, '?scene=MainMenu');
+  try {
+    const crash = async () => {
+      await until(page, 'the main menu', () => Module.motocity.scene() === 'MainMenu');
+      await sleep(1200);
+      await fingers.tap('/Canvas/MainPanel/FreeRide');
+      await fingers.tap('/Canvas/BikeSelection/Select');
+      await until(page, 'the free ride', () => Module.motocity.scene() === 'GamePlayFinal' &&
+                  Module.motocity.field('BikeController', 'speed') !== '', 60000);
+      await sleep(1000);
+      await page.evaluate(() => { window.motocityBuzzes = []; });
+      await fingers.press(1, '/Canvas/GamePlayUI/Throttle');
+      await until(page, 'a crash', () => Number(Module.motocity.field('BikeController', 'crashCount')) > 0, 90000);
+      await sleep(300);
+      await fingers.liftAll();
+      return page.evaluate(() => window.motocityBuzzes);
+    };
+    const on = await crash();
+    await page.screenshot({ path: join(shots, 'vibration-crash.png') });
+    await page.goto(url + '?scene=MainMenu');
+    await until(page, 'the main menu', () => window.Module && Module.calledRun && Module.motocity.scene() === 'MainMenu', 60000);
+    await sleep(1200);
+    await fingers.tap('/Canvas/MainPanel/Settings');
+    await fingers.tap('/Canvas/Settings/Window/Vibration');
+    const saved = await page.evaluate(() => Module.motocity.savedInt('Vibration'));
+    await fingers.tap('/Canvas/Settings/Window/Back');
+    const off = await crash();
+    check(on.length > 0 && on.every((ms) => ms > 0) && saved === 0 && off.length === 0,
+          `a crash buzzes the phone (${on.join(', ')} ms), and with VIBRATION off it does not (${off.length} buzzes)`);
+  } finally {
+    await close();
+  }
+}
+
 async function tiltSteering(url, shots) {
   const device = { ...devices.phone844, isLandscape: true };
   const { page, client, fingers, close } = await open(url, device, '?scene=MainMenu');
@@ -356,7 +397,7 @@ async function main() {
   mkdirSync(shots, { recursive: true });
   const only = process.env.MOTOCITY_WEB_ONLY;
   const tests = { thumbSizes, slideBetweenSteering, hiddenMidRace, safeAreaMovesControls, purchaseSurvivesACrash,
-                  installableAndOffline, newBuildReplacesOld, missingAppFiles, tiltSteering };
+                  installableAndOffline, newBuildReplacesOld, missingAppFiles, tiltSteering, vibrationOnCrash };
   let failed = 0;
   for (const [name, test] of Object.entries(tests)) {
     if (only && !only.split(',').includes(name)) continue;
