@@ -61,8 +61,9 @@ def speedometer(base="/Canvas/GamePlayUI"):
         children=[
             obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
                                  {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}]),
-            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 38], [120, 40]), text("0", 34)]),
-            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 70], [80, 20]), text("km/h", 15, "#94A3B8")])])
+            # Room under the figures for the unit at a phone's smallest text.
+            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 34], [120, 40]), text("0", 34)]),
+            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 72], [80, 28]), text("km/h", 15, "#94A3B8")])])
 
 
 # Where the pedals sit; the tutorial's buttons lie over them at the same places.
@@ -247,12 +248,13 @@ def make_canvas():
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
                   # the broken rule left the bike braked: back to the start, then on through the helmet
                   ("CarryOn", "CARRY ON", GREEN, [hide("#rules"), gm("SetBikePosition"), gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")])]))
+    # The sliders a phone's thumb height apart.
     pause = panel("Pause", "pause", [640, 440], "PAUSED", "#4B5563", [
-        label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 96], [160, 48])),
-        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 96], [380, 48]), {"type": "Image", "color": "#3B82F6"},
+        label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 92], [160, 48])),
+        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 92], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetSound")]}]),
-        label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 176], [160, 48])),
-        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 176], [380, 48]), {"type": "Image", "color": "#3B82F6"},
+        label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 188], [160, 48])),
+        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 188], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetMusic")]}]),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
