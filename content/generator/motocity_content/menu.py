@@ -535,7 +535,7 @@ def settings_panel():
         face = obj("Tick", active=False, comps=[FILL, {"type": "Image", "color": BLUE, "raycastTarget": False}], children=[
             obj("Mark", comps=[rect([1, 0], [1, 0], [-3, 3], [16, 16]),
                                {"type": "Image", "sprite": "IconTick", "color": "#FFFFFF", "raycastTarget": False}])])
-        return obj(caption.capitalize(), comps=[rect([0, 0], [0, 0], [230 + k * 145, 270], [135, 56]),
+        return obj(caption.capitalize(), comps=[rect([0, 0], [0, 0], [230 + k * 145, 260], [135, 56]),
                                                 {"type": "Image", "color": "#1F2937"},
                                                 {"type": "Button", "onClick": [call("#quality", "QualityButton", "QualitySettingMethod", k)]}],
                    children=[face, label("Label", caption, 20)])
@@ -544,21 +544,22 @@ def settings_panel():
         return button(name, None, rect([0, 0], [0, 0], [60, y], [300, 52]), "#1F2937",
                       [call("#settings", "ControlSettings", op)], children=[
                           label("Caption", caption, 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [16, 0], [-90, 0], [1, 1])),
-                          label("State", "OFF", 24, GOLD, "middleRight", rect([1, 0], [1, 0], [-16, 0], [80, 52]), oid=state_id)])
-    window = image("Window", centre(0, 0, 720, 600), "#141A26F0", children=[
+                          label("State", "OFF", 24, GOLD, "middleRight", rect([1, 0], [1, 0], [-16, 0], [80, 0], [1, 1]), oid=state_id)])
+    # The rows a phone's thumb height apart.
+    window = image("Window", centre(0, 0, 720, 680), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), GREY, children=[label("Title", "SETTINGS", 34)]),
-        slider("Sound", "SOUND", 120, "soundSlider"),
-        slider("Music", "MUSIC", 200, "musicSlider"),
-        obj("Quality", children=[label("Caption", "QUALITY", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, 278], [160, 48]))]
+        slider("Sound", "SOUND", 76, "soundSlider"),
+        slider("Music", "MUSIC", 168, "musicSlider"),
+        obj("Quality", children=[label("Caption", "QUALITY", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, 268], [160, 48]))]
             + [quality(k, c) for k, c in enumerate(QUALITY_LEVELS)]),
         # Tilt steering, with the sensitivity beside it: shown on a device with an orientation sensor.
         obj("Tilt", oid="tiltRow", children=[
-            switch("Steering", "TILT STEERING", 356, "ToggleTilt", "tiltState"),
+            switch("Steering", "TILT STEERING", 352, "ToggleTilt", "tiltState"),
             obj("Sensitivity", oid="tiltSensitivity",
-                comps=[rect([0, 0], [0, 0], [390, 358], [270, 48]), {"type": "Image", "color": BLUE},
+                comps=[rect([0, 0], [0, 0], [390, 354], [270, 48]), {"type": "Image", "color": BLUE},
                        {"type": "Slider", "value": 1, "minValue": 0.5, "maxValue": 2,
                         "onValueChanged": [call("#settings", "ControlSettings", "SetSensitivity")]}])]),
-        switch("Vibration", "VIBRATION", 428, "ToggleVibration", "vibrationState"),
+        switch("Vibration", "VIBRATION", 444, "ToggleVibration", "vibrationState"),
         button("Back", "BACK", rect([0.5, 1], [0.5, 1], [0, -24], [220, 64]), GREY, [menu("BackToMainMenu")]),
     ])
     controls = {"type": "ControlSettings", "tiltRow": "#tiltRow", "tiltState": "#tiltState",

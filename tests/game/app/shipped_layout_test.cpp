@@ -24,7 +24,6 @@ namespace {
 const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/Outfit",
     "/Canvas/Paint",
-    "/Canvas/Settings",
     "/AdService/HouseAds",
     "/Canvas/NewBikeTimer",
     "/Canvas/BikeSelection",
@@ -33,7 +32,6 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/SaveNotice",
     "/Canvas/GamePlayUI/Tutorial",
     "/Canvas/GamePlayUI/Throttle/TutorialPointer",
-    "/Canvas/LevelComplete",
     "/Canvas/ModeSelection",
     "/TimerCanvas/TimeBar",
     "/CommercialBreak/CommercialBreakPanel",
