@@ -265,14 +265,15 @@ def make_canvas():
         button("Ok", "OK", rect([0.5, 1], [0.5, 1], [0, -32], [200, 64]), GREEN, on_click=[gm("Ok_DoubleCoins")], size=28),
     ])
     # The offer panel is the mode's picture itself (the zone puts the picture on the panel's own
-    # image); its name, progress and buttons hang beside it.
+    # image); its name, progress and buttons hang beside it, with room for the buttons at a phone's
+    # target size under the progress.
     modes = obj("ModeSelection", oid="modeSelection", active=False,
                 comps=[rect([0.5, 1], [0.5, 1], [-190, -330], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
-                children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
+                children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 200]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
                     # The saved progress of the mode, which the offer shows as a bare figure: captioned.
-                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [130, 36])),
-                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [150, 52], [214, 36]), text("", 26, "#F2C230", "middleLeft")]),
+                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [170, 36])),
+                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [190, 52], [174, 36]), text("", 26, "#F2C230", "middleLeft")]),
                     # Return takes the offer while riding (the objective panel, Return's other owner, covers it)
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),

@@ -32,8 +32,6 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/SaveNotice",
     "/Canvas/GamePlayUI/Tutorial",
     "/Canvas/GamePlayUI/Throttle/TutorialPointer",
-    "/Canvas/ModeSelection",
-    "/TimerCanvas/TimeBar",
     "/CommercialBreak/CommercialBreakPanel",
     "/Canvas/DailyReward",
 };
