@@ -278,15 +278,15 @@ def make_canvas():
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),
                     button("Close", "NOT NOW", rect([0, 1], [0, 1], [12, -12], [170, 56]), GREY, on_click=[hide("#modeSelection")])])])
-    # The free-bike countdown: a small tag under the top-right buttons, clear of the thumbs, and
-    # under every panel (their backdrops dim it like the rest of the ride).
+    # The free-bike countdown: a small tag under the top-right buttons (clear of them at a phone's
+    # target size too), clear of the thumbs, and under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
-                  comps=[rect([1, 0], [1, 0], [-24, 100], [220, 44]), {"type": "Image", "color": "#0B1220B8"}],
-                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [120, 0], [0, 1])),
+                  comps=[rect([1, 0], [1, 0], [-24, 140], [300, 44]), {"type": "Image", "color": "#0B1220B8"}],
+                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [190, 0], [0, 1])),
                             obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [0, 0], [84, 44]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
                                 children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("20:00", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": NEW_BIKE_SECONDS}])]),
                             # Under the tag once the countdown is over.
-                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 6], [150, 44]), GREEN,
+                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 30], [150, 44]), GREEN,
                                    on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[hud_obj, newbike, modes, objective, complete, failed, rules, pause, double])

@@ -25,7 +25,6 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/Outfit",
     "/Canvas/Paint",
     "/AdService/HouseAds",
-    "/Canvas/NewBikeTimer",
     "/Canvas/BikeSelection",
     "/Canvas/MainPanel",
     "/Canvas/CharacterSelection",
