@@ -341,11 +341,13 @@ async function vibrationOnCrash(url, shots) {
     await sleep(1200);
     await fingers.tap('/Canvas/MainPanel/Settings');
     await fingers.tap('/Canvas/Settings/Window/Vibration');
-    const saved = await page.evaluate(() => Module.motocity.savedInt('Vibration'));
+    // A loaded machine may take a few frames to answer the tap.
+    const saved = await until(page, 'VIBRATION switched off', () => Module.motocity.savedInt('Vibration') === 0, 5000)
+      .then(() => 0, () => page.evaluate(() => Module.motocity.savedInt('Vibration')));
     await fingers.tap('/Canvas/Settings/Window/Back');
     const off = await crash();
     check(on.length > 0 && on.every((ms) => ms > 0) && saved === 0 && off.length === 0,
-          `a crash buzzes the phone (${on.join(', ')} ms), and with VIBRATION off it does not (${off.length} buzzes)`);
+          `a crash buzzes the phone (${on.join(', ')} ms), and with VIBRATION off (saved ${saved}) it does not (${off.length} buzzes)`);
   } finally {
     await close();
   }
@@ -378,12 +380,14 @@ async function tiltSteering(url, shots) {
     await sleep(800);
     const steering = () => page.evaluate(() => Number(Module.motocity.field('BikeController', 'steering')));
     const level = await steering();
-    await hold(40);
-    await sleep(1000);
-    const right = await steering();
-    await hold(-40);
-    await sleep(1000);
-    const left = await steering();
+    // The bars turn at their own pace, in the game's time: a loaded machine draws fewer frames.
+    const turnTo = async (beta, past) => {
+      await hold(beta);
+      await until(page, 'the steering', (p) => Number(Module.motocity.field('BikeController', 'steering')) * Math.sign(p) > Math.abs(p), 5000, past).catch(() => {});
+      return steering();
+    };
+    const right = await turnTo(40, 0.9);
+    const left = await turnTo(-40, -0.9);
     await fingers.liftAll();
     check(Math.abs(level) < 0.05 && right > 0.9 && left < -0.9,
           `turned like a wheel, the phone steers (level ${level.toFixed(2)}, right ${right.toFixed(2)}, left ${left.toFixed(2)})`);
