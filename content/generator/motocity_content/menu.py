@@ -572,11 +572,12 @@ def daily_reward():
     amounts = [500, 750, 1000, 1250, 1500, 2000, 3000]
     days = []
     for i, a in enumerate(amounts):
-        days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [30 + i * 128, 100], [116, 170]), "#1F2937",
+        # Wide enough for the longest countdown at a phone's smallest text.
+        days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [18 + i * 130, 100], [124, 170]), "#1F2937",
                            [call("#daily", "DailyRewardButtons", "Claim", i)], children=[
-                               label("Day", f"DAY {i + 1}", 22, "#D1D5DB", r=rect([0, 0], [0, 0], [0, 8], [116, 30])),
-                               label("Amount", f"{a}", 34, GOLD, r=rect([0, 0], [0, 0], [0, 50], [116, 50])),
-                               label("Time", "", 18, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 120], [116, 40]))]))
+                               label("Day", f"DAY {i + 1}", 22, "#D1D5DB", r=rect([0, 0], [0, 0], [0, 8], [124, 30])),
+                               label("Amount", f"{a}", 34, GOLD, r=rect([0, 0], [0, 0], [0, 50], [124, 50])),
+                               label("Time", "", 18, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 120], [124, 40]))]))
     comp = {"type": "DailyRewardButtons",
             "buttons": [{"button": f"/Canvas/DailyReward/Window/Days/Day{i + 1}", "timeText": f"/Canvas/DailyReward/Window/Days/Day{i + 1}/Time", "amount": a}
                         for i, a in enumerate(amounts)],

@@ -32,7 +32,6 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/GamePlayUI/Tutorial",
     "/Canvas/GamePlayUI/Throttle/TutorialPointer",
     "/CommercialBreak/CommercialBreakPanel",
-    "/Canvas/DailyReward",
 };
 
 class ShippedLayoutTest : public ::testing::Test {
