@@ -729,9 +729,10 @@ def rider_screen():
                       # Beside the price, so the badge never covers the rider's number.
                       lock_mark(rect([1, 0], [1, 0], [-6, 50], [28, 28]))]))
     # The chosen rider's name and a line about them, over the showroom.
-    plates = [obj(f"Plate{i}", comps=[rect([0, 0], [0, 0], [24, 110], [420, 96])], children=[
+    plates = [obj(f"Plate{i}", comps=[rect([0, 0], [0, 0], [24, 110], [420, 116])], children=[
         label("Name", RIDERS[i][0], 40, GOLD, "middleLeft", rect([0, 0], [0, 0], [0, 0], [420, 52])),
-        label("Line", RIDERS[i][1], 20, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 52], [420, 44]))])
+        # Room for two lines at a phone's smallest text.
+        label("Line", RIDERS[i][1], 20, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 52], [420, 64]))])
               for i in range(5)]
     for pl in plates:
         pl["active"] = False
@@ -748,10 +749,11 @@ def rider_screen():
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
     kids = [
         image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
-        label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
-        obj("Riders", comps=[rect([0, 1], [0, 1], [0, -100], [780, 90])], children=items),
+        label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -212], [600, 50])),
+        # Clear of BACK grown to a phone's target size.
+        obj("Riders", comps=[rect([0, 1], [0, 1], [0, -112], [780, 90])], children=items),
         obj("Plates", children=plates),
-        obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -200], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
+        obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -212], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
             label("Caption", "PRICE", 24, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [20, 0], [120, 60])),
             label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="riderPrice")]),
         button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -112], [260, 72]), GREEN, [call("#charSel", "CharacterSelection", "PurchaseCar")], oid="riderBuy"),

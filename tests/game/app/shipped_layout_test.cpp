@@ -27,7 +27,6 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/AdService/HouseAds",
     "/Canvas/BikeSelection",
     "/Canvas/MainPanel",
-    "/Canvas/CharacterSelection",
     "/Canvas/SaveNotice",
     "/Canvas/GamePlayUI/Tutorial",
     "/Canvas/GamePlayUI/Throttle/TutorialPointer",
