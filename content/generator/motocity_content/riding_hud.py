@@ -90,7 +90,8 @@ def tutorial_overlay(pedal, pedals):
     def hint(caption, side, lift):
         # Beside the button towards the screen's middle and `lift` above its top: clear of the
         # other controls (the indicators, horn and hand brake stand over the pedals) and of the
-        # speedometer between the thumbs; touches go through it to whatever is under it.
+        # speedometer between the thumbs (the hand brake and the horn grown to a phone's target size
+        # too); touches go through it to whatever is under it.
         r = rect([0, 0], [1, 1], [-8, -lift], [200, 56]) if side < 0 else rect([1, 0], [0, 1], [8, -lift], [200, 56])
         return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                    children=[label("Label", caption, 22, "#1C1C1E")])
@@ -108,11 +109,11 @@ def tutorial_overlay(pedal, pedals):
         lesson("Brake", "Brake", BRAKE_FACE, "IconBrake", [84, 84], "down", [pedal("BrakeDown"), pedals("BrakeClick")],
                [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, 40, first=True),
         lesson("Race", "Throttle", THROTTLE_FACE, "IconThrottle", [96, 96], "up", [pedal("ThrottleDown"), pedals("RaceClicked")],
-               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 68),
+               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 76),
         lesson("Right", "Right", DARK, "IconSteerRight", [84, 84], "right", [pedal("RightDown")], [pedal("RightUp")],
                "RightBtnPressed", "TAP TO STEER RIGHT", 1, 40),
         lesson("Left", "Left", DARK, "IconSteerLeft", [84, 84], "left", [pedal("LeftDown")], [pedal("LeftUp")],
-               "LeftPressed", "TAP TO STEER LEFT", 1, 96),
+               "LeftPressed", "TAP TO STEER LEFT", 1, 108),
     ]
     tutorial = obj("Tutorial", oid="tutorial", active=False, children=lessons, comps=[FILL, {
         "type": "Tutorial", "race": base + "Race", "brake": base + "Brake", "right": base + "Right",

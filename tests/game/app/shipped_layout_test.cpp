@@ -28,7 +28,6 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/BikeSelection",
     "/Canvas/MainPanel",
     "/Canvas/SaveNotice",
-    "/Canvas/GamePlayUI/Tutorial",
     "/Canvas/GamePlayUI/Throttle/TutorialPointer",
     "/CommercialBreak/CommercialBreakPanel",
 };
