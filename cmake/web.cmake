@@ -71,4 +71,7 @@ function(motocity_web_page target)
               motocity.html motocity.js motocity.wasm motocity.data ${app_files}
       VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/service_worker.js")
+  # The packed files: an edited scene or asset list is packed again.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/scenes/*" "${CMAKE_SOURCE_DIR}/content/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${packed}")
 endfunction()

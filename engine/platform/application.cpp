@@ -112,7 +112,9 @@ public:
         return 0;
     }
     /// The main thread's CPU time from one frame's start to the next: the work and the wait.
-    void addCpu(double ms) { m_cpuMs.add(ms); }
+    void addCpu(double ms) {
+        m_cpuMs.add(ms);
+    }
     void add(std::chrono::steady_clock::duration d) {
         // The wall clock of the first frame on screen: a benchmark that noted when it started the
         // process subtracts it to get the time from exec to the first picture.
@@ -123,7 +125,9 @@ public:
         m_ms.add(std::chrono::duration<double, std::milli>(d).count());
     }
     /// GPU texture memory of the last frame drawn.
-    void setTextureBytes(long long bytes) { m_textureBytes = bytes; }
+    void setTextureBytes(long long bytes) {
+        m_textureBytes = bytes;
+    }
     void print() const {
         const std::vector<double> v = m_ms.sorted();
         auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
@@ -210,7 +214,7 @@ int inspectScene(World& world, const ContentCatalogue& catalogue, const CommandL
         return 0;
     }
     std::vector<LayoutFault> faults;
-    if (!checkSceneLayout(world, scene, standardLayoutShapes(), faults, error)) {
+    if (!checkSceneLayout(world, scene, everyLayoutShape(), faults, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }

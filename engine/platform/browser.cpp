@@ -70,9 +70,10 @@ void fitRendererToPage(float pixelRatio) {
         Renderer::setQualitySettings(level, q);
     }
     // A browser drawing WebGL on the CPU (no GPU, or a blocked one) keeps up only at the fastest
-    // level, drawn straight into the canvas: there scaling the scene up costs more than the pixels
-    // it saves, as the renderer finds on desktop software rasterisers. The page hides the GPU's
-    // name unless asked through the debug extension.
+    // level, with the scene at one device pixel to a page pixel: straight into the canvas at a
+    // ratio of 1, and above that scaled up, which costs far less than the pixels it saves (at
+    // three to one, a third of the frame). The page hides the GPU's name unless asked through the
+    // debug extension.
     const bool softwareGl = EM_ASM_INT({
         const gl = Module.canvas.getContext("webgl2");
         const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
@@ -83,7 +84,7 @@ void fitRendererToPage(float pixelRatio) {
     Renderer::setQualityLevel(0);
     for (int level = 0; level < 3; ++level) {
         QualitySettings q = Renderer::qualitySettings(level);
-        q.resolutionScale = 1;
+        q.resolutionScale = std::min(1.0f, 1.0f / pixelRatio);
         Renderer::setQualitySettings(level, q);
     }
 }

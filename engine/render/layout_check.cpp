@@ -71,13 +71,15 @@ struct Shown {
 
 class TextSizes {
 public:
-    // The drawn size of `text` wrapped in `width` reference pixels.
-    Vec2 size(const Text& text, float width) {
-        auto key = std::make_tuple(text.text, text.fontSize, std::lround(width), text.richText);
+    // The drawn size of `text` wrapped in `width` reference pixels, no run under `least`.
+    Vec2 size(const Text& text, float width, float least) {
+        auto key = std::make_tuple(text.text, text.fontSize, std::lround(width), text.richText,
+                                   std::lround(least * 100));
         auto it = m_sizes.find(key);
         if (it != m_sizes.end()) return it->second;
         TextLayoutOptions o;
         o.fontSize = text.fontSize;
+        o.minimumSize = least;
         o.wrapWidth = width;
         o.align = horizontalOf(text.alignment);
         TextLayout layout;
@@ -89,11 +91,11 @@ public:
     }
 
 private:
-    std::map<std::tuple<std::string, int, long, bool>, Vec2> m_sizes;
+    std::map<std::tuple<std::string, int, long, bool, long>, Vec2> m_sizes;
 };
 
-ScreenRect textRect(const Text& text, const ScreenRect& r, TextSizes& sizes) {
-    Vec2 s = sizes.size(text, r.width);
+ScreenRect textRect(const Text& text, const ScreenRect& r, float least, TextSizes& sizes) {
+    Vec2 s = sizes.size(text, r.width, least);
     float fx = horizontalOf(text.alignment) == HorizontalAlign::Left     ? 0.0f
                : horizontalOf(text.alignment) == HorizontalAlign::Center ? 0.5f
                                                                          : 1.0f;
@@ -104,6 +106,7 @@ ScreenRect textRect(const Text& text, const ScreenRect& r, TextSizes& sizes) {
 }
 
 std::vector<Shown> screenOf(const UiSystem& ui, TextSizes& sizes) {
+    const float leastText = ui.fit().minimum.text;
     std::vector<Shown> out;
     for (const UiElement& e : ui.drawList()) {
         Shown s{e.object, e.rect};
@@ -120,7 +123,7 @@ std::vector<Shown> screenOf(const UiSystem& ui, TextSizes& sizes) {
         }
         if (Text* text = o.getComponent<Text>();
             text && text->isActiveAndEnabled() && text->color.a > 0 && !text->plainText().empty())
-            s.text = textRect(*text, e.rect, sizes);
+            s.text = textRect(*text, e.rect, leastText, sizes);
         if (s.interactive || s.picture || s.text) out.push_back(s);
     }
     // Out of sight: wholly under a later touch-blocking picture that is neither its own part nor
@@ -160,13 +163,14 @@ struct Checker {
     void check(World& world, const UiSystem& ui, TextSizes& sizes) {
         const CanvasFit fit = ui.fit();
         const std::vector<Shown> screen = screenOf(ui, sizes);
+        const float minTarget = std::max(rules.minTarget, fit.minimum.target);
         for (std::size_t i = 0; i < screen.size(); ++i) {
             const Shown& a = screen[i];
             const std::string an = a.object->path();
             if (a.interactive) {
                 if (!inside(a.rect, fit.safeRect())) fault(an + " is outside the safe area");
-                if (a.rect.width < rules.minTarget - 0.01f || a.rect.height < rules.minTarget - 0.01f)
-                    fault(an + " is smaller than a " + std::to_string(std::lround(rules.minTarget)) +
+                if (a.rect.width < minTarget - 0.01f || a.rect.height < minTarget - 0.01f)
+                    fault(an + " is smaller than a " + std::to_string(std::lround(minTarget)) +
                           "-pixel touch target");
                 for (std::size_t j = i + 1; j < screen.size(); ++j)
                     if (screen[j].interactive && !related(a.object, screen[j].object) &&
@@ -296,6 +300,25 @@ std::vector<LayoutShape> standardLayoutShapes(float height) {
             shape("21:9", 21.0f / 9), shape("19.5:9 with a notch", 19.5f / 9, 48)};
 }
 
+std::vector<LayoutShape> phoneLayoutShapes() {
+    auto device = [](std::string name, float width, float height, float pixelRatio, bool phone) {
+        const MinimumSizes least = phone ? MinimumSizes{44 * pixelRatio, 12 * pixelRatio} : MinimumSizes{};
+        return LayoutShape{
+            std::move(name), {std::round(width * pixelRatio), std::round(height * pixelRatio)}, {}, least};
+    };
+    return {device("an 844x390 phone at 3x", 844, 390, 3, true),
+            device("a 915x412 phone at 2.625x", 915, 412, 2.625f, true),
+            device("a 740x360 phone at 4x", 740, 360, 4, true),
+            device("a 1180x820 tablet at 2x", 1180, 820, 2, false)};
+}
+
+std::vector<LayoutShape> everyLayoutShape() {
+    std::vector<LayoutShape> shapes = standardLayoutShapes();
+    for (LayoutShape& s : phoneLayoutShapes())
+        shapes.push_back(std::move(s));
+    return shapes;
+}
+
 std::vector<LayoutFault> checkLayout(World& world, const std::vector<LayoutShape>& shapes,
                                      const LayoutRules& rules) {
     std::vector<LayoutFault> faults;
@@ -303,11 +326,13 @@ std::vector<LayoutFault> checkLayout(World& world, const std::vector<LayoutShape
     if (!ui) return faults;
     const Vec2 windowSize = ui->windowSize();
     const Insets safeArea = ui->safeArea();
+    const MinimumSizes minimum = ui->minimumSizes();
     TextSizes sizes;
     auto atEveryShape = [&](const std::string& panel) {
         for (const LayoutShape& s : shapes) {
             ui->setWindowSize(s.windowSize);
             ui->setSafeArea(s.safeArea);
+            ui->setMinimumSizes(s.minimum);
             Checker{rules, faults, panel, s.name}.check(world, *ui, sizes);
         }
     };
@@ -340,6 +365,7 @@ std::vector<LayoutFault> checkLayout(World& world, const std::vector<LayoutShape
     }
     ui->setWindowSize(windowSize);
     ui->setSafeArea(safeArea);
+    ui->setMinimumSizes(minimum);
     return faults;
 }
 

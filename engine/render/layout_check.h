@@ -13,20 +13,30 @@ namespace engine {
 
 class World;
 
-/// A window to lay the interface out in: its size in pixels and the insets of its notch.
+/// A window to lay the interface out in: its size in pixels, the insets of its notch and the
+/// smallest target and text its screen asks for.
 struct LayoutShape {
     std::string name; ///< "16:9", how faults name it
     Vec2 windowSize;
-    Insets safeArea; ///< window pixels
+    Insets safeArea;      ///< window pixels
+    MinimumSizes minimum; ///< window pixels; zero: as authored
 };
 
 /// 4:3, 16:9, 19.5:9, 21:9 and 19.5:9 with a 48-pixel notch on the left, all `height` pixels
 /// high (at 720 a window pixel is a reference pixel).
 std::vector<LayoutShape> standardLayoutShapes(float height = 720);
 
+/// Three phones in landscape (844×390 at three device pixels to a page pixel, 915×412 at 2.625,
+/// 740×360 at four) with a phone's minimums, 44-pixel targets and 12-pixel text in page pixels,
+/// and a 1180×820 tablet at two, which keeps the authored sizes; all in device pixels.
+std::vector<LayoutShape> phoneLayoutShapes();
+
+/// The standard shapes and the phones: what the shipped scenes are checked at.
+std::vector<LayoutShape> everyLayoutShape();
+
 struct LayoutRules {
     /// Smallest width and height of a touch target, in reference pixels (about 7 mm on a phone
-    /// at the phone's own scale).
+    /// at the phone's own scale); a shape's own minimum, where larger, counts instead.
     float minTarget = 44;
     /// Objects with this tag are 3-D things a screen shows off (a showroom's bike and rider):
     /// no panel may cover their projected bounds.

@@ -336,7 +336,9 @@ void Renderer::Impl::finishFrame(World& world, bool offscreen) {
     }
     for (const auto& [id, t] : textures)
         stats.textureBytes += t.bytes;
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    // An error stays flagged until read, so a look every two seconds still reports it; each read
+    // waits for the GPU to finish all it was given (in a browser, a round trip to its GPU process).
+    if (GLenum e = frame % 120 == 0 ? glGetError() : GL_NO_ERROR; e != GL_NO_ERROR) {
         static int reported = 0;
         if (reported++ < 5) log::error(std::string("renderer: GL reported ") + gl::errorName(e));
     }

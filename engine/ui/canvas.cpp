@@ -96,7 +96,9 @@ LayoutFrame LayoutFrame::child(const SceneObject& child) const {
     Vec3 k = child.localScale();
     f.scale = {scale.x * k.x, scale.y * k.y};
     f.minimumTarget = minimumTarget;
-    if (minimumTarget > 0 && (child.getComponent<Button>() || child.getComponent<Slider>())) {
+    // A button of no size is a key's, no touch target: it stays out of reach.
+    if (minimumTarget > 0 && w > 0 && h > 0 &&
+        (child.getComponent<Button>() || child.getComponent<Slider>())) {
         // Grown on the canvas, so the scales above count.
         if (f.scale.x != 0) w = std::max(w, minimumTarget / std::fabs(f.scale.x));
         if (f.scale.y != 0) h = std::max(h, minimumTarget / std::fabs(f.scale.y));

@@ -5,12 +5,16 @@
 //   node phone_test.mjs URL SCREENSHOT_DIR
 // Exits 1 with the failed check on the last line.
 import { launch, until, Fingers } from './play_test.mjs';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { spawn, execFileSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { dirname, extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const build = join(root, 'build', 'web');
 const devices = {
   phone844: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   phone915: { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
@@ -27,6 +31,10 @@ function check(ok, what) {
 async function open(url, device, query = '', profile = undefined) {
   const run = await launch(profile);
   await run.page.setViewport(device);
+  // The phone's motor, as the page sees it: every buzz the game asks for is noted.
+  await run.page.evaluateOnNewDocument(() => {
+    Navigator.prototype.vibrate = function (pattern) { (window.motocityBuzzes ||= []).push(pattern); return true; };
+  });
   await run.page.goto(url + query);
   await until(run.page, 'the game', () => (window.Module && Module.calledRun && Module.motocity.scene()) || '', 60000);
   run.client = await run.page.createCDPSession();
@@ -237,7 +245,6 @@ async function installableAndOffline(url, shots) {
 
 // A server that has the build but no manifest or worker: one warning each, and the game plays.
 async function missingAppFiles() {
-  const build = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
   const server = createServer((req, res) => {
     const name = req.url.split('?')[0].slice(1);
@@ -261,6 +268,88 @@ async function missingAppFiles() {
   } finally {
     await close();
     server.close();
+  }
+}
+
+// Build A served and installed, then build B (one file changed, so a new worker) in its place: one
+// reload runs B, and only B's cache is left.
+async function newBuildReplacesOld(url, shots) {
+  const folder = mkdtempSync(join(tmpdir(), 'motocity-builds-'));
+  cpSync(build, folder, { recursive: true, filter: (from) => !from.includes('screenshots') });
+  const server = spawn('python3', [join(root, 'scripts', 'serve-web'), '0', folder]);
+  const served = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => { const m = /http:\S+/.exec(String(d)); if (m) resolve(m[0]); });
+    server.on('exit', () => reject(new Error('serve-web stopped')));
+  });
+  const { page, close } = await launch();
+  try {
+    const build = () => page.evaluate(async () => ({
+      marked: document.querySelector('meta[name=motocity-test-build]')?.content || 'A',
+      scene: window.Module && Module.calledRun ? Module.motocity.scene() : '',
+      caches: (await caches.keys()).filter((n) => n.startsWith('motocity-')).join(' '),
+    }));
+    await page.setViewport(devices.phone844);
+    await page.goto(served + '?scene=MainMenu');
+    await until(page, 'the service worker to take over', () => navigator.serviceWorker.controller !== null, 30000);
+    await until(page, 'the main menu', () => window.Module && Module.calledRun && Module.motocity.scene() === 'MainMenu', 60000);
+    const a = await build();
+    const html = join(folder, 'motocity.html');
+    writeFileSync(html, readFileSync(html, 'utf8').replace('<head>', '<head>\n<meta name="motocity-test-build" content="B">'));
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(folder, 'motocity-sw.js'), 'utf8'))[1]);
+    execFileSync('python3', [join(root, 'engine', 'platform', 'web', 'make_service_worker.py'),
+      join(root, 'engine', 'platform', 'web', 'service_worker.js'), folder, ...files]);
+    await page.reload();
+    await until(page, 'build B', () => window.Module && Module.calledRun && Module.motocity.scene() === 'MainMenu' &&
+                document.querySelector('meta[name=motocity-test-build]'), 60000).catch(() => {});
+    await sleep(1000);
+    const b = await build();
+    await page.screenshot({ path: join(shots, 'new-build.png') });
+    check(a.marked === 'A' && a.caches.split(' ').length === 1 && b.marked === 'B' && b.scene === 'MainMenu' &&
+          b.caches.split(' ').length === 1 && b.caches !== a.caches,
+          `a new build served replaces the old one at the next load, its cache the only one left (before ${JSON.stringify(a)}, after ${JSON.stringify(b)})`);
+  } finally {
+    await close();
+    server.kill();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// A free ride at full throttle runs into a building in about 14 s: the phone buzzes, and after
+// VIBRATION is switched off in the settings it does not, crash or no crash.
+async function vibrationOnCrash(url, shots) {
+  const { page, fingers, close } = await open(url, devices.phone844, '?scene=MainMenu');
+  try {
+    const crash = async () => {
+      await until(page, 'the main menu', () => Module.motocity.scene() === 'MainMenu');
+      await sleep(1200);
+      await fingers.tap('/Canvas/MainPanel/FreeRide');
+      await fingers.tap('/Canvas/BikeSelection/Select');
+      await until(page, 'the free ride', () => Module.motocity.scene() === 'GamePlayFinal' &&
+                  Module.motocity.field('BikeController', 'speed') !== '', 60000);
+      await sleep(1000);
+      await page.evaluate(() => { window.motocityBuzzes = []; });
+      await fingers.press(1, '/Canvas/GamePlayUI/Throttle');
+      await until(page, 'a crash', () => Number(Module.motocity.field('BikeController', 'crashCount')) > 0, 90000);
+      await sleep(300);
+      await fingers.liftAll();
+      return page.evaluate(() => window.motocityBuzzes);
+    };
+    const on = await crash();
+    await page.screenshot({ path: join(shots, 'vibration-crash.png') });
+    await page.goto(url + '?scene=MainMenu');
+    await until(page, 'the main menu', () => window.Module && Module.calledRun && Module.motocity.scene() === 'MainMenu', 60000);
+    await sleep(1200);
+    await fingers.tap('/Canvas/MainPanel/Settings');
+    await fingers.tap('/Canvas/Settings/Window/Vibration');
+    // A loaded machine may take a few frames to answer the tap.
+    const saved = await until(page, 'VIBRATION switched off', () => Module.motocity.savedInt('Vibration') === 0, 5000)
+      .then(() => 0, () => page.evaluate(() => Module.motocity.savedInt('Vibration')));
+    await fingers.tap('/Canvas/Settings/Window/Back');
+    const off = await crash();
+    check(on.length > 0 && on.every((ms) => ms > 0) && saved === 0 && off.length === 0,
+          `a crash buzzes the phone (${on.join(', ')} ms), and with VIBRATION off (saved ${saved}) it does not (${off.length} buzzes)`);
+  } finally {
+    await close();
   }
 }
 
@@ -291,12 +380,14 @@ async function tiltSteering(url, shots) {
     await sleep(800);
     const steering = () => page.evaluate(() => Number(Module.motocity.field('BikeController', 'steering')));
     const level = await steering();
-    await hold(40);
-    await sleep(1000);
-    const right = await steering();
-    await hold(-40);
-    await sleep(1000);
-    const left = await steering();
+    // The bars turn at their own pace, in the game's time: a loaded machine draws fewer frames.
+    const turnTo = async (beta, past) => {
+      await hold(beta);
+      await until(page, 'the steering', (p) => Number(Module.motocity.field('BikeController', 'steering')) * Math.sign(p) > Math.abs(p), 5000, past).catch(() => {});
+      return steering();
+    };
+    const right = await turnTo(40, 0.9);
+    const left = await turnTo(-40, -0.9);
     await fingers.liftAll();
     check(Math.abs(level) < 0.05 && right > 0.9 && left < -0.9,
           `turned like a wheel, the phone steers (level ${level.toFixed(2)}, right ${right.toFixed(2)}, left ${left.toFixed(2)})`);
@@ -310,7 +401,7 @@ async function main() {
   mkdirSync(shots, { recursive: true });
   const only = process.env.MOTOCITY_WEB_ONLY;
   const tests = { thumbSizes, slideBetweenSteering, hiddenMidRace, safeAreaMovesControls, purchaseSurvivesACrash,
-                  installableAndOffline, missingAppFiles, tiltSteering };
+                  installableAndOffline, newBuildReplacesOld, missingAppFiles, tiltSteering, vibrationOnCrash };
   let failed = 0;
   for (const [name, test] of Object.entries(tests)) {
     if (only && !only.split(',').includes(name)) continue;

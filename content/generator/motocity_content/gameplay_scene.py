@@ -125,16 +125,16 @@ def make_scene():
         # The checkpoint clock wakes after the controller has chosen the level whose limit it
         # loads, and on a canvas of its own so that the pause, which hides the riding controls,
         # holds the clock instead of resetting it.
-        # The checkpoint clock: a panel at the top centre, under the outcome panels and their
+        # The checkpoint clock: a panel at the top centre (its captions fit at a phone's smallest text), under the outcome panels and their
         # dimming like the rest of the ride. The clock shows it in checkpoint levels only.
         obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": -1}], children=[
-            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 12], [264, 76])], children=[
+            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 12], [360, 84])], children=[
                 obj("Panel", oid="timePanel", active=False, comps=[FILL, {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
-                    children=[label("TimeCaption", "TIME LEFT", 14, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 6], [130, 20])),
-                              label("CheckpointCaption", "CHECKPOINTS", 14, "#94A3B8", "topRight", rect([1, 0], [1, 0], [-14, 6], [110, 20])),
-                              obj("Checkpoints", oid="timeCheckpoints", comps=[rect([1, 0], [1, 0], [-14, 26], [100, 44]),
+                    children=[label("TimeCaption", "TIME LEFT", 14, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 6], [140, 24])),
+                              label("CheckpointCaption", "CHECKPOINTS", 14, "#94A3B8", "topRight", rect([1, 0], [1, 0], [-14, 6], [190, 24])),
+                              obj("Checkpoints", oid="timeCheckpoints", comps=[rect([1, 0], [1, 0], [-14, 32], [100, 44]),
                                                                                text("0/0", 32, "#FFFFFF", "middleRight")])]),
-                obj("Time", oid="time", comps=[rect([0, 0], [0, 0], [14, 26], [130, 44]), text("", 32, "#FFFFFF", "middleLeft"),
+                obj("Time", oid="time", comps=[rect([0, 0], [0, 0], [14, 32], [130, 44]), text("", 32, "#FFFFFF", "middleLeft"),
                                                {"type": "Timer", "timerText": "#time", "checkpointsText": "#timeCheckpoints",
                                                 "panel": "#timePanel", "warningColor": "#EF4444"}])])]),
         commercial_break(),

@@ -535,7 +535,7 @@ def settings_panel():
         face = obj("Tick", active=False, comps=[FILL, {"type": "Image", "color": BLUE, "raycastTarget": False}], children=[
             obj("Mark", comps=[rect([1, 0], [1, 0], [-3, 3], [16, 16]),
                                {"type": "Image", "sprite": "IconTick", "color": "#FFFFFF", "raycastTarget": False}])])
-        return obj(caption.capitalize(), comps=[rect([0, 0], [0, 0], [230 + k * 145, 270], [135, 56]),
+        return obj(caption.capitalize(), comps=[rect([0, 0], [0, 0], [230 + k * 145, 260], [135, 56]),
                                                 {"type": "Image", "color": "#1F2937"},
                                                 {"type": "Button", "onClick": [call("#quality", "QualityButton", "QualitySettingMethod", k)]}],
                    children=[face, label("Label", caption, 20)])
@@ -544,21 +544,22 @@ def settings_panel():
         return button(name, None, rect([0, 0], [0, 0], [60, y], [300, 52]), "#1F2937",
                       [call("#settings", "ControlSettings", op)], children=[
                           label("Caption", caption, 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [16, 0], [-90, 0], [1, 1])),
-                          label("State", "OFF", 24, GOLD, "middleRight", rect([1, 0], [1, 0], [-16, 0], [80, 52]), oid=state_id)])
-    window = image("Window", centre(0, 0, 720, 600), "#141A26F0", children=[
+                          label("State", "OFF", 24, GOLD, "middleRight", rect([1, 0], [1, 0], [-16, 0], [80, 0], [1, 1]), oid=state_id)])
+    # The rows a phone's thumb height apart.
+    window = image("Window", centre(0, 0, 720, 680), "#141A26F0", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 64], [1, 0]), GREY, children=[label("Title", "SETTINGS", 34)]),
-        slider("Sound", "SOUND", 120, "soundSlider"),
-        slider("Music", "MUSIC", 200, "musicSlider"),
-        obj("Quality", children=[label("Caption", "QUALITY", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, 278], [160, 48]))]
+        slider("Sound", "SOUND", 76, "soundSlider"),
+        slider("Music", "MUSIC", 168, "musicSlider"),
+        obj("Quality", children=[label("Caption", "QUALITY", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [60, 268], [160, 48]))]
             + [quality(k, c) for k, c in enumerate(QUALITY_LEVELS)]),
         # Tilt steering, with the sensitivity beside it: shown on a device with an orientation sensor.
         obj("Tilt", oid="tiltRow", children=[
-            switch("Steering", "TILT STEERING", 356, "ToggleTilt", "tiltState"),
+            switch("Steering", "TILT STEERING", 352, "ToggleTilt", "tiltState"),
             obj("Sensitivity", oid="tiltSensitivity",
-                comps=[rect([0, 0], [0, 0], [390, 358], [270, 48]), {"type": "Image", "color": BLUE},
+                comps=[rect([0, 0], [0, 0], [390, 354], [270, 48]), {"type": "Image", "color": BLUE},
                        {"type": "Slider", "value": 1, "minValue": 0.5, "maxValue": 2,
                         "onValueChanged": [call("#settings", "ControlSettings", "SetSensitivity")]}])]),
-        switch("Vibration", "VIBRATION", 428, "ToggleVibration", "vibrationState"),
+        switch("Vibration", "VIBRATION", 444, "ToggleVibration", "vibrationState"),
         button("Back", "BACK", rect([0.5, 1], [0.5, 1], [0, -24], [220, 64]), GREY, [menu("BackToMainMenu")]),
     ])
     controls = {"type": "ControlSettings", "tiltRow": "#tiltRow", "tiltState": "#tiltState",
@@ -571,11 +572,12 @@ def daily_reward():
     amounts = [500, 750, 1000, 1250, 1500, 2000, 3000]
     days = []
     for i, a in enumerate(amounts):
-        days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [30 + i * 128, 100], [116, 170]), "#1F2937",
+        # Wide enough for the longest countdown at a phone's smallest text.
+        days.append(button(f"Day{i + 1}", None, rect([0, 0], [0, 0], [18 + i * 130, 100], [124, 170]), "#1F2937",
                            [call("#daily", "DailyRewardButtons", "Claim", i)], children=[
-                               label("Day", f"DAY {i + 1}", 22, "#D1D5DB", r=rect([0, 0], [0, 0], [0, 8], [116, 30])),
-                               label("Amount", f"{a}", 34, GOLD, r=rect([0, 0], [0, 0], [0, 50], [116, 50])),
-                               label("Time", "", 18, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 120], [116, 40]))]))
+                               label("Day", f"DAY {i + 1}", 22, "#D1D5DB", r=rect([0, 0], [0, 0], [0, 8], [124, 30])),
+                               label("Amount", f"{a}", 34, GOLD, r=rect([0, 0], [0, 0], [0, 50], [124, 50])),
+                               label("Time", "", 18, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 120], [124, 40]))]))
     comp = {"type": "DailyRewardButtons",
             "buttons": [{"button": f"/Canvas/DailyReward/Window/Days/Day{i + 1}", "timeText": f"/Canvas/DailyReward/Window/Days/Day{i + 1}/Time", "amount": a}
                         for i, a in enumerate(amounts)],
@@ -727,9 +729,10 @@ def rider_screen():
                       # Beside the price, so the badge never covers the rider's number.
                       lock_mark(rect([1, 0], [1, 0], [-6, 50], [28, 28]))]))
     # The chosen rider's name and a line about them, over the showroom.
-    plates = [obj(f"Plate{i}", comps=[rect([0, 0], [0, 0], [24, 110], [420, 96])], children=[
+    plates = [obj(f"Plate{i}", comps=[rect([0, 0], [0, 0], [24, 110], [420, 116])], children=[
         label("Name", RIDERS[i][0], 40, GOLD, "middleLeft", rect([0, 0], [0, 0], [0, 0], [420, 52])),
-        label("Line", RIDERS[i][1], 20, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 52], [420, 44]))])
+        # Room for two lines at a phone's smallest text.
+        label("Line", RIDERS[i][1], 20, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 52], [420, 64]))])
               for i in range(5)]
     for pl in plates:
         pl["active"] = False
@@ -746,10 +749,11 @@ def rider_screen():
         button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
     kids = [
         image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
-        label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
-        obj("Riders", comps=[rect([0, 1], [0, 1], [0, -100], [780, 90])], children=items),
+        label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -212], [600, 50])),
+        # Clear of BACK grown to a phone's target size.
+        obj("Riders", comps=[rect([0, 1], [0, 1], [0, -112], [780, 90])], children=items),
         obj("Plates", children=plates),
-        obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -200], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
+        obj("PriceBar", comps=[rect([1, 1], [1, 1], [-24, -212], [440, 60]), {"type": "Image", "color": "#000000AA"}], children=[
             label("Caption", "PRICE", 24, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [20, 0], [120, 60])),
             label("Price", "0", 32, GOLD, "middleRight", rect([0, 0], [0, 0], [140, 0], [280, 60]), oid="riderPrice")]),
         button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -112], [260, 72]), GREEN, [call("#charSel", "CharacterSelection", "PurchaseCar")], oid="riderBuy"),

@@ -394,12 +394,13 @@ def make_race_canvas():
     hud["children"].append(button("Pause", None, rect([1, 0], [1, 0], [-216, 24], [72, 64]), "#1F2937F0", [pause("Pause")],
                                   key="p", children=[icon("IconPause", [42, 42])]))
     paused = obj("Paused", active=False, comps=[FILL, {"type": "Image", "color": "#00000088"}], children=[
-        panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [460, 360]), [
+        # The buttons a phone's thumb height apart.
+        panel_box("Window", rect([0.5, 0.5], [0.5, 0.5], [0, 0], [460, 380]), [
             label("Title", "PAUSED", 40, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 24], [400, 56])),
-            button("Resume", "RESUME", rect([0.5, 0], [0.5, 0], [0, 100], [300, 64]), "#15803DF5", [pause("Resume")],
+            button("Resume", "RESUME", rect([0.5, 0], [0.5, 0], [0, 96], [300, 64]), "#15803DF5", [pause("Resume")],
                    key="p", first=True),
-            button("Restart", "RACE AGAIN", rect([0.5, 0], [0.5, 0], [0, 180], [300, 64]), "#1F2937F0", [manager("Restart")]),
-            button("MainMenu", "MAIN MENU", rect([0.5, 0], [0.5, 0], [0, 260], [300, 64]), "#1F2937F0", [manager("MainMenu")])])])
+            button("Restart", "RACE AGAIN", rect([0.5, 0], [0.5, 0], [0, 188], [300, 64]), "#1F2937F0", [manager("Restart")]),
+            button("MainMenu", "MAIN MENU", rect([0.5, 0], [0.5, 0], [0, 280], [300, 64]), "#1F2937F0", [manager("MainMenu")])])])
     return obj("RaceCanvas", comps=[{"type": "Canvas", "sortOrder": 1},
                                     {"type": "RacePause", "pausePanel": "/RaceCanvas/Paused", "ridingControls": "/Canvas/RidingControls"}],
                children=[hud, countdown, finished, paused])

@@ -61,8 +61,9 @@ def speedometer(base="/Canvas/GamePlayUI"):
         children=[
             obj("Needle", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 0], [d, d]),
                                  {"type": "Image", "sprite": "IconSpeedoNeedle", "raycastTarget": False}]),
-            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 38], [120, 40]), text("0", 34)]),
-            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 70], [80, 20]), text("km/h", 15, "#94A3B8")])])
+            # Room under the figures for the unit at a phone's smallest text.
+            obj("Speed", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 34], [120, 40]), text("0", 34)]),
+            obj("Unit", comps=[rect([0.5, 0.5], [0.5, 0.5], [0, 72], [80, 28]), text("km/h", 15, "#94A3B8")])])
 
 
 # Where the pedals sit; the tutorial's buttons lie over them at the same places.
@@ -89,7 +90,8 @@ def tutorial_overlay(pedal, pedals):
     def hint(caption, side, lift):
         # Beside the button towards the screen's middle and `lift` above its top: clear of the
         # other controls (the indicators, horn and hand brake stand over the pedals) and of the
-        # speedometer between the thumbs; touches go through it to whatever is under it.
+        # speedometer between the thumbs (the hand brake and the horn grown to a phone's target size
+        # too); touches go through it to whatever is under it.
         r = rect([0, 0], [1, 1], [-8, -lift], [200, 56]) if side < 0 else rect([1, 0], [0, 1], [8, -lift], [200, 56])
         return obj("Hint", comps=[r, {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
                    children=[label("Label", caption, 22, "#1C1C1E")])
@@ -107,11 +109,11 @@ def tutorial_overlay(pedal, pedals):
         lesson("Brake", "Brake", BRAKE_FACE, "IconBrake", [84, 84], "down", [pedal("BrakeDown"), pedals("BrakeClick")],
                [pedal("BrakeUp"), pedals("BrakeReleased")], "BrakeBtnPressed", "TAP TO BRAKE", -1, 40, first=True),
         lesson("Race", "Throttle", THROTTLE_FACE, "IconThrottle", [96, 96], "up", [pedal("ThrottleDown"), pedals("RaceClicked")],
-               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 68),
+               [pedal("ThrottleUp"), pedals("RaceReleased")], "RaceBtnPressed", "TAP TO RIDE", -1, 76),
         lesson("Right", "Right", DARK, "IconSteerRight", [84, 84], "right", [pedal("RightDown")], [pedal("RightUp")],
                "RightBtnPressed", "TAP TO STEER RIGHT", 1, 40),
         lesson("Left", "Left", DARK, "IconSteerLeft", [84, 84], "left", [pedal("LeftDown")], [pedal("LeftUp")],
-               "LeftPressed", "TAP TO STEER LEFT", 1, 96),
+               "LeftPressed", "TAP TO STEER LEFT", 1, 108),
     ]
     tutorial = obj("Tutorial", oid="tutorial", active=False, children=lessons, comps=[FILL, {
         "type": "Tutorial", "race": base + "Race", "brake": base + "Brake", "right": base + "Right",
@@ -218,7 +220,8 @@ def make_canvas():
         button("Helmet", "WEAR HELMET & RIDE", rect([0.5, 1], [0.5, 1], [0, -28], [420, 76]), GREEN, key="return",
                on_click=[gm("WearHelmet"), hide("#objective"), call("#minimap", "Minimap", "show")], size=30, oid="helmet"),
     ], active=False)
-    complete = panel("LevelComplete", "complete", [720, 440], "LEVEL COMPLETE!", "#1E7A3A", [
+    # The coins' offer clear of the stars above it and the row below it at a phone's target size.
+    complete = panel("LevelComplete", "complete", [720, 500], "LEVEL COMPLETE!", "#1E7A3A", [
         label("LevelCaption", "LEVEL", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 110], [260, 56])),
         obj("LevelNumber", oid="levelNumber", comps=[rect([0.5, 0], [0, 0.5], [12, 110], [200, 56]), text("00", 44, "#F2C230", "middleLeft", True)]),
         label("CoinsCaption", "COINS EARNED", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 180], [300, 56])),
@@ -228,7 +231,7 @@ def make_canvas():
         # The stars this ride earned, and beside them the time against the par and what cost one.
         obj("Stars", oid="levelStars", comps=[rect([0.5, 0], [1, 0.5], [-12, 234], [220, 44]), text("", 40, "#F2C230", "middleRight")]),
         obj("StarNote", oid="starNote", comps=[rect([0.5, 0], [0, 0.5], [12, 234], [330, 44]), text("", 22, "#C8CDD6", "middleLeft")]),
-        button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -118], [360, 60]), GOLD,
+        button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -128], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -247,12 +250,13 @@ def make_canvas():
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
                   # the broken rule left the bike braked: back to the start, then on through the helmet
                   ("CarryOn", "CARRY ON", GREEN, [hide("#rules"), gm("SetBikePosition"), gm("ReSpawnAtCheckPoint"), hide("#hud"), show("#objective")])]))
+    # The sliders a phone's thumb height apart.
     pause = panel("Pause", "pause", [640, 440], "PAUSED", "#4B5563", [
-        label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 96], [160, 48])),
-        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 96], [380, 48]), {"type": "Image", "color": "#3B82F6"},
+        label("SoundCaption", "SOUND", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 92], [160, 48])),
+        obj("SoundSlider", oid="soundSlider", comps=[rect([0, 0], [0, 0], [210, 92], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetSound")]}]),
-        label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 176], [160, 48])),
-        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 176], [380, 48]), {"type": "Image", "color": "#3B82F6"},
+        label("MusicCaption", "MUSIC", 28, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [48, 188], [160, 48])),
+        obj("MusicSlider", oid="musicSlider", comps=[rect([0, 0], [0, 0], [210, 188], [380, 48]), {"type": "Image", "color": "#3B82F6"},
                                                      {"type": "Slider", "value": 1, "onValueChanged": [gm("SetMusic")]}]),
     ] + row(-40, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),
@@ -262,27 +266,28 @@ def make_canvas():
         button("Ok", "OK", rect([0.5, 1], [0.5, 1], [0, -32], [200, 64]), GREEN, on_click=[gm("Ok_DoubleCoins")], size=28),
     ])
     # The offer panel is the mode's picture itself (the zone puts the picture on the panel's own
-    # image); its name, progress and buttons hang beside it.
+    # image); its name, progress and buttons hang beside it, with room for the buttons at a phone's
+    # target size under the progress.
     modes = obj("ModeSelection", oid="modeSelection", active=False,
                 comps=[rect([0.5, 1], [0.5, 1], [-190, -330], [160, 160]), {"type": "Image", "sprite": "GameplayIconCheckPoint"}],
-                children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 160]), {"type": "Image", "color": "#141A26E6"}], children=[
+                children=[obj("Info", comps=[rect([1, 0], [0, 0], [8, 0], [380, 200]), {"type": "Image", "color": "#141A26E6"}], children=[
                     obj("ModeName", oid="modeName", comps=[rect([0, 0], [0, 0], [16, 8], [350, 44]), text("", 30, "#FFFFFF", "middleLeft")]),
                     # The saved progress of the mode, which the offer shows as a bare figure: captioned.
-                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [130, 36])),
-                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [150, 52], [214, 36]), text("", 26, "#F2C230", "middleLeft")]),
+                    label("LevelCaption", "LEVELS DONE", 18, "#94A3B8", "middleLeft", rect([0, 0], [0, 0], [16, 52], [170, 36])),
+                    obj("ModeLevel", oid="modeLevel", comps=[rect([0, 0], [0, 0], [190, 52], [174, 36]), text("", 26, "#F2C230", "middleLeft")]),
                     # Return takes the offer while riding (the objective panel, Return's other owner, covers it)
                     button("Play", "PLAY", rect([1, 1], [1, 1], [-12, -12], [170, 56]), GREEN, on_click=[gm("OpenModesInEnv")],
                            key="return", first=True),
                     button("Close", "NOT NOW", rect([0, 1], [0, 1], [12, -12], [170, 56]), GREY, on_click=[hide("#modeSelection")])])])
-    # The free-bike countdown: a small tag under the top-right buttons, clear of the thumbs, and
-    # under every panel (their backdrops dim it like the rest of the ride).
+    # The free-bike countdown: a small tag under the top-right buttons (clear of them at a phone's
+    # target size too), clear of the thumbs, and under every panel (their backdrops dim it like the rest of the ride).
     newbike = obj("NewBikeTimer", oid="newBikeTimer", active=False,
-                  comps=[rect([1, 0], [1, 0], [-24, 100], [220, 44]), {"type": "Image", "color": "#0B1220B8"}],
-                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [120, 0], [0, 1])),
+                  comps=[rect([1, 0], [1, 0], [-24, 140], [300, 44]), {"type": "Image", "color": "#0B1220B8"}],
+                  children=[label("Caption", "FREE BIKE IN", 16, "#C8CDD6", "middleLeft", rect([0, 0], [0, 0], [12, 0], [190, 0], [0, 1])),
                             obj("TimmerButton", oid="timmerButton", comps=[rect([1, 0.5], [1, 0.5], [0, 0], [84, 44]), {"type": "Image", "color": "#B7791F"}, {"type": "Button"}],
                                 children=[obj("Time", oid="timeManager", active=False, comps=[FILL, text("20:00", 20), {"type": "TimManager", "text": "#timeManager", "RemainingTime": NEW_BIKE_SECONDS}])]),
                             # Under the tag once the countdown is over.
-                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 6], [150, 44]), GREEN,
+                            button("UnlockBike", "NEW BIKE!", rect([1, 1], [1, 0], [0, 30], [150, 44]), GREEN,
                                    on_click=[hide("#newBikeTimer")], size=18, active=False, oid="unlockBike")])
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[hud_obj, newbike, modes, objective, complete, failed, rules, pause, double])

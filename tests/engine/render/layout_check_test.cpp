@@ -104,6 +104,22 @@ TEST_F(LayoutCheckTest, TheNotchShapeFindsAControlInTheNotch) {
                            "the safe area"});
 }
 
+TEST_F(LayoutCheckTest, APhoneShapeChecksTheLayoutAtItsMinimumSizes) {
+    // 60 high and 70 apart, a caption of 14 in a strip of 20: clear as authored. At 1170 window
+    // pixels high (1.625 to a reference pixel) with 132-pixel targets and 36-pixel text, the
+    // buttons grow to 81 and overlap, and the caption grows to 22 and runs out of its strip.
+    button(root, "Upper", 100, 100, 200, 60);
+    button(root, "Lower", 100, 170, 200, 60);
+    label(panel(root, "Strip", 400, 100, 300, 20), "Caption", "km/h", 0, 0, 300, 20)->fontSize = 14;
+    const engine::LayoutShape phone{"a phone", {2532, 1170}, {}, {132, 36}};
+    EXPECT_EQ(lines({{"16:9", {1280, 720}, {}, {}}}), Lines{});
+    EXPECT_EQ(lines({phone}),
+              (Lines{"the screen as it starts at a phone: /Canvas/Upper overlaps /Canvas/Lower",
+                     "the screen as it starts at a phone: the text of /Canvas/Strip/Caption runs "
+                     "outside /Canvas/Strip"}));
+    EXPECT_EQ(world.system<engine::UiSystem>()->minimumSizes(), engine::MinimumSizes{}) << "put back";
+}
+
 TEST_F(LayoutCheckTest, EachPanelIsShownInTurnAndPutBack) {
     SceneObject* pause = panel(root, "Pause", 400, 200, 480, 320);
     button(pause, "Resume", 20, 20, 200, 60);

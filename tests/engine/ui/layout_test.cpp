@@ -179,7 +179,9 @@ TEST_F(RectLayout, APhoneScreensMinimumGrowsSmallTargetsAboutTheirPivotOnly) {
     scaled->setLocalScale({0.5f, 0.5f, 1});
     SceneObject* inScaled = rect(scaled, "Arrow", {0, 0}, {0, 0}, {40, 40});
     inScaled->addComponent<Button>();
-    SceneObject* label = rect(c, "Label", {0, 0}, {20, 200}, {30, 20}); // no button: as authored
+    SceneObject* label = rect(c, "Label", {0, 0}, {20, 200}, {30, 20});   // no button: as authored
+    SceneObject* key = rect(back, "Key_b", {0.5f, 0.5f}, {0, 0}, {0, 0}); // a key's button, no target
+    key->addComponent<Button>();
     const ScreenRect authored = screenRectOf(*back);
 
     ui->setMinimumSizes({176, 48});
@@ -189,6 +191,7 @@ TEST_F(RectLayout, APhoneScreensMinimumGrowsSmallTargetsAboutTheirPivotOnly) {
     expectRect(screenRectOf(*swatch), {400 - 44, 300 - 44, 88, 88}, "grown about its centre");
     expectRect(screenRectOf(*inScaled), {600, 300, 88, 88}, "88 on the canvas under a half scale");
     expectRect(screenRectOf(*label), {20, 200, 30, 20}, "no target");
+    EXPECT_TRUE(screenRectOf(*key).empty()) << "a key's button of no size stays out of reach";
     std::string error;
     EXPECT_TRUE(ui->tap(*swatch, error)) << error;
     tapAt({2 * (400 - 40), 2 * 300}); // outside the authored 30 but inside the grown 88
