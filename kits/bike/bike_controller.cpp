@@ -538,4 +538,23 @@ void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
         .field("wheelsFollowSuspension", &BikeController::wheelsFollowSuspension);
 }
 
+BikeController* taggedBike(const engine::World& world, std::string_view tag,
+                           engine::Ref<BikeController>& found) {
+    auto bikeOn = [](engine::SceneObject* o) {
+        return o && o->activeInHierarchy() ? o->getComponent<BikeController>() : nullptr;
+    };
+    if (BikeController* b = found.get(); b && b->object().activeInHierarchy() && b->object().tag == tag)
+        return b;
+    BikeController* bike = bikeOn(world.findWithTag(tag));
+    if (!bike)
+        // Several objects may carry the tag (a whole garage of bikes); take the first active bike.
+        world.forEachObject(
+            [&](engine::SceneObject& o) {
+                if (!bike && o.tag == tag) bike = bikeOn(&o);
+            },
+            false);
+    found = bike;
+    return bike;
+}
+
 } // namespace kits::bike
