@@ -29,7 +29,7 @@ struct AudioOptions {
     /// At most this many sources sound at once (one-shots aside). When more want to play, the
     /// most audible ones — loudest at the listener, so the nearest of equals — have the voices and
     /// the rest keep time silently until they are heard again.
-    int maxVoices = 64;
+    int maxVoices = 32;
 };
 
 class AudioSystem : public WorldSystem {
