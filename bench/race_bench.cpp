@@ -2,7 +2,11 @@
 // the minimap markers, for the real field of six and a generated field of a hundred spread round a
 // sixteen-waypoint loop, each rider moving on a little every frame, with labels and markers. And
 // the riding itself: fields of 6 and 100 computer riders on their tyres round a flat loop, a whole
-// frame of their logic and physics.
+// frame of their logic and physics, without and with every rider's engine note (four looping
+// recordings each, mixed headless, the camera riding in the middle of the field).
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
@@ -10,10 +14,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/components.h"
+#include "engine/scene/json_source.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/graphics.h"
 #include "game/race/register_race_types.h"
 #include "game/race/scps_manager.h"
+#include "game/vehicle/car_audio2.h"
 #include "kits/bike/bike_controller.h"
 #include "kits/bike/bike_types.h"
 #include "kits/vehicle/vehicle_types.h"
@@ -24,6 +30,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,14 +117,35 @@ BENCHMARK(BM_RaceStandingsFrame)->Arg(6)->Arg(100)->Unit(benchmark::kMicrosecond
 
 namespace {
 
-/// Riders on a 400 m square loop of flat road, two abreast, 8 m apart, each a bike on two tyres.
+/// The race's four engine recordings, from the shipped content.
+std::shared_ptr<engine::AudioClip> engineClip(const std::string& name) {
+    auto doc = engine::readJsonDocument(std::string(MOTOCITY_CONTENT_DIR) + "/assets/engine_sounds.json",
+                                        "engine_sounds.json");
+    for (const engine::JsonValue& def : *doc->root().find("assets"))
+        if (const engine::JsonValue* n = def.find("name"); n && n->string() == name)
+            return engine::AudioClip::load(engine::JsonSource(*doc, def, nullptr));
+    throw std::runtime_error("no clip " + name + " in engine_sounds.json");
+}
+
+/// Riders on a 400 m square loop of flat road, two abreast, 8 m apart, each a bike on two tyres;
+/// with engine sound, each with the race's engine note and the camera on the middle rider.
 struct RidingField {
     engine::World world;
 
-    explicit RidingField(int count) {
+    RidingField(int count, bool engineSound) {
         kits::registerBikeTypes();
         kits::registerVehicleTypes();
         world.addSystem(std::make_unique<engine::PhysicsWorld>());
+        std::shared_ptr<engine::AudioClip> clips[4];
+        if (engineSound) {
+            engine::registerAudioTypes();
+            engine::AudioOptions options;
+            options.headless = true;
+            world.addSystem(std::make_unique<engine::AudioSystem>(options));
+            const char* names[] = {"EngineLowAccel", "EngineLowDecel", "EngineHighAccel", "EngineHighDecel"};
+            for (int i = 0; i < 4; ++i)
+                clips[i] = engineClip(names[i]);
+        }
         for (int ix = -1; ix <= 1; ++ix)
             for (int iz = -1; iz <= 1; ++iz) {
                 engine::SceneObject* tile = world.createObject("Ground");
@@ -154,6 +182,22 @@ struct RidingField {
             auto* driver = o->addComponent<kits::vehicle::WaypointDriver>();
             driver->route = route;
             driver->currentWaypoint = 1;
+            if (!engineSound) continue;
+            auto* note = o->addComponent<game::CarAudio2>();
+            note->lowAccelClip = clips[0];
+            note->lowDecelClip = clips[1];
+            note->highAccelClip = clips[2];
+            note->highDecelClip = clips[3];
+            note->lowPitchMax = 5;
+            note->maxRolloffDistance = 120;
+            note->dopplerLevel = 0.6f;
+            if (i == count / 2) {
+                engine::SceneObject* camera = world.createObject("Main Camera", o);
+                camera->tag = "MainCamera";
+                camera->setLocalPosition({0, 2, -5});
+                camera->addComponent<engine::Camera>();
+                camera->addComponent<engine::AudioListener>();
+            }
         }
         for (int i = 0; i < 300; ++i) // off the grid and spread out
             world.runFrame(1.0 / 60);
@@ -161,10 +205,17 @@ struct RidingField {
 };
 
 void BM_RidersOnTheirTyresFrame(benchmark::State& state) {
-    RidingField field(static_cast<int>(state.range(0)));
+    RidingField field(static_cast<int>(state.range(0)), false);
     for (auto _ : state)
         field.world.runFrame(1.0 / 60);
 }
 BENCHMARK(BM_RidersOnTheirTyresFrame)->Arg(6)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_RidersWithEngineSoundFrame(benchmark::State& state) {
+    RidingField field(static_cast<int>(state.range(0)), true);
+    for (auto _ : state)
+        field.world.runFrame(1.0 / 60);
+}
+BENCHMARK(BM_RidersWithEngineSoundFrame)->Arg(6)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

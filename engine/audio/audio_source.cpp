@@ -1,6 +1,7 @@
-// AudioSource and AudioListener. A source always keeps its own playing state and position; with a
-// device the mixer is the clock (the system reads the position back each frame), without one the
-// source advances itself by real frame time × pitch, so game logic behaves the same either way.
+// AudioSource and AudioListener. A source always keeps its own playing state and position; while it
+// has a mixer voice the mixer is the clock (the system reads the position back each frame), without
+// one (no device, or a voice given to a more audible source) the source advances itself by real
+// frame time × pitch, so game logic behaves the same either way.
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
@@ -63,7 +64,7 @@ void AudioSource::refreshClip() {
     if (!clipChanged()) return;
     const bool hadClip = m_bound != nullptr;
     if (m_state != State::Stopped) {
-        if (deviceDriven()) m_system->stopVoice(*this);
+        if (m_system) m_system->stopVoice(*this);
         m_state = State::Stopped;
     }
     if (hadClip) m_time = 0;
@@ -82,33 +83,39 @@ void AudioSource::play() {
     if (from < 0 || from >= m_bound->length()) from = 0;
     m_state = State::Playing;
     m_time = from;
-    if (deviceDriven()) m_system->start(*this, from);
+    if (m_system) m_system->start(*this, from);
 }
 
 void AudioSource::stop() {
     refreshClip();
     m_state = State::Stopped;
     m_time = 0;
-    if (deviceDriven()) m_system->stopVoice(*this);
+    if (m_system) m_system->stopVoice(*this);
 }
 
 void AudioSource::pause() {
     refreshClip();
     if (m_state != State::Playing) return;
     m_state = State::Paused;
-    if (deviceDriven()) m_system->pauseVoice(*this, true);
+    if (m_system) m_system->pauseVoice(*this, true);
 }
 
 void AudioSource::unPause() {
     refreshClip();
     if (m_state != State::Paused) return;
     m_state = State::Playing;
-    if (deviceDriven()) m_system->pauseVoice(*this, false);
+    if (m_system) m_system->pauseVoice(*this, false);
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
     if (!oneShot || oneShot->frames() == 0) return;
     if (m_system && isActiveAndEnabled()) m_system->playOneShot(*this, oneShot, volumeScale);
+}
+
+double AudioSource::timeAtFrameStart() const {
+    double t = m_time - m_advanced;
+    if (t >= 0) return t;
+    return loop && m_bound ? std::max(0.0, t + m_bound->length()) : 0.0;
 }
 
 bool AudioSource::isPlaying() const {
@@ -132,6 +139,7 @@ void AudioSource::setTime(float seconds) {
 }
 
 void AudioSource::advance(double seconds) {
+    m_advanced = 0;
     if (m_state != State::Playing || seconds <= 0) return;
     const double length = m_bound ? m_bound->length() : 0.0;
     if (length <= 0) {
@@ -139,6 +147,7 @@ void AudioSource::advance(double seconds) {
         m_time = 0;
         return;
     }
+    m_advanced = seconds;
     m_time += seconds;
     if (m_time < length) return;
     if (loop) {
@@ -162,6 +171,7 @@ void AudioSource::onDisable() {
 
 void AudioSource::update() {
     refreshClip();
+    m_advanced = 0;
     if (deviceDriven() || AudioListener::pause) return;
     advance(static_cast<double>(engine::time().unscaledDeltaTime) * std::max(0.0f, pitch));
 }

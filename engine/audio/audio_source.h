@@ -66,16 +66,21 @@ private:
     // bound before, so a `time` authored or set before the first play survives).
     void refreshClip();
     bool clipChanged() const { return clip != m_bound; }
+    // The mixer keeps this source's time: it has a voice.
     bool deviceDriven() const { return m_system && m_alSource != 0; }
-    // The clock without a device: position advances by real frame time × pitch.
+    // The clock without a voice: position advances by real frame time × pitch.
     void advance(double seconds);
+    // Where this frame began: a source given a voice at render time plays the frame's samples from
+    // there, not from where its own clock already took it.
+    double timeAtFrameStart() const;
 
     AudioSystem* m_system = nullptr;
-    unsigned m_alSource = 0;
+    unsigned m_alSource = 0;   // the mixer voice, while it has one
     bool m_registered = false; // in the system's every-frame list
     std::shared_ptr<AudioClip> m_bound;
     State m_state = State::Stopped;
     double m_time = 0;
+    double m_advanced = 0; // how far the source's own clock moved it this frame
     Vec3 m_lastPosition;
     bool m_hasLastPosition = false;
     Applied m_applied;

@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,11 +34,20 @@ constexpr float kTeleportSpeed = 200.0f;
 constexpr std::size_t kMaxOneShots = 32;
 // How often (in frames) buffers of clips nobody holds any more are freed.
 constexpr std::uint64_t kPurgeInterval = 120;
+// A source that has a voice keeps it until another is this much more audible, so two riders at
+// about the same distance do not trade their voices every frame.
+constexpr float kKeepVoiceBonus = 1.25f;
 
 void toAl(Vec3 v, ALfloat (&out)[3]) {
     out[0] = v.x;
     out[1] = v.y;
     out[2] = -v.z;
+}
+
+// A part-3-D source sits part of the way from the listener to its object, so it pans and fades
+// less; its doppler shift scales the same way, and with its doppler level.
+Vec3 heardAt(Vec3 listener, Vec3 source, float blend) {
+    return listener + (source - listener) * blend;
 }
 
 Vec3 velocityOf(Vec3 position, Vec3 last, bool hasLast, double dt) {
@@ -72,6 +84,10 @@ struct AudioSystem::Impl {
     WavWriter wav;
     Vec3 listenerPosition;
     Vec3 listenerVelocity;
+    std::size_t voiceBudget = 0;
+    std::size_t voiceCount = 0;                          // mixer voices made for sources, given out or spare
+    std::vector<ALuint> spareVoices;                     // made and free
+    std::vector<std::pair<float, AudioSource*>> wanting; // this frame's sources that want a voice
     bool warnedVoices = false;
 
     bool current() { return device->makeCurrent(); }
@@ -90,6 +106,7 @@ void AudioSystem::Impl::stopOneShots(const AudioSource* owner, bool forget) {
 
 AudioSystem::AudioSystem(AudioOptions options) : m(std::make_unique<Impl>()) {
     m->options = std::move(options);
+    m->voiceBudget = static_cast<std::size_t>(std::max(0, m->options.maxVoices));
     m->device = AudioDevice::open(m->options);
     if (!m->current()) return;
     // Roll-off like the game expects: full volume inside minDistance, inverse distance out to
@@ -114,6 +131,8 @@ AudioSystem::~AudioSystem() {
     if (live) {
         for (OneShot& o : m->oneShots)
             alDeleteSources(1, &o.source);
+        for (ALuint v : m->spareVoices)
+            alDeleteSources(1, &v);
         for (auto& [clip, buffer] : m->buffers)
             alDeleteBuffers(1, &buffer.id);
     }
@@ -145,32 +164,19 @@ void AudioSystem::attach(AudioSource& s) {
     if (std::find(m->sources.begin(), m->sources.end(), &s) == m->sources.end()) m->sources.push_back(&s);
     s.m_registered = true;
     s.m_hasLastPosition = false;
-    if (s.m_alSource || !m->current()) return;
-    alGetError();
-    ALuint id = 0;
-    alGenSources(1, &id);
-    if (alGetError() != AL_NO_ERROR || id == 0) {
-        // The mixer has a fixed number of voices; past it a source keeps time without sound.
-        if (!m->warnedVoices) log::warning("audio: out of mixer voices; further sources play silently");
-        m->warnedVoices = true;
-        return;
-    }
-    s.m_alSource = id;
-    s.m_applied = {};
-    bind(s);
 }
 
 void AudioSystem::detach(AudioSource& s) {
     s.m_registered = false;
-    if (!s.m_alSource || !m->current()) return;
-    alSourceStop(s.m_alSource);
+    if (!m->current()) return;
     m->stopOneShots(&s, false);
+    giveUpVoice(s);
 }
 
 void AudioSystem::release(AudioSource& s) {
     if (m->current()) {
         m->stopOneShots(&s, true);
-        if (s.m_alSource) alDeleteSources(1, &s.m_alSource);
+        giveUpVoice(s);
     }
     s.m_alSource = 0;
     s.m_registered = false;
@@ -203,8 +209,88 @@ void AudioSystem::bind(AudioSource& s) {
     alSourcei(s.m_alSource, AL_BUFFER, 0);
 }
 
+bool AudioSystem::takeVoice(AudioSource& s) {
+    if (s.m_alSource) return true;
+    ALuint id = 0;
+    if (!m->spareVoices.empty()) {
+        id = m->spareVoices.back();
+        m->spareVoices.pop_back();
+    } else {
+        if (m->voiceCount >= m->voiceBudget) return false;
+        alGetError();
+        alGenSources(1, &id);
+        if (alGetError() != AL_NO_ERROR || id == 0) {
+            // The mixer has fewer voices than the budget: the budget is what it has.
+            if (!m->warnedVoices)
+                log::warning("audio: the mixer has " + std::to_string(m->voiceCount) +
+                             " voices; the least audible sources play silently");
+            m->warnedVoices = true;
+            m->voiceBudget = m->voiceCount;
+            return false;
+        }
+        ++m->voiceCount;
+    }
+    s.m_alSource = id;
+    s.m_applied = {};
+    s.m_hasLastPosition = false;
+    return true;
+}
+
+void AudioSystem::giveUpVoice(AudioSource& s) {
+    if (!s.m_alSource) return;
+    // The source keeps time from where the mixer had it.
+    if (s.m_bound && s.m_state != AudioSource::State::Stopped) {
+        ALint offset = 0;
+        alGetSourcei(s.m_alSource, AL_SAMPLE_OFFSET, &offset);
+        s.m_time = static_cast<double>(offset) / s.m_bound->sampleRate;
+    }
+    alSourceStop(s.m_alSource);
+    alSourcei(s.m_alSource, AL_BUFFER, 0);
+    m->spareVoices.push_back(s.m_alSource);
+    s.m_alSource = 0;
+}
+
+float AudioSystem::audibility(const AudioSource& s) const {
+    const float gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
+    const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
+    if (blend <= 0 || gain <= 0) return gain;
+    // The mixer's roll-off: inverse distance, clamped to [minDistance, maxDistance].
+    const float distance = length(s.object().position() - m->listenerPosition) * blend;
+    const float reference = std::max(1e-4f, s.minDistance);
+    return gain * reference / std::clamp(distance, reference, std::max(reference, s.maxDistance));
+}
+
+void AudioSystem::assignVoices() {
+    auto& wanting = m->wanting;
+    wanting.clear();
+    for (AudioSource* s : m->sources) {
+        if (!s->m_registered) continue;
+        s->refreshClip();
+        if (s->m_bound && s->m_state != AudioSource::State::Stopped)
+            wanting.emplace_back(0.0f, s);
+        else
+            giveUpVoice(*s);
+    }
+    if (wanting.size() > m->voiceBudget) {
+        // The loudest at the listener get the voices, in time linear in the sources.
+        for (auto& [score, s] : wanting)
+            score = audibility(*s) * (s->m_alSource ? kKeepVoiceBonus : 1.0f);
+        const auto cut = wanting.begin() + static_cast<std::ptrdiff_t>(m->voiceBudget);
+        std::nth_element(wanting.begin(), cut, wanting.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto it = cut; it != wanting.end(); ++it)
+            giveUpVoice(*it->second);
+        wanting.erase(cut, wanting.end());
+    }
+    for (const auto& [score, s] : wanting) {
+        if (s->m_alSource) continue;
+        start(*s, s->timeAtFrameStart());
+        if (s->m_alSource && s->m_state == AudioSource::State::Paused) alSourcePause(s->m_alSource);
+    }
+}
+
 void AudioSystem::start(AudioSource& s, double fromSeconds) {
-    if (!s.m_alSource || !m->current()) return;
+    if (!s.m_registered || !m->current() || !takeVoice(s)) return;
     alSourceStop(s.m_alSource);
     alSourcei(s.m_alSource, AL_BUFFER, static_cast<ALint>(bufferFor(s.m_bound)));
     // Settings go in before the first sample is mixed: a source started at volume 0 must not blip.
@@ -277,22 +363,23 @@ void AudioSystem::playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& 
     slot->startedFrame = m->frame;
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(slot->source, AL_LOOPING, AL_FALSE);
-    if (s.m_alSource) applySettings(s, 0);
     const float gain = s.mute ? 0.0f : std::clamp(s.volume * volumeScale, 0.0f, 1.0f);
     alSourcef(slot->source, AL_GAIN, gain);
     alSourcef(slot->source, AL_PITCH, std::max(0.0f, s.pitch));
     alSourcef(slot->source, AL_REFERENCE_DISTANCE, std::max(1e-4f, s.minDistance));
     alSourcef(slot->source, AL_MAX_DISTANCE, std::max(s.minDistance, s.maxDistance));
-    ALint relative = AL_TRUE;
-    ALfloat position[3] = {0, 0, 0};
-    if (s.m_alSource) {
-        alGetSourcei(s.m_alSource, AL_SOURCE_RELATIVE, &relative);
-        alGetSourcefv(s.m_alSource, AL_POSITION, position);
-    }
-    alSourcei(slot->source, AL_SOURCE_RELATIVE, relative);
-    alSourcefv(slot->source, AL_POSITION, position);
+    placeOneShot(slot->source, s);
     alSourcePlay(slot->source);
     if (AudioListener::pause || s.m_state == AudioSource::State::Paused) alSourcePause(slot->source);
+}
+
+void AudioSystem::placeOneShot(unsigned voice, const AudioSource& s) {
+    // Where its source is heard, whether or not the source itself has a voice.
+    const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
+    ALfloat position[3] = {0, 0, 0};
+    if (blend > 0) toAl(heardAt(m->listenerPosition, s.object().position(), blend), position);
+    alSourcei(voice, AL_SOURCE_RELATIVE, blend > 0 ? AL_FALSE : AL_TRUE);
+    alSourcefv(voice, AL_POSITION, position);
 }
 
 void AudioSystem::applySettings(AudioSource& s, double dt) {
@@ -319,15 +406,13 @@ void AudioSystem::applySettings(AudioSource& s, double dt) {
         }
     }
     if (relative) return;
-    // A part-3-D source sits part of the way from the listener to its object, so it pans and fades
-    // less; its doppler shift scales the same way, and with its doppler level.
     const Vec3 here = s.object().position();
     const Vec3 velocity = velocityOf(here, s.m_lastPosition, s.m_hasLastPosition, dt);
     if (dt > 0 || !s.m_hasLastPosition) {
         s.m_lastPosition = here;
         s.m_hasLastPosition = true;
     }
-    const Vec3 position = m->listenerPosition + (here - m->listenerPosition) * blend;
+    const Vec3 position = heardAt(m->listenerPosition, here, blend);
     const float doppler = blend * std::max(0.0f, s.dopplerLevel);
     const Vec3 heard = m->listenerVelocity + (velocity - m->listenerVelocity) * doppler;
     ALfloat p[3], v[3];
@@ -382,7 +467,8 @@ void AudioSystem::onRender(World& world) {
     alListenerfv(AL_ORIENTATION, orientation);
     alListenerf(AL_GAIN, std::max(0.0f, AudioListener::volume));
 
-    // Settings, then make the mixer's play state agree with what each source wants.
+    // Voices, settings, then make the mixer's play state agree with what each source wants.
+    assignVoices();
     const bool paused = AudioListener::pause;
     for (AudioSource* s : m->sources) {
         if (!s->m_registered || !s->m_alSource) continue;
@@ -410,14 +496,7 @@ void AudioSystem::onRender(World& world) {
         AudioSource& s = *o.owner;
         alSourcef(o.source, AL_GAIN, s.mute ? 0.0f : std::clamp(s.volume * o.volumeScale, 0.0f, 1.0f));
         alSourcef(o.source, AL_PITCH, std::max(0.0f, s.pitch));
-        if (s.m_alSource) {
-            ALint relative = AL_TRUE;
-            ALfloat position[3] = {0, 0, 0};
-            alGetSourcei(s.m_alSource, AL_SOURCE_RELATIVE, &relative);
-            alGetSourcefv(s.m_alSource, AL_POSITION, position);
-            alSourcei(o.source, AL_SOURCE_RELATIVE, relative);
-            alSourcefv(o.source, AL_POSITION, position);
-        }
+        placeOneShot(o.source, s);
         const bool hold = paused || s.m_state == AudioSource::State::Paused;
         ALint state = 0;
         alGetSourcei(o.source, AL_SOURCE_STATE, &state);

@@ -1,6 +1,7 @@
 // The audio system: the world's link to OpenAL. It opens the output (a sound card, or a loopback
-// mixer on headless runs and on machines without one), gives every enabled AudioSource an OpenAL
-// source, and once a frame, at render time, sends positions, gains and the listener to the mixer.
+// mixer on headless runs and on machines without one), gives the playing AudioSources mixer voices
+// (OpenAL sources) within a budget, the most audible first, and once a frame, at render time, sends
+// positions, gains and the listener to the mixer.
 // Headless, it also mixes each frame's worth of samples itself, optionally into a WAV file.
 #pragma once
 
@@ -25,6 +26,10 @@ struct AudioOptions {
     /// The output device by name; empty: the system's default device.
     std::string deviceName;
     int sampleRate = 44100;
+    /// At most this many sources sound at once (one-shots aside). When more want to play, the
+    /// most audible ones — loudest at the listener, so the nearest of equals — have the voices and
+    /// the rest keep time silently until they are heard again.
+    int maxVoices = 32;
 };
 
 class AudioSystem : public WorldSystem {
@@ -69,6 +74,14 @@ private:
     void removeListener(AudioListener& l);
 
     void applySettings(AudioSource& s, double dt);
+    /// Gives the budget's voices to the most audible of the sources that want to sound.
+    void assignVoices();
+    bool takeVoice(AudioSource& s);
+    void giveUpVoice(AudioSource& s);
+    /// How loud the source arrives at the listener, by its volume and the roll-off.
+    float audibility(const AudioSource& s) const;
+    /// Puts a one-shot voice where its source is heard.
+    void placeOneShot(unsigned voice, const AudioSource& s);
     unsigned bufferFor(const std::shared_ptr<AudioClip>& clip);
 
     std::unique_ptr<Impl> m;

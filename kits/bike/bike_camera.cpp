@@ -22,10 +22,6 @@ namespace {
 // The camera stays this far off a wall it was pulled in front of.
 constexpr float kWallGap = 0.3f;
 
-BikeController* bikeOn(engine::SceneObject* o) {
-    return o && o->activeInHierarchy() ? o->getComponent<BikeController>() : nullptr;
-}
-
 Vec3 headingOf(const engine::SceneObject& o) {
     Vec3 h = engine::normalize(Vec3{o.forward().x, 0, o.forward().z});
     return engine::length(h) == 0 ? Vec3::forward() : h;
@@ -35,18 +31,7 @@ Vec3 headingOf(const engine::SceneObject& o) {
 
 BikeController* BikeCamera::followed() const {
     if (BikeController* b = target.get()) return b;
-    if (BikeController* b = m_last.get();
-        b && b->object().activeInHierarchy() && b->object().tag == targetTag)
-        return b;
-    BikeController* found = bikeOn(world().findWithTag(targetTag));
-    if (found) return found;
-    // Several objects may carry the tag (a whole garage of bikes); take the first active bike.
-    world().forEachObject(
-        [&](engine::SceneObject& o) {
-            if (!found && o.tag == targetTag) found = bikeOn(&o);
-        },
-        false);
-    return found;
+    return taggedBike(world(), targetTag, m_found);
 }
 
 void BikeCamera::HandBrake(bool on) {

@@ -57,7 +57,8 @@ private:
     void place(const BikeController& bike);
     void widen(const BikeController& bike);
 
-    engine::Ref<BikeController> m_last;
+    engine::Ref<BikeController> m_last;          // the bike the chase was last placed behind
+    mutable engine::Ref<BikeController> m_found; // the tagged bike, while it stays so
     engine::Vec3 m_lastTargetPosition;
     // The chase is smoothed in the bike's terms (which way it faces, how high it is), not in
     // world space, so the camera never drops back at speed.

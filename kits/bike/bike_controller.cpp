@@ -35,6 +35,11 @@ constexpr float kLightestLoad = 0.05f;
 // it levels out along its heading so jumps fly.
 constexpr float kBalance = 20;
 constexpr float kAirLevel = 2.5f;
+// In the air the steering throws the bike over to its side, towards this many degrees at full
+// steering, as stiffly as this (rad/s): a tap leans it a little, held through a long jump it goes
+// past what a landing survives.
+constexpr float kAirThrow = 80;
+constexpr float kAirThrowRate = 4;
 // Degrees the body pitches freely on its springs before the rider holds it.
 constexpr float kPitchFree = 5;
 // A landing falling faster than this (m/s) is felt in the hand, where the device can buzz.
@@ -366,9 +371,19 @@ void BikeController::assist(engine::Rigidbody& rb, float step) {
         rb.addTorque(axis * change, engine::ForceMode::VelocityChange);
     };
     const Vec3 upright = engine::normalize(Vec3::up() - forward * engine::dot(Vec3::up(), forward));
-    if (engine::length(upright) > 0) hold(forward, angleAbout(up, upright, forward), kBalance);
-
     const Vec3 right = o.right();
+    if (engine::length(upright) > 0) {
+        if (grounded || !activeControl) {
+            hold(forward, angleAbout(up, upright, forward), kBalance);
+        } else {
+            const Vec3 side = engine::normalize(right - upright * engine::dot(right, upright) -
+                                                forward * engine::dot(right, forward));
+            const float throw_ = std::clamp(steering, -1.0f, 1.0f) * kAirThrow * engine::kDeg2Rad;
+            const Vec3 thrown = upright * std::cos(throw_) + side * std::sin(throw_);
+            hold(forward, angleAbout(up, thrown, forward), kAirThrowRate);
+        }
+    }
+
     const engine::WheelCollider* steered = frontTyre.get();
     if (grounded && steered) {
         // The rider catches a slide: the body's yaw is drawn towards the arc the front wheel
@@ -537,6 +552,25 @@ void BikeController::describe(engine::TypeBuilder<BikeController>& t) {
         .field("rearWheel", &BikeController::rearWheel)
         .field("wheelRadius", &BikeController::wheelRadius)
         .field("wheelsFollowSuspension", &BikeController::wheelsFollowSuspension);
+}
+
+BikeController* taggedBike(const engine::World& world, std::string_view tag,
+                           engine::Ref<BikeController>& found) {
+    auto bikeOn = [](engine::SceneObject* o) {
+        return o && o->activeInHierarchy() ? o->getComponent<BikeController>() : nullptr;
+    };
+    if (BikeController* b = found.get(); b && b->object().activeInHierarchy() && b->object().tag == tag)
+        return b;
+    BikeController* bike = bikeOn(world.findWithTag(tag));
+    if (!bike)
+        // Several objects may carry the tag (a whole garage of bikes); take the first active bike.
+        world.forEachObject(
+            [&](engine::SceneObject& o) {
+                if (!bike && o.tag == tag) bike = bikeOn(&o);
+            },
+            false);
+    found = bike;
+    return bike;
 }
 
 } // namespace kits::bike

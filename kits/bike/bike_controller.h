@@ -15,6 +15,7 @@
 #include "kits/vehicle/vehicle_controller.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kits::bike {
 
@@ -155,5 +156,11 @@ private:
     engine::Ref<BikeCrash> m_crash; // the crash judge on the same object, found at the start
     float m_fallSpeed = 0;          // the fastest the body fell since the tyres left the road, m/s
 };
+
+/// The bike on the first active object tagged `tag` (or, when that one is no bike, the first active
+/// tagged bike). `found` keeps it while it stays active and tagged, so the cameras, pedals and
+/// gauges asking every frame walk the scene only when the bike changes.
+BikeController* taggedBike(const engine::World& world, std::string_view tag,
+                           engine::Ref<BikeController>& found);
 
 } // namespace kits::bike

@@ -50,6 +50,11 @@ Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
 }
 
+/// Degrees between the bike's up and the ground's.
+float tiltOf(Vec3 up, Vec3 groundUp) {
+    return std::acos(std::clamp(engine::dot(up, groundUp), -1.0f, 1.0f)) * engine::kRad2Deg;
+}
+
 /// The flat direction of `v`, or `fallback` when it has none.
 Vec3 flatDirection(Vec3 v, Vec3 fallback) {
     const Vec3 f = engine::normalize(flat(v));
@@ -74,6 +79,8 @@ void BikeCrash::onCollisionEnter(const engine::Collision&) {
     // A blow is what one collision does in the moment after it: touching again while pushing on
     // into a wall does not stretch that moment.
     if (m_blowLeft <= 0) m_blowLeft = impactWindow;
+    // Coming down so far over that the tyres cannot reach the road, the body itself lands.
+    if (!m_wasGrounded) m_landedOver = std::max(m_landedOver, tiltOf(object().up(), Vec3::up()));
 }
 
 bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float step) {
@@ -121,11 +128,11 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
     std::string why;
     if (engine::length(m_blow) > impactSpeed)
         why = engine::format::number(engine::length(m_blow) * 3.6f, "0") + " km/h lost in a blow";
-    if (grounded && !m_wasGrounded && engine::length(groundNormal) > 0) {
-        const float tilt =
-            std::acos(std::clamp(engine::dot(b.object().up(), groundNormal), -1.0f, 1.0f)) * engine::kRad2Deg;
-        if (tilt > landingTilt) why = "landed " + engine::format::number(tilt, "0") + " degrees over";
-    }
+    float tilt = m_landedOver;
+    if (grounded && !m_wasGrounded && engine::length(groundNormal) > 0)
+        tilt = std::max(tilt, tiltOf(b.object().up(), groundNormal));
+    if (tilt > landingTilt) why = "landed " + engine::format::number(tilt, "0") + " degrees over";
+    m_landedOver = 0;
     m_wasGrounded = grounded;
     if (why.empty()) return false;
     engine::log::info(b.object().name + " crashed: " + why);
@@ -135,6 +142,7 @@ bool BikeCrash::judge(BikeController& b, bool grounded, Vec3 groundNormal, float
 
 void BikeCrash::forget() {
     m_haveLast = false;
+    m_landedOver = 0;
     m_blow = {};
     m_blowLeft = 0;
     m_wasGrounded = true;

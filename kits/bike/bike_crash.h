@@ -92,6 +92,7 @@ private:
     engine::Vec3 m_blow;       // velocity change summed since that collision (across the road)
     bool m_blowing = false;    // a blow is being summed
     bool m_wasGrounded = true;
+    float m_landedOver = 0;              // degrees the body was over when it touched down on itself, mid-air
     float m_downLeft = 0;                // seconds until the bike stands up again
     engine::Vec3 m_downAt;               // where it went down
     engine::Vec3 m_downHeading{0, 0, 1}; // which way it was riding

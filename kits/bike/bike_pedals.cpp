@@ -26,8 +26,7 @@ void release(int& count) {
 BikeController* BikePedals::driven() const {
     if (BikeController* b = bike.get()) return b;
     if (BikeController* b = getComponent<BikeController>()) return b;
-    engine::SceneObject* o = world().findWithTag(bikeTag);
-    return o ? o->getComponent<BikeController>() : nullptr;
+    return taggedBike(world(), bikeTag, m_found);
 }
 
 void BikePedals::ThrottleDown() {

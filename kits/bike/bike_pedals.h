@@ -75,6 +75,7 @@ private:
     bool m_reversing = false; // the pedals engaged the reverse gear
     float m_tiltCentre = 0;   // degrees, from CalibrateTilt
     bool m_calibrated = false;
+    mutable engine::Ref<BikeController> m_found; // the tagged bike, while it stays so
 
     /// The steering tilt asks for, −1..1 (0 with tilt steering off or no sensor).
     float tiltSteer();

@@ -14,8 +14,7 @@ namespace kits::bike {
 
 void Speedometer::update() {
     BikeController* b = bike.get();
-    if (!b)
-        if (engine::SceneObject* o = world().findWithTag(bikeTag)) b = o->getComponent<BikeController>();
+    if (!b) b = taggedBike(world(), bikeTag, m_found);
     const float speed = b ? std::max(0.0f, b->speed) : 0.0f;
     if (needle) {
         const float t = fullScale > 0 ? std::clamp(speed / fullScale, 0.0f, 1.0f) : 0.0f;

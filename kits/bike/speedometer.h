@@ -35,6 +35,7 @@ public:
 
 private:
     float m_shown = -1;
+    engine::Ref<BikeController> m_found; // the tagged bike, while it stays so
 };
 
 } // namespace kits::bike

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -58,6 +60,7 @@ protected:
         AudioListener::pause = false;
         AudioOptions options;
         options.headless = true;
+        options.maxVoices = maxVoices;
         audio = world.addSystem(std::make_unique<AudioSystem>(options));
         ASSERT_TRUE(audio->hasDevice());
         ASSERT_TRUE(audio->mixesItself());
@@ -81,6 +84,7 @@ protected:
         return levels(audio->lastMix());
     }
 
+    int maxVoices = 64;
     World world;
     AudioSystem* audio = nullptr;
 };
@@ -256,6 +260,48 @@ TEST_F(LoopbackTest, SourcesFollowTheirObjectsLifecycle) {
     AudioSource* last = speaker(toneClip(1.0f));
     last->play();
     EXPECT_GT(frames(2).both(), 10000);
+}
+
+// A mixer of one voice: the source loudest at the listener is heard, the others keep time.
+class OneVoiceTest : public LoopbackTest {
+protected:
+    OneVoiceTest() { maxVoices = 1; }
+};
+
+TEST_F(OneVoiceTest, TheMostAudibleSourceHasTheVoiceAndTheRestKeepTime) {
+    log::clear();
+    world.createObject("Camera")->addComponent<AudioListener>();
+    auto looping = [&](Vec3 at) {
+        AudioSource* s = speaker(toneClip(1.0f, 440, true), at);
+        s->spatialBlend = 1;
+        s->loop = true;
+        s->play();
+        return s;
+    };
+    AudioSource* right = looping({3, 0, 0});
+    AudioSource* left = looping({-8, 0, 0});
+    std::vector<AudioSource*> crowd; // far behind, all wanting a voice at once
+    for (int i = 0; i < 100; ++i)
+        crowd.push_back(looping({0, 0, -60.0f - static_cast<float>(i)}));
+    Levels l = frames(3);
+    EXPECT_GT(l.right, 3000);
+    EXPECT_LT(l.left, l.right / 4) << "only the nearer source on the right sounds";
+
+    const float leftWas = left->time();
+    left->object().setPosition({-2, 0, 0});
+    l = frames(3);
+    EXPECT_GT(l.left, l.right * 4) << "moved nearer, the left source takes the voice";
+    EXPECT_NEAR(left->time(), leftWas + 3 * kFrame, 0.002) << "it kept time while silent";
+    EXPECT_TRUE(right->isPlaying());
+
+    left->stop();
+    l = frames(2);
+    EXPECT_GT(l.right, l.left * 4) << "a stopped source gives its voice back";
+    left->object().setActive(false);
+    right->object().setActive(false);
+    EXPECT_GT(frames(2).both(), 0) << "the crowd's loudest sounds when the others are gone";
+    for (const std::string& line : log::lines())
+        EXPECT_NE(line.rfind("audio:", 0), 0u) << line;
 }
 
 TEST(AudioFallback, AMissingDeviceFallsBackWithOneWarning) {

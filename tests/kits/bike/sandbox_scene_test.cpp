@@ -108,18 +108,54 @@ TEST_F(SandboxTest, KeysPressThePedalsToo) {
     EXPECT_FALSE(bike->brake);
 }
 
-TEST_F(SandboxTest, JumpsTheNorthRampAndRidesOn) {
-    seconds(0.2f);
-    hold("/Canvas/Throttle");
-    bool flew = false;
-    for (int i = 0; i < 60 * 12 && bike->object().position().z < 110; ++i) {
-        world.runFrame(1.0 / 60);
-        const Vec3 p = bike->object().position();
-        flew = flew || (!bike->grounded && p.z > 80 && p.y > 1.6f);
+// Off the north ramp at full throttle. Landed upright, the bike rides on; the steering held from
+// the lip throws it over in the air, and a landing that far over brings it down; a short tap
+// leans it a little and it lands.
+TEST_F(SandboxTest, JumpsTheNorthRampAndALandingTooFarOverCrashes) {
+    struct Case {
+        const char* name;
+        float steerSeconds; // how long Right is held from the moment the tyres leave the ramp
+        bool crashes;
+    };
+    for (const Case& c : {Case{"no steering", 0, false}, Case{"a tap", 0.15f, false},
+                          Case{"held through the air", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(world.loadSceneNow("Sandbox", error)) << error;
+        bike = world.findWithTag("Player")->getComponent<BikeController>();
+        seconds(0.2f);
+        hold("/Canvas/Throttle");
+        bool flew = false, steering = false;
+        float steered = 0, leanInAir = 0;
+        for (int i = 0; i < 60 * 12 && bike->object().position().z < 150 && !bike->crashed; ++i) {
+            world.runFrame(1.0 / 60);
+            const Vec3 p = bike->object().position();
+            const bool airborne = !bike->grounded && p.z > 80;
+            flew = flew || (airborne && p.y > 1.6f);
+            if (airborne && !steering && steered == 0 && c.steerSeconds > 0) {
+                hold("/Canvas/Right");
+                steering = true;
+            }
+            if (steering && (steered += 1.0f / 60) >= c.steerSeconds) {
+                letGo("/Canvas/Right");
+                steering = false;
+            }
+            if (airborne)
+                leanInAir = std::max(
+                    leanInAir,
+                    std::acos(std::clamp(dot(bike->object().up(), Vec3::up()), -1.0f, 1.0f)) * kRad2Deg);
+        }
+        if (steering) letGo("/Canvas/Right");
+        EXPECT_TRUE(flew);
+        EXPECT_EQ(bike->crashed, c.crashes) << "leaned " << leanInAir << " degrees in the air";
+        EXPECT_EQ(bike->crashCount, c.crashes ? 1 : 0);
+        if (c.crashes) {
+            EXPECT_GT(leanInAir, 55);
+            continue;
+        }
+        EXPECT_GT(bike->object().position().z, 150) << "landed and rode on";
+        EXPECT_LT(std::acos(std::clamp(dot(bike->object().up(), Vec3::up()), -1.0f, 1.0f)) * kRad2Deg, 10);
     }
-    EXPECT_TRUE(flew);
-    EXPECT_GT(bike->object().position().z, 110) << "landed and rode on";
-    EXPECT_LT(std::acos(std::clamp(dot(bike->object().up(), Vec3::up()), -1.0f, 1.0f)) * kRad2Deg, 10);
 }
 
 } // namespace
