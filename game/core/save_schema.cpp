@@ -95,6 +95,7 @@ constexpr std::array kRules{
     KeyRule{"RaceDifficulty", false, Type::Int, 0, race::kHard},
     KeyRule{"FreeCoinsVideos", false, Type::Int, 0, kIndexMax},
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
+    KeyRule{kits::DailyRewardSchedule::kDefaultCoolDownFromKey, false, Type::String, 0, 0, Text::UnixSeconds},
 };
 
 // Item numbers as the game writes them: plain decimal, no sign, at most two numbers of two digits each
