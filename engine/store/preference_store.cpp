@@ -558,6 +558,7 @@ void PreferenceStore::endGroup() {
     }
     m_beforeGroup.clear();
     if (m_db != nullptr) reportSave(saved, kGroupName);
+    if (!saved && m_afterUndo) m_afterUndo();
 }
 
 bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string& why) {

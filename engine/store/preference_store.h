@@ -113,6 +113,9 @@ public:
     /// Called after each commit has reached SQLite: a browser copies the file to lasting storage.
     /// `together` is true for a group's commit (writes that belong together: a purchase, a reward).
     void setAfterCommit(std::function<void(bool together)> hook) { m_afterCommit = std::move(hook); }
+    /// Called after a group that could not be saved has put its values back: whoever shows a value the
+    /// group changed shows it again.
+    void setAfterUndo(std::function<void()> hook) { m_afterUndo = std::move(hook); }
     /// The database file in use; empty when the store is memory-only.
     const std::filesystem::path& path() const { return m_path; }
     /// True while writes reach the file (false for a memory-only or read-only store).
@@ -176,6 +179,7 @@ private:
     std::uint64_t m_commitCount = 0;
     std::function<void()> m_beforeCommit;
     std::function<void(bool)> m_afterCommit;
+    std::function<void()> m_afterUndo;
     int m_groupDepth = 0;
     bool m_groupOpen = false;   // a transaction is open for the current group
     bool m_groupFailed = false; // a write of the current group did not reach the file

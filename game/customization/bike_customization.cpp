@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/customization/screen_helpers.h"
 #include "game/menu/car_selection.h"
 
@@ -39,6 +40,30 @@ const Category kWheelColor{"CheckWheelColor",       &BC::_SelectedWheelColor,   
                            &BC::WheelColorLockImg,  &BC::bikeWheelSelectedImage, &BC::SavebikeWheelColor,
                            &BC::LockWheelColorImage};
 
+// What the bike wears in the ride: the materials a bought paint is put on.
+struct BikeLook {
+    std::shared_ptr<engine::Texture> bodyTexture;
+    engine::Color bodyColor;
+    engine::Color wheelColor;
+
+    static BikeLook of(const BikesData* body, const BikesWheelData* wheel) {
+        BikeLook look;
+        if (body && body->_CurrentBikeTexture) {
+            look.bodyTexture = body->_CurrentBikeTexture->mainTexture;
+            look.bodyColor = body->_CurrentBikeTexture->color;
+        }
+        if (wheel && wheel->_CurrentWheel) look.wheelColor = wheel->_CurrentWheel->color;
+        return look;
+    }
+    void putBack(BikesData* body, BikesWheelData* wheel) const {
+        if (body && body->_CurrentBikeTexture) {
+            body->_CurrentBikeTexture->mainTexture = bodyTexture;
+            body->_CurrentBikeTexture->color = bodyColor;
+        }
+        if (wheel && wheel->_CurrentWheel) wheel->_CurrentWheel->color = wheelColor;
+    }
+};
+
 template <class T>
 T* entry(std::vector<T>& list, int index, const char* what) {
     if (index >= 0 && index < static_cast<int>(list.size())) return &list[static_cast<std::size_t>(index)];
@@ -61,19 +86,23 @@ void selectItem(BC& screen, const Category& c, int index) {
 }
 
 void buyItem(BC& screen, const Category& c, int price) {
-    AudioClp sound = AudioClp::NoMoney;
-    auto saving = prefs().group(); // the coins and the paint land together or not at all
-    if (!wallet::spend(price)) {
-        show(screen.notEnoughCoin, true);
-        show(screen.IAP_CoinUI, true);
-    } else {
-        customization::refreshMenuCoins();
+    // The bike's look in the ride before the purchase: a purchase that is not saved leaves it so.
+    BikesData* body = screen.bodyRecord();
+    BikesWheelData* wheel = screen.wheelRecord();
+    const BikeLook before = BikeLook::of(body, wheel);
+    const wallet::Purchase result = wallet::buy(price, [&] {
         show(screen.*c.buyButton, false);
         show(screen.SelectButton, true);
         (screen.*c.wear)();
-        sound = AudioClp::Purchased;
+    });
+    if (result == wallet::Purchase::Short) {
+        show(screen.notEnoughCoin, true);
+        show(screen.IAP_CoinUI, true);
+    } else if (result == wallet::Purchase::NotSaved) {
+        before.putBack(body, wheel); // the preview stays, offered for sale again
+        selectItem(screen, c, screen.*c.selected);
     }
-    customization::play(sound);
+    customization::play(result == wallet::Purchase::Bought ? AudioClp::Purchased : AudioClp::NoMoney);
     (screen.*c.lock)();
 }
 
@@ -295,7 +324,6 @@ void BikeCustomization::_setPlayerpref() {
     prefs().setInt(key("CheckBodyTaxture", 0, 1), 1);
     prefs().setInt(key("CheckBodyColor", 0, 1), 1);
     prefs().setInt(key("CheckWheelColor", 0, 1), 1);
-    customization::refreshMenuCoins();
 }
 
 void BikeCustomization::onCreate() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/customization/screen_helpers.h"
 
 #include <array>
@@ -107,17 +108,20 @@ void CharacterCustomization::wear(Piece p) {
 
 void CharacterCustomization::buy(Piece p) {
     const PieceNames& n = kPieceNames[p];
-    AudioClp sound = AudioClp::NoMoney;
-    auto saving = prefs().group(); // the coins and the piece land together or not at all
-    if (!wallet::spend(this->*n.price)) {
-        show(IAP_CoinUI, true);
-    } else {
-        customization::refreshMenuCoins();
+    const MaterialPtr& worn = this->*n.wornMat;
+    const auto wornBefore = worn ? worn->mainTexture : nullptr;
+    const wallet::Purchase result = wallet::buy(this->*n.price, [&] {
         show(this->*n.buyButton, false);
         wear(p);
-        sound = AudioClp::Purchased;
+    });
+    if (result == wallet::Purchase::Short) {
+        show(IAP_CoinUI, true);
+    } else if (result == wallet::Purchase::NotSaved) {
+        // The rider keeps what is saved, and the piece shows for sale again.
+        if (worn) worn->mainTexture = wornBefore;
+        select(p, this->*n.selected);
     }
-    customization::play(sound);
+    customization::play(result == wallet::Purchase::Bought ? AudioClp::Purchased : AudioClp::NoMoney);
     lock(p);
 }
 
@@ -152,17 +156,17 @@ void CharacterCustomization::SaveShoes() {
 }
 
 void CharacterCustomization::BuyShoesTaxure() {
-    AudioClp sound = AudioClp::NoMoney;
-    auto saving = prefs().group(); // the coins and the shoes land together or not at all
-    if (!wallet::spend(ShoesPrice)) {
-        show(IAP_CoinUI, true);
-    } else {
-        customization::refreshMenuCoins();
+    const wallet::Purchase result = wallet::buy(ShoesPrice, [&] {
         show(ShoesBuyButton, false);
         SaveShoes();
-        sound = AudioClp::Purchased;
+    });
+    if (result == wallet::Purchase::Short) {
+        show(IAP_CoinUI, true);
+    } else if (result == wallet::Purchase::NotSaved) {
+        showWornShoes();
+        _SetShoesTexture(_SelectedShoes);
     }
-    customization::play(sound);
+    customization::play(result == wallet::Purchase::Bought ? AudioClp::Purchased : AudioClp::NoMoney);
     ShoesLock();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/selection_helpers.h"
 #include "kits/ads/ad_agent.h"
@@ -181,18 +182,18 @@ void CarSelectionScript::PurchaseCar() {
     const int bike = currentBikee;
     const CarInfoScript* record = info(bike);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the bike land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key("Car", bike), 1);
+        CarClicked(bike);
+    });
+    if (result == wallet::Purchase::Short) {
         show(notEnoughCoin, true);
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Car", bike), 1);
-    CarClicked(bike);
     // Not saved: the store holds the coins and the bike as before, and the screen shows them so.
-    const bool saved = saving.commit();
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) CarClicked(bike);
     show(buyButton, !saved);
     SetAllCarsInfo();
@@ -202,16 +203,17 @@ void CarSelectionScript::PurchaseCar() {
 void CarSelectionScript::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the bike land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key("Car", carIndex), 1);
+        CarClicked(carIndex);
+    });
+    if (result == wallet::Purchase::Short) {
         show(notEnoughCoin, true);
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Car", carIndex), 1);
-    CarClicked(carIndex);
-    const bool saved = saving.commit();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) CarClicked(carIndex);
     selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }

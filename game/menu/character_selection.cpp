@@ -8,7 +8,7 @@
 #include "engine/core/singleton.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
-#include "game/menu/main_manue.h"
+#include "game/core/wallet.h"
 #include "game/menu/selection_helpers.h"
 #include "game/ride/char_textures.h"
 
@@ -106,22 +106,22 @@ void CharacterSelection::PurchaseCar() {
     const int rider = currentChar;
     const CarInfoScript* record = info(rider);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the rider land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key("Char", rider), 1);
+        SetAllCarsInfo();
+        CarClicked(rider);
+    });
+    if (result == wallet::Purchase::Short) {
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Char", rider), 1);
-    SetAllCarsInfo();
-    CarClicked(rider);
     // Not saved: the store holds the coins and the rider as before, and the screen shows them so.
-    const bool saved = saving.commit();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) {
         SetAllCarsInfo();
         CarClicked(rider);
     }
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
     showCoins();
     selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
@@ -129,15 +129,16 @@ void CharacterSelection::PurchaseCar() {
 void CharacterSelection::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the rider land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key("Char", carIndex), 1);
+        CarClicked(carIndex);
+    });
+    if (result == wallet::Purchase::Short) {
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Char", carIndex), 1);
-    CarClicked(carIndex);
-    const bool saved = saving.commit();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) CarClicked(carIndex);
     selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }

@@ -1,5 +1,5 @@
 // The main-menu controller. The paint screen is reached by type name through the registry rather
-// than by header: it lives in a library that itself calls the menu (SetCoins), and the menu must
+// than by header: it lives in a library that itself uses the menu's bike screen, and the menu must
 // build and run without it.
 #include "game/menu/main_manue.h"
 
@@ -14,6 +14,7 @@
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/core/sound_manager.h"
+#include "game/core/wallet.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
@@ -80,6 +81,12 @@ int countdownButton() {
 
 void MainManue::onCreate() {
     if (!engine::claimSingleton(instance, *this)) return;
+    // The coin display follows the wallet: every credit, purchase and undone save redraws it. A reward
+    // whose save was undone is not shown as claimed either.
+    m_coinDisplay = wallet::subscribe([this](int) {
+        SetCoins();
+        if (prefs().savingFails()) show(RewardClaimedUI, false);
+    });
     // The calendar is up for a moment so its buttons create themselves and read the claims.
     show(DailyReward, true);
     invoke("DisableDailyRewardsPanel", kDailyRewardFlashSeconds);
@@ -107,7 +114,7 @@ void MainManue::onStart() {
         prefs().setInt("First", 1);
         startVolume("Sound");
         startVolume("Music");
-        start("Coins", 500);
+        wallet::open(500);
         start("SelectedMode", 1);
     }
     GameConstants::freemode = 0;
@@ -315,22 +322,19 @@ void MainManue::DisableDailyRewardsPanel() {
 // ---- coins -------------------------------------------------------------------------------------
 
 void MainManue::SetCoins() {
-    coinsSaveMain_Manue = prefs().getInt("Coins");
+    coinsSaveMain_Manue = wallet::balance();
     if (coinsSave_MainMenu_text) coinsSave_MainMenu_text->text = engine::format::integer(coinsSaveMain_Manue);
 }
 
 void MainManue::SetCoins(int coins) {
+    // The display hears the new balance from the wallet: the claimed panel has it behind it at once.
     wallet::credit(coins);
-    // The balance behind the claimed panel shows the reward at once, not only after OK.
-    if (coinsSave_MainMenu_text)
-        coinsSave_MainMenu_text->text = engine::format::integer(prefs().getInt("Coins"));
     show(RewardClaimedUI, true);
 }
 
 void MainManue::UpdateCoins() {
     show(RewardClaimedUI, false);
-    if (coinsSave_MainMenu_text)
-        coinsSave_MainMenu_text->text = engine::format::integer(prefs().getInt("Coins"));
+    if (coinsSave_MainMenu_text) coinsSave_MainMenu_text->text = engine::format::integer(wallet::balance());
 }
 
 // ---- leaving for the ride ----------------------------------------------------------------------

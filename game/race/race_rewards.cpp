@@ -5,6 +5,7 @@
 #include "engine/core/format.h"
 #include "game/core/race_difficulty.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/race/scps_manager.h"
 
 #include <cmath>

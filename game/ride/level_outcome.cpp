@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/level_stars.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/core/scene_objects.h"
 #include "game/ride/player_controller.h"
 #include "kits/bike/bike_controller.h"

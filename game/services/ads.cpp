@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/singleton.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "kits/dailyreward/daily_reward_schedule.h"
 
 #include <algorithm>

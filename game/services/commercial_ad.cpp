@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/ride/game_manger.h" // the authored gameManager field checks its target's type
 
 namespace game {
