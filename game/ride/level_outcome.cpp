@@ -10,14 +10,14 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/level_stars.h"
 #include "game/core/saved_state.h"
-#include "game/core/wallet.h"
 #include "game/core/scene_objects.h"
+#include "game/core/wallet.h"
 #include "game/ride/player_controller.h"
-#include "kits/bike/bike_controller.h"
 #include "game/ride/ride_calls.h"
 #include "game/ride/scene_helpers.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
+#include "kits/bike/bike_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +101,14 @@ void GameManger::LevelCompleted() {
     default:
         break;
     }
+    // Not saved: the store holds the coins, stars and progress as before, and the panel says so.
+    if (!saving.commit()) showRewardNotSaved();
+}
+
+void GameManger::showRewardNotSaved() {
+    earnedCoins = 0;
+    if (earnedCoinsTxt) earnedCoinsTxt->text = engine::format::integer(0);
+    if (levelStars) levelStars->text = stars::text(stars::saved(currentMode, m_completedLevel));
 }
 
 void GameManger::GiveCoin() {
