@@ -1,5 +1,5 @@
 // The saved player state: composite key names, the store the game reads, and checked indexes.
-// Every key the game uses is spelled at its use as the literal the catalogue gives.
+// Every key the game saves is named in save_keys.h.
 
 #include "engine/store/preference_store.h"
 

@@ -1,6 +1,7 @@
 // The wallet's reads and writes of the saved coins, and its listeners.
 #include "game/core/wallet.h"
 
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 
 namespace game::wallet {
 namespace {
-
-constexpr const char* kCoins = "Coins";
 
 struct Entry {
     int id;
@@ -34,14 +33,14 @@ void announce() {
 void write(int coins) {
     // A group that cannot be saved puts the old balance back; the listeners hear that too.
     prefs().setAfterUndo(&announce);
-    prefs().setInt(kCoins, coins);
+    prefs().setInt(keys::kCoins, coins);
     announce();
 }
 
 } // namespace
 
 int balance() {
-    return prefs().getInt(kCoins);
+    return prefs().getInt(keys::kCoins);
 }
 
 void credit(int amount) {
@@ -58,7 +57,7 @@ bool spend(int price) {
 }
 
 void open(int coins) {
-    if (!prefs().hasKey(kCoins)) write(coins);
+    if (!prefs().hasKey(keys::kCoins)) write(coins);
 }
 
 Purchase buy(int price, const std::function<void()>& give) {

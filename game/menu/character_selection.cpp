@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/singleton.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/wallet.h"
 #include "game/menu/selection_helpers.h"
@@ -17,7 +18,7 @@ namespace game {
 namespace {
 
 bool ownsRider(int rider) {
-    return prefs().getInt(key("Char", rider)) != 0;
+    return prefs().getInt(key(keys::kChar, rider)) != 0;
 }
 
 } // namespace
@@ -25,7 +26,7 @@ bool ownsRider(int rider) {
 void CharacterSelection::onCreate() {
     if (!engine::claimSingleton(instance, *this)) return;
     // Written on every load of the menu, so the first rider can never be lost.
-    prefs().setInt("Char0", 1);
+    prefs().setInt(key(keys::kChar, 0), 1);
     showCoins();
 }
 
@@ -47,7 +48,7 @@ void CharacterSelection::onDisable() {
 }
 
 int CharacterSelection::savedRider() const {
-    return savedIndex("SelectedChar", static_cast<int>(charModels.size()));
+    return savedIndex(keys::kSelectedChar, static_cast<int>(charModels.size()));
 }
 
 const CarInfoScript* CharacterSelection::info(int rider) const {
@@ -99,7 +100,7 @@ void CharacterSelection::SetAllCarsInfo() {
 void CharacterSelection::SelectChar() {
     selection::play(AudioClp::ButtonClick);
     GameConstants::currentCharacter = GameConstants::currentPreviewCharacter;
-    prefs().setInt("SelectedChar", GameConstants::currentPreviewCharacter);
+    prefs().setInt(keys::kSelectedChar, GameConstants::currentPreviewCharacter);
 }
 
 void CharacterSelection::PurchaseCar() {
@@ -107,7 +108,7 @@ void CharacterSelection::PurchaseCar() {
     const CarInfoScript* record = info(rider);
     if (!record) return;
     const wallet::Purchase result = wallet::buy(record->price, [&] {
-        prefs().setInt(key("Char", rider), 1);
+        prefs().setInt(key(keys::kChar, rider), 1);
         SetAllCarsInfo();
         CarClicked(rider);
     });
@@ -130,7 +131,7 @@ void CharacterSelection::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
     const wallet::Purchase result = wallet::buy(record->price, [&] {
-        prefs().setInt(key("Char", carIndex), 1);
+        prefs().setInt(key(keys::kChar, carIndex), 1);
         CarClicked(carIndex);
     });
     if (result == wallet::Purchase::Short) {

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/ride/game_manger.h"
@@ -38,9 +39,9 @@ void ModeSelection::onStart() {
 void ModeSelection::onEnable() {
     if (!levelText) return;
     if (mode == Mode::CheckPoint)
-        levelText->text = engine::format::integer(prefs().getInt("CheckPointLvl"));
+        levelText->text = engine::format::integer(prefs().getInt(keys::kCheckPointLvl));
     else if (mode == Mode::SpeedCheck)
-        levelText->text = engine::format::integer(prefs().getInt("SpeedCheck"));
+        levelText->text = engine::format::integer(prefs().getInt(keys::kSpeedCheck));
 }
 
 void ModeSelection::update() {
@@ -95,13 +96,13 @@ void ModeSelection::describe(engine::TypeBuilder<ModeSelection>& t) {
 // ---- the ride controller's offer panel ---------------------------------------------------------
 
 void GameManger::OpenModeInfo(int mode) {
-    const char* progressKey = nullptr;
+    std::string_view progressKey;
     std::shared_ptr<engine::Sprite> picture;
     if (mode == Mode::CheckPoint) {
-        progressKey = "CheckPointLvl";
+        progressKey = keys::kCheckPointLvl;
         picture = checkModeSprite;
     } else if (mode == Mode::SpeedCheck) {
-        progressKey = "SpeedCheck";
+        progressKey = keys::kSpeedCheck;
         picture = speedCheckSprite;
     } else {
         return;

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/player_controller.h"
@@ -141,7 +142,7 @@ engine::Sequence TimManager::CountDown() {
 
 void TimManager::unlockNextBike() {
     for (int i = 0; i < kBikeCount; ++i) {
-        const std::string car = key("Car", i);
+        const std::string car = key(keys::kCar, i);
         if (prefs().getInt(car) != 0) continue;
         prefs().setInt(car, 1);
         engine::log::info(car + "Unlocked");
@@ -186,7 +187,7 @@ void TimmerScript::describe(engine::TypeBuilder<TimmerScript>& t) {
 void CountDownTimer::onStart() {
     if (GameManger* gm = GameManger::instance.get(); gm && !gm->carSelection.empty()) {
         // Nothing writes "car"; a stray value must still not reach past the bike list.
-        const int index = savedIndex("car", static_cast<int>(gm->carSelection.size()));
+        const int index = savedIndex(keys::kCountdownBike, static_cast<int>(gm->carSelection.size()));
         player = gm->carSelection[static_cast<std::size_t>(index)];
     }
     startSequence("StartCountDown");
