@@ -24,7 +24,7 @@ std::vector<Entry>& listeners() {
 
 void announce() {
     const int coins = balance();
-    // A copy: a listener may subscribe or leave while it hears.
+    // A copy, so a listener may subscribe, or end its own subscription, while it hears.
     const std::vector<Entry> hearing = listeners();
     for (const Entry& entry : hearing)
         entry.listener(coins);
