@@ -1,6 +1,7 @@
 // The not-saved notice of the menu and of the level-complete panel.
 #include "game/app/save_notice.h"
 
+#include "engine/core/registry.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 

@@ -5,13 +5,14 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
+#include "game/core/char_textures.h"
 #include "game/core/game_constants.h"
 #include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/wallet.h"
 #include "game/menu/selection_helpers.h"
-#include "game/ride/char_textures.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 #include "game/menu/control_settings.h"
 
 #include "engine/core/haptics.h"
+#include "engine/core/registry.h"
 #include "engine/platform/input.h"
 #include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
