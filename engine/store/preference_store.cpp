@@ -95,9 +95,10 @@ PreferenceStore::PreferenceStore(const fs::path& directory) {
     OpenResult result = OpenResult::Unwritable;
     const bool mine = lockForWriting();
     if (mine) {
-        finishInterruptedRestore();
-        result = open(why);
+        result = finishInterruptedRestore();
+        if (result == OpenResult::Ok) result = open(why);
         if (result == OpenResult::Damaged && pathExists(m_path)) result = replaceDamaged(why);
+        if (result == OpenResult::RestorePending) return; // said, and played without saving
     }
     if (!mine || result == OpenResult::Unwritable || result == OpenResult::Transient) {
         std::string readWhy;
@@ -557,6 +558,7 @@ void PreferenceStore::endGroup() {
     }
     m_beforeGroup.clear();
     if (m_db != nullptr) reportSave(saved, kGroupName);
+    if (!saved && m_afterUndo) m_afterUndo();
 }
 
 bool PreferenceStore::replaceAll(const std::vector<Entry>& entries, std::string& why) {

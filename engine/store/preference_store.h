@@ -27,7 +27,8 @@ namespace engine {
 /// read's default (with one warning naming the key); writing it with another type replaces both value and
 /// type. Floats read back bit-identical (NaN reads back as a quiet NaN). A damaged store file (one that
 /// holds no save counts too) is moved aside with a warning and the newest good backup restored (a fresh
-/// store when there is none), and a restore a kill cut short is finished at the next start; a store that
+/// store only when no backup holds a save), and a restore a kill or a failing disk cut short is finished
+/// at the next start, the game playing from the backup without saving meanwhile; a store that
 /// cannot be written, or that another copy of the game holds, is played from its data read-only, never
 /// cleared; when no file can be used at all the store keeps its values in memory only.
 class PreferenceStore {
@@ -112,12 +113,16 @@ public:
     /// Called after each commit has reached SQLite: a browser copies the file to lasting storage.
     /// `together` is true for a group's commit (writes that belong together: a purchase, a reward).
     void setAfterCommit(std::function<void(bool together)> hook) { m_afterCommit = std::move(hook); }
+    /// Called after a group that could not be saved has put its values back: whoever shows a value the
+    /// group changed shows it again.
+    void setAfterUndo(std::function<void()> hook) { m_afterUndo = std::move(hook); }
     /// The database file in use; empty when the store is memory-only.
     const std::filesystem::path& path() const { return m_path; }
     /// True while writes reach the file (false for a memory-only or read-only store).
     bool persistent() const { return m_db != nullptr; }
     /// True when the saved data was loaded from a file that cannot be written (or that another running
-    /// copy of the game writes): the game plays from it, and nothing it changes is saved.
+    /// copy of the game writes, or a backup whose restore is to be finished at the next start): the game
+    /// plays from it, and nothing it changes is saved.
     bool readOnly() const { return m_readOnly; }
     /// True from a write that could not be saved until the next one that could.
     bool savingFails() const { return m_writeFailing; }
@@ -140,14 +145,22 @@ private:
             return std::hash<std::string_view>{}(key);
         }
     };
-    enum class OpenResult { Ok, Damaged, Unwritable, Transient };
+    enum class OpenResult { Ok, Damaged, Unwritable, Transient, RestorePending };
+    // The outcome of restoring a backup over damage: the backup used (empty: none holds a save), and
+    // whether the restore is still to be finished (the backup could not be copied in, or read at all).
+    struct Restore {
+        std::string from;
+        std::string why;
+        bool pending = false;
+    };
 
     OpenResult open(std::string& why);
     bool openReadOnly(std::string& why);
     bool lockForWriting();
-    void finishInterruptedRestore();
+    OpenResult finishInterruptedRestore();
     OpenResult replaceDamaged(std::string& why);
-    std::string restoreNewestBackup(); // the backup restored, empty when none could be
+    Restore restoreNewestBackup();
+    void playRestorePending(const std::string& what, const Restore& restore);
     void backupIfDue();
     void close();
     bool load(sqlite3* db, std::string& why);
@@ -166,6 +179,7 @@ private:
     std::uint64_t m_commitCount = 0;
     std::function<void()> m_beforeCommit;
     std::function<void(bool)> m_afterCommit;
+    std::function<void()> m_afterUndo;
     int m_groupDepth = 0;
     bool m_groupOpen = false;   // a transaction is open for the current group
     bool m_groupFailed = false; // a write of the current group did not reach the file

@@ -138,7 +138,9 @@ void PreferenceStore::setFileStepHook(std::function<void()> hook) {
 
 // A restore in steps a kill may come between: a mark is left first, the damaged file goes aside, the
 // backup is copied in beside the store and renamed into place, and the mark goes last. A start that finds
-// the mark and no store finishes the restore (see finishInterruptedRestore).
+// the mark and no store finishes the restore (see finishInterruptedRestore). A restore that cannot be
+// finished now (the copy fails, a backup cannot be read) leaves the mark too: a fresh store is started
+// only when no backup holds a save, so a good backup is never rotated out by a game begun over it.
 PreferenceStore::OpenResult PreferenceStore::replaceDamaged(std::string& why) {
     const fs::path mark = withSuffix(m_path, ".restoring");
     fileStep();
@@ -151,20 +153,24 @@ PreferenceStore::OpenResult PreferenceStore::replaceDamaged(std::string& why) {
         why += "; " + moveWhy;
         return OpenResult::Damaged;
     }
-    const std::string from = restoreNewestBackup();
+    const Restore restore = restoreNewestBackup();
+    const std::string damage = "Preferences store " + m_path.string() + " could not be used (" + why +
+                               "); moved it aside to " + aside.string();
+    if (restore.pending) {
+        playRestorePending(damage, restore);
+        return OpenResult::RestorePending;
+    }
     fileStep();
     std::error_code ec;
     fs::remove(mark, ec);
-    log::warning(
-        "Preferences store " + m_path.string() + " could not be used (" + why + "); moved it aside to " +
-        aside.string() +
-        (from.empty() ? " and started a fresh store" : " and restored the newest good backup " + from));
+    log::warning(damage + (restore.from.empty() ? " and started a fresh store"
+                                                : " and restored the newest good backup " + restore.from));
     return open(why);
 }
 
-void PreferenceStore::finishInterruptedRestore() {
+PreferenceStore::OpenResult PreferenceStore::finishInterruptedRestore() {
     const fs::path mark = withSuffix(m_path, ".restoring");
-    if (!pathExists(mark)) return;
+    if (!pathExists(mark)) return OpenResult::Ok;
     if (!pathExists(m_path)) {
         // The damaged file went aside and the copy never landed. Side files left here are the damaged
         // store's: a new database must not replay them.
@@ -173,13 +179,28 @@ void PreferenceStore::finishInterruptedRestore() {
             fileStep();
             fs::remove(withSuffix(m_path, suffix), ec);
         }
-        const std::string from = restoreNewestBackup();
-        log::warning("Preferences store " + m_path.string() + ": finished a restore that was cut short" +
-                     (from.empty() ? ", with no good backup: starting a fresh store" : ", from " + from));
+        const Restore restore = restoreNewestBackup();
+        const std::string cut = "Preferences store " + m_path.string() + ": a restore was cut short";
+        if (restore.pending) {
+            playRestorePending(cut, restore);
+            return OpenResult::RestorePending;
+        }
+        log::warning(cut + (restore.from.empty() ? " and no backup holds a save: starting a fresh store"
+                                                 : "; finished it from " + restore.from));
     }
     fileStep();
     std::error_code ec;
     fs::remove(mark, ec);
+    return OpenResult::Ok;
+}
+
+// The restore mark stays, so the next start tries again; meanwhile the game plays from the backup's values
+// when they could be read (nothing is saved), from nothing otherwise.
+void PreferenceStore::playRestorePending(const std::string& what, const Restore& restore) {
+    m_readOnly = true;
+    log::warning(what + "; the backup " + restore.from + " could not be put in place (" + restore.why +
+                 (m_values.empty() ? "): playing without a save" : "): playing from it without saving") +
+                 ", and the restore is tried again at the next start");
 }
 
 bool PreferenceStore::isStoreFile(const fs::path& directory, const fs::path& candidate) {
@@ -212,6 +233,8 @@ bool PreferenceStore::backup(std::string& why) {
         why = "a group of writes is still open";
         return false;
     }
+    // An empty store has nothing to keep, and its copy would push a good backup out of the newest few.
+    if (m_values.empty()) return true;
     const fs::path folder = backupDirectory();
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -227,7 +250,6 @@ bool PreferenceStore::backup(std::string& why) {
 }
 
 void PreferenceStore::backupIfDue() {
-    if (m_values.empty()) return; // nothing worth keeping yet
     const std::vector<fs::path> backups = backupsNewestFirst(backupDirectory());
     std::error_code ec;
     if (!backups.empty() &&
@@ -238,25 +260,45 @@ void PreferenceStore::backupIfDue() {
         log::warning("Preferences store " + m_path.string() + ": could not make a backup (" + why + ")");
 }
 
-std::string PreferenceStore::restoreNewestBackup() {
+// Each backup, newest first, is one of three: usable (whole, with the store's table and at least one
+// value), damaged (fails the check, holds no save, cannot be opened), or unreadable for now (busy, an I/O
+// error while checking it), which says nothing about it. Only when every backup is damaged is there
+// nothing to restore.
+PreferenceStore::Restore PreferenceStore::restoreNewestBackup() {
+    Restore unreadable;
     for (const fs::path& candidate : backupsNewestFirst(backupDirectory())) {
         sqlite3* db = nullptr;
         std::string verdict;
         std::string why;
         std::string hasTable;
-        bool good =
-            sqlite3_open_v2(candidate.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            run(db, "PRAGMA integrity_check(1)", &verdict) == SQLITE_OK && verdict == "ok" &&
-            run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable) == SQLITE_OK &&
-            hasTable != "0" && load(db, why);
-        m_values.clear(); // only a test read: open() loads the restored file again
-        if (good) good = copyDatabase(db, m_path, why);
+        int rc = sqlite3_open_v2(candidate.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) rc = run(db, "PRAGMA integrity_check(1)", &verdict);
+        if (rc == SQLITE_OK && verdict == "ok")
+            rc = run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &hasTable);
+        bool good = rc == SQLITE_OK && verdict == "ok" && hasTable != "0";
+        if (good && !load(db, why)) rc = sqlite3_errcode(db);
+        if (good && rc == SQLITE_OK && m_values.empty()) why = "it holds no saved game";
+        good = good && rc == SQLITE_OK && !m_values.empty();
+        if (rc != SQLITE_OK) why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (!verdict.empty() && verdict != "ok") why = integrityReason(verdict);
+        if (good) {
+            // Kept until the copy lands: a restore that cannot finish plays from them meanwhile.
+            std::string copyWhy;
+            const bool copied = copyDatabase(db, m_path, copyWhy);
+            sqlite3_close_v2(db);
+            if (!copied) return {candidate.string(), copyWhy, true};
+            m_values.clear(); // open() loads the restored file again
+            return {candidate.string(), {}, false};
+        }
+        // A busy file or failing I/O may read fine next time; one that cannot be opened at all never will.
+        const bool unsure = isTransient(rc) || (rc & 0xff) == SQLITE_IOERR;
+        if (unsure && unreadable.from.empty()) unreadable = {candidate.string(), why, true};
         sqlite3_close_v2(db);
-        if (good) return candidate.string();
+        m_values.clear();
         log::warning("Preferences store " + m_path.string() + ": the backup " + candidate.string() +
                      " cannot be used either" + (why.empty() ? std::string() : " (" + why + ")"));
     }
-    return {};
+    return unreadable;
 }
 
 } // namespace engine

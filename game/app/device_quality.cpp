@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 
 #include <string>
@@ -21,22 +22,22 @@ constexpr int kLevels = 3;
 // ---- quality -------------------------------------------------------------------------------------
 
 void QualityButton::onEnable() {
-    if (prefs().getInt("FirsttimeMemeoryCheck") == 0) {
+    if (prefs().getInt(keys::kFirsttimeMemeoryCheck) == 0) {
         const int mb = engine::device_memory::systemMemoryMB();
         const int level = mb >= kHighFromMB ? 2 : mb >= kMediumFromMB ? 1 : 0;
         // The pick and its flag together, so a crash between them cannot pick again next start.
         auto saving = prefs().group();
-        prefs().setInt("Quality_Lvl", level);
-        prefs().setInt("FirsttimeMemeoryCheck", 1);
+        prefs().setInt(keys::kQualityLvl, level);
+        prefs().setInt(keys::kFirsttimeMemeoryCheck, 1);
     }
     // Only 0-2 are ever written, but a damaged save may hold anything.
-    applyLevel(savedIndex("Quality_Lvl", kLevels));
+    applyLevel(savedIndex(keys::kQualityLvl, kLevels));
 }
 
 void QualityButton::QualitySettingMethod(int qualitySetingIndex) {
     if (qualitySetingIndex < 0 || qualitySetingIndex >= kLevels) return;
     applyLevel(qualitySetingIndex);
-    prefs().setInt("Quality_Lvl", qualitySetingIndex);
+    prefs().setInt(keys::kQualityLvl, qualitySetingIndex);
 }
 
 void QualityButton::applyLevel(int level) {

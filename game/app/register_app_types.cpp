@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "game/app/device_quality.h"
 #include "game/app/interface_effects.h"
+#include "game/app/save_notice.h"
 #include "game/app/scene_flow.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void registerAppTypes() {
     engine::registerComponent<NoCoins>("NoCoins");
     engine::registerComponent<DrawGizmo>("DrawGizmo");
     engine::registerComponent<CountUp>("CountUp");
+    engine::registerComponent<SaveNotice>("SaveNotice");
     engine::registerComponent<AutoDisableElement>("AutoDisableElement");
     engine::registerComponent<QualityButton>("QualityButton");
     engine::registerComponent<LowMemoryHandler>("LowMemoryHandler");

@@ -7,6 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 
@@ -52,7 +53,7 @@ void CutScene::OpenFourthImage() {
 }
 
 void CutScene::LoadMainMenu() {
-    prefs().setInt("CutScene", 1);
+    prefs().setInt(keys::kCutScene, 1);
     world().loadScene("MainMenu");
 }
 

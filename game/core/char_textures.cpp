@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 
 #include <string>
@@ -35,7 +36,8 @@ void CharTextures::onCreate() {
 
 // Every rider model shows the chosen rider from its first frame, before any screen dresses it.
 void CharTextures::onStart() {
-    if (instance.get() == this) ChangeCharater(savedIndex("SelectedChar", static_cast<int>(jackets.size())));
+    if (instance.get() == this)
+        ChangeCharater(savedIndex(keys::kSelectedChar, static_cast<int>(jackets.size())));
 }
 
 void CharTextures::ChangeCharater(int index) {

@@ -3,6 +3,7 @@
 #include "game/core/level_stars.h"
 
 #include "engine/core/log.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace game::stars {
 
 std::string savedKey(int mode, int level) {
-    return key("Stars", mode, level);
+    return key(keys::kStars, mode, level);
 }
 
 int saved(int mode, int level) {

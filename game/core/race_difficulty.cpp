@@ -2,6 +2,7 @@
 #include "game/core/race_difficulty.h"
 
 #include "engine/core/log.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 
 #include <string>
@@ -9,16 +10,15 @@
 namespace game::race {
 
 namespace {
-constexpr const char* kKey = "RaceDifficulty";
 bool valid(int difficulty) {
     return difficulty >= 0 && difficulty < kDifficulties;
 }
 } // namespace
 
 int savedDifficulty() {
-    const int saved = prefs().getInt(kKey, kNormal);
+    const int saved = prefs().getInt(keys::kRaceDifficulty, kNormal);
     if (valid(saved)) return saved;
-    engine::log::warning(std::string(kKey) + " " + std::to_string(saved) +
+    engine::log::warning(std::string(keys::kRaceDifficulty) + " " + std::to_string(saved) +
                          " is out of range (0-2); racing on NORMAL");
     return kNormal;
 }
@@ -28,7 +28,7 @@ void saveDifficulty(int difficulty) {
         engine::log::warning("No race difficulty " + std::to_string(difficulty));
         return;
     }
-    prefs().setInt(kKey, difficulty);
+    prefs().setInt(keys::kRaceDifficulty, difficulty);
 }
 
 } // namespace game::race

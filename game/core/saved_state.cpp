@@ -1,10 +1,7 @@
-// Composite keys, checked indexes and the wallet.
+// Composite keys and checked indexes.
 #include "game/core/saved_state.h"
 
 #include "engine/core/log.h"
-
-#include <algorithm>
-#include <cstdint>
 
 namespace game {
 
@@ -26,24 +23,5 @@ int checkedIndex(std::string_view what, int value, int count) {
 int savedIndex(std::string_view k, int count, int defaultValue) {
     return checkedIndex(k, prefs().getInt(k, defaultValue), count);
 }
-
-namespace wallet {
-int balance() {
-    return prefs().getInt("Coins");
-}
-
-void credit(int amount) {
-    // Saves hold 32-bit coins: a huge balance stops at the largest one rather than wrapping round.
-    long long sum = static_cast<long long>(balance()) + amount;
-    prefs().setInt("Coins", static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX)));
-}
-
-bool spend(int price) {
-    int coins = balance();
-    if (coins < price) return false;
-    prefs().setInt("Coins", coins - price);
-    return true;
-}
-} // namespace wallet
 
 } // namespace game

@@ -1,6 +1,5 @@
-// The saved player state: composite key names, the store the game reads, and the coin wallet's
-// rules. Every key the game uses is spelled at its use as the literal the catalogue gives.
-#pragma once
+// The saved player state: composite key names, the store the game reads, and checked indexes.
+// Every key the game saves is named in save_keys.h.
 
 #include "engine/store/preference_store.h"
 
@@ -24,13 +23,5 @@ std::string key(std::string_view prefix, int first, int second);
 int savedIndex(std::string_view key, int count, int defaultValue = 0);
 /// The same check for a value already read.
 int checkedIndex(std::string_view what, int value, int count);
-
-namespace wallet {
-/// Read-add-write of "Coins"; no limit but the 32-bit one, where it stops instead of wrapping.
-void credit(int amount);
-/// True and "Coins" less `price` when the balance covers it; false and nothing written otherwise.
-bool spend(int price);
-int balance();
-} // namespace wallet
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/singleton.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 
 namespace game {
@@ -68,11 +69,11 @@ void SoundManager::ButtonClick() {
 }
 
 void SoundManager::SetSound() {
-    if (effects) effects->volume = prefs().getFloat("Sound");
+    if (effects) effects->volume = prefs().getFloat(keys::kSound);
 }
 
 void SoundManager::SetMusic() {
-    if (bg) bg->volume = prefs().getFloat("Music");
+    if (bg) bg->volume = prefs().getFloat(keys::kMusic);
 }
 
 void SoundManager::onCreate() {

@@ -6,7 +6,9 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/customization/screen_helpers.h"
 #include "game/menu/car_selection.h"
 
@@ -21,7 +23,7 @@ namespace {
 using BC = BikeCustomization;
 
 struct Category {
-    const char* ownedPrefix; // + bike number + item number
+    std::string_view ownedPrefix; // + bike number + item number
     int BC::*selected;
     engine::Ref<engine::SceneObject> BC::*buyButton;
     BC::Objects BC::*lockImages;
@@ -30,15 +32,39 @@ struct Category {
     void (BC::*lock)();
 };
 
-const Category kTexture{"CheckBodyTaxture", &BC::_SelectedBodyTaxture,     &BC::TaxtureBuyButton,
-                        &BC::LockImg,       &BC::bikeTaxtureSelectedImage, &BC::SavebikeBodyTaxture,
-                        &BC::LockImage};
-const Category kBodyColor{"CheckBodyColor",       &BC::_SelectedBodyColor,     &BC::ColorBuyButton,
+const Category kTexture{
+    keys::kCheckBodyTaxture,       &BC::_SelectedBodyTaxture, &BC::TaxtureBuyButton, &BC::LockImg,
+    &BC::bikeTaxtureSelectedImage, &BC::SavebikeBodyTaxture,  &BC::LockImage};
+const Category kBodyColor{keys::kCheckBodyColor,  &BC::_SelectedBodyColor,     &BC::ColorBuyButton,
                           &BC::BodyColorLockImg,  &BC::bikeColorSelectedImage, &BC::SavebikeBodyColor,
                           &BC::LockBodyColorImage};
-const Category kWheelColor{"CheckWheelColor",       &BC::_SelectedWheelColor,    &BC::WheelColorBuyButton,
+const Category kWheelColor{keys::kCheckWheelColor,  &BC::_SelectedWheelColor,    &BC::WheelColorBuyButton,
                            &BC::WheelColorLockImg,  &BC::bikeWheelSelectedImage, &BC::SavebikeWheelColor,
                            &BC::LockWheelColorImage};
+
+// What the bike wears in the ride: the materials a bought paint is put on.
+struct BikeLook {
+    std::shared_ptr<engine::Texture> bodyTexture;
+    engine::Color bodyColor;
+    engine::Color wheelColor;
+
+    static BikeLook of(const BikesData* body, const BikesWheelData* wheel) {
+        BikeLook look;
+        if (body && body->_CurrentBikeTexture) {
+            look.bodyTexture = body->_CurrentBikeTexture->mainTexture;
+            look.bodyColor = body->_CurrentBikeTexture->color;
+        }
+        if (wheel && wheel->_CurrentWheel) look.wheelColor = wheel->_CurrentWheel->color;
+        return look;
+    }
+    void putBack(BikesData* body, BikesWheelData* wheel) const {
+        if (body && body->_CurrentBikeTexture) {
+            body->_CurrentBikeTexture->mainTexture = bodyTexture;
+            body->_CurrentBikeTexture->color = bodyColor;
+        }
+        if (wheel && wheel->_CurrentWheel) wheel->_CurrentWheel->color = wheelColor;
+    }
+};
 
 template <class T>
 T* entry(std::vector<T>& list, int index, const char* what) {
@@ -62,23 +88,27 @@ void selectItem(BC& screen, const Category& c, int index) {
 }
 
 void buyItem(BC& screen, const Category& c, int price) {
-    AudioClp sound = AudioClp::NoMoney;
-    auto saving = prefs().group(); // the coins and the paint land together or not at all
-    if (!wallet::spend(price)) {
-        show(screen.notEnoughCoin, true);
-        show(screen.IAP_CoinUI, true);
-    } else {
-        customization::refreshMenuCoins();
+    // The bike's look in the ride before the purchase: a purchase that is not saved leaves it so.
+    BikesData* body = screen.bodyRecord();
+    BikesWheelData* wheel = screen.wheelRecord();
+    const BikeLook before = BikeLook::of(body, wheel);
+    const wallet::Purchase result = wallet::buy(price, [&] {
         show(screen.*c.buyButton, false);
         show(screen.SelectButton, true);
         (screen.*c.wear)();
-        sound = AudioClp::Purchased;
+    });
+    if (result == wallet::Purchase::Short) {
+        show(screen.notEnoughCoin, true);
+        show(screen.IAP_CoinUI, true);
+    } else if (result == wallet::Purchase::NotSaved) {
+        before.putBack(body, wheel); // the preview stays, offered for sale again
+        selectItem(screen, c, screen.*c.selected);
     }
-    customization::play(sound);
+    customization::play(result == wallet::Purchase::Bought ? AudioClp::Purchased : AudioClp::NoMoney);
     (screen.*c.lock)();
 }
 
-void refreshLocks(const BC::Objects& images, const char* prefix) {
+void refreshLocks(const BC::Objects& images, std::string_view prefix) {
     int n = customization::paintedBike();
     for (int k = 1; k <= static_cast<int>(images.size()); ++k)
         show(images[static_cast<std::size_t>(k - 1)], prefs().getInt(key(prefix, n, k)) == 0);
@@ -138,15 +168,15 @@ void BikeCustomization::_CheckbodyTextureBuy(int index) {
 void BikeCustomization::SavebikeBodyTaxture() {
     auto saving = prefs().group(); // ownership, choice and colour text of one paint
     int n = customization::paintedBike();
-    prefs().setInt(key("CheckBodyTaxture", n, _SelectedBodyTaxture), 1);
-    prefs().setInt(key("BikeTaxture", n), _SelectedBodyTaxture - 1);
+    prefs().setInt(key(keys::kCheckBodyTaxture, n, _SelectedBodyTaxture), 1);
+    prefs().setInt(key(keys::kBikeTaxture, n), _SelectedBodyTaxture - 1);
     if (BikesData* body = bodyRecord(); body && body->_CurrentBikeTexture) {
         body->_CurrentBikeTexture->mainTexture =
             body->BikeMaterial ? body->BikeMaterial->mainTexture : nullptr;
         body->_CurrentBikeTexture->color = engine::Color::white();
     }
-    prefs().setString(key("BikeBody", n), "FFFFFF");
-    prefs().setInt(key("ColorTaxture", n), 1);
+    prefs().setString(key(keys::kBikeBody, n), "FFFFFF");
+    prefs().setInt(key(keys::kColorTaxture, n), 1);
 }
 
 void BikeCustomization::BuyTaxture() {
@@ -156,14 +186,14 @@ void BikeCustomization::BuyTaxture() {
 }
 
 void BikeCustomization::LockImage() {
-    refreshLocks(LockImg, "CheckBodyTaxture");
+    refreshLocks(LockImg, keys::kCheckBodyTaxture);
 }
 
 void BikeCustomization::loadSavedTexture(BikesData& body, int n) {
     std::shared_ptr<engine::Texture> saved;
     if (!BikeTexture.empty())
         saved = BikeTexture[static_cast<std::size_t>(
-            savedIndex(key("BikeTaxture", n), static_cast<int>(BikeTexture.size())))];
+            savedIndex(key(keys::kBikeTaxture, n), static_cast<int>(BikeTexture.size())))];
     if (body._CurrentBikeTexture) body._CurrentBikeTexture->mainTexture = saved;
     if (body.BikeMaterial) body.BikeMaterial->mainTexture = saved;
 }
@@ -173,7 +203,7 @@ void BikeCustomization::selectedTaxture() {
     if (!body) return;
     int n = customization::paintedBike();
     loadSavedTexture(*body, n);
-    int mode = prefs().getInt(key("ColorTaxture", n));
+    int mode = prefs().getInt(key(keys::kColorTaxture, n));
     if (mode == 0) {
         if (body->BikeMaterial) {
             body->BikeMaterial->color = savedBodyColor(n);
@@ -203,16 +233,16 @@ void BikeCustomization::_CheckbodyColorBuy(int index) {
 void BikeCustomization::SavebikeBodyColor() {
     auto saving = prefs().group(); // ownership, choice and colour text of one paint
     int n = customization::paintedBike();
-    prefs().setInt(key("CheckBodyColor", n, _SelectedBodyColor), 1);
-    prefs().setInt(key("BikeColor", n), _SelectedBodyColor - 1);
+    prefs().setInt(key(keys::kCheckBodyColor, n, _SelectedBodyColor), 1);
+    prefs().setInt(key(keys::kBikeColor, n), _SelectedBodyColor - 1);
     BikesData* body = bodyRecord();
     engine::Color live = body && body->BikeMaterial ? body->BikeMaterial->color : engine::Color::black();
     if (body && body->_CurrentBikeTexture) {
         body->_CurrentBikeTexture->color = live;
         body->_CurrentBikeTexture->mainTexture = nullptr;
     }
-    prefs().setString(key("BikeBody", n), ColorToHex(live));
-    prefs().setInt(key("ColorTaxture", n), 0);
+    prefs().setString(key(keys::kBikeBody, n), ColorToHex(live));
+    prefs().setInt(key(keys::kColorTaxture, n), 0);
 }
 
 void BikeCustomization::BuyBodyColor() {
@@ -222,7 +252,7 @@ void BikeCustomization::BuyBodyColor() {
 }
 
 void BikeCustomization::LockBodyColorImage() {
-    refreshLocks(BodyColorLockImg, "CheckBodyColor");
+    refreshLocks(BodyColorLockImg, keys::kCheckBodyColor);
 }
 
 void BikeCustomization::selectedColor() {
@@ -232,7 +262,7 @@ void BikeCustomization::selectedColor() {
 }
 
 engine::Color BikeCustomization::savedBodyColor(int n) const {
-    const std::string saved = key("BikeBody", n);
+    const std::string saved = key(keys::kBikeBody, n);
     // A bike never painted keeps the paint it left the factory in, not a black silhouette.
     if (!prefs().hasKey(saved) && n >= 0 && n < static_cast<int>(m_factoryPaint.size()))
         return m_factoryPaint[static_cast<std::size_t>(n)];
@@ -255,12 +285,12 @@ void BikeCustomization::_CheckWheelColorBuy(int index) {
 void BikeCustomization::SavebikeWheelColor() {
     auto saving = prefs().group(); // ownership, choice and colour text of one paint
     int n = customization::paintedBike();
-    prefs().setInt(key("CheckWheelColor", n, _SelectedWheelColor), 1);
-    prefs().setInt(key("WheelColor", n), _SelectedWheelColor - 1);
+    prefs().setInt(key(keys::kCheckWheelColor, n, _SelectedWheelColor), 1);
+    prefs().setInt(key(keys::kWheelColor, n), _SelectedWheelColor - 1);
     BikesWheelData* wheel = wheelRecord();
     engine::Color live = wheel && wheel->WheelMaterial ? wheel->WheelMaterial->color : engine::Color::black();
     if (wheel && wheel->_CurrentWheel) wheel->_CurrentWheel->color = live;
-    prefs().setString(key("BikeWheel", n), ColorToHex(live));
+    prefs().setString(key(keys::kBikeWheel, n), ColorToHex(live));
 }
 
 void BikeCustomization::BuyWheelColor() {
@@ -270,14 +300,14 @@ void BikeCustomization::BuyWheelColor() {
 }
 
 void BikeCustomization::LockWheelColorImage() {
-    refreshLocks(WheelColorLockImg, "CheckWheelColor");
+    refreshLocks(WheelColorLockImg, keys::kCheckWheelColor);
 }
 
 void BikeCustomization::selectedWheelColor() {
     BikesWheelData* wheel = wheelRecord();
     if (!wheel || !wheel->WheelMaterial) return;
     wheel->WheelMaterial->color =
-        HexToColor(prefs().getString(key("BikeWheel", customization::paintedBike()), "000000"));
+        HexToColor(prefs().getString(key(keys::kBikeWheel, customization::paintedBike()), "000000"));
 }
 
 // ---- the screen ----
@@ -293,10 +323,9 @@ void BikeCustomization::_setPlayerpref() {
     CarSelectionScript* bikes = CarSelectionScript::instance.get();
     customization::setPaintedBike(bikes ? bikes->currentBike : 0);
     // Bike 0 owns the first item of every category from the start, whatever the store lost.
-    prefs().setInt(key("CheckBodyTaxture", 0, 1), 1);
-    prefs().setInt(key("CheckBodyColor", 0, 1), 1);
-    prefs().setInt(key("CheckWheelColor", 0, 1), 1);
-    customization::refreshMenuCoins();
+    prefs().setInt(key(keys::kCheckBodyTaxture, 0, 1), 1);
+    prefs().setInt(key(keys::kCheckBodyColor, 0, 1), 1);
+    prefs().setInt(key(keys::kCheckWheelColor, 0, 1), 1);
 }
 
 void BikeCustomization::onCreate() {
@@ -307,7 +336,7 @@ void BikeCustomization::onStart() {
     m_factoryPaint.clear();
     for (const BikesData& b : bike)
         m_factoryPaint.push_back(b.BikeMaterial ? b.BikeMaterial->color : engine::Color::black());
-    prefs().setInt("OneTime", 1);
+    prefs().setInt(keys::kOneTime, 1);
     _setPlayerpref();
     _SelectedCustomization();
 }

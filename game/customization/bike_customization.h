@@ -101,15 +101,16 @@ public:
     /// RRGGBBAA, uppercase, no "#".
     static std::string ColorToHex(engine::Color color);
 
+    /// The painted bike's records; null (with a warning) when the lists have no such bike.
+    BikesData* bodyRecord();
+    BikesWheelData* wheelRecord();
+
     void onCreate() override;
     void onStart() override;
 
     static void describe(engine::TypeBuilder<BikeCustomization>& t);
 
 private:
-    // The current bike's records; null (with a warning) when the lists have no such bike.
-    BikesData* bodyRecord();
-    BikesWheelData* wheelRecord();
     void loadSavedTexture(BikesData& body, int n);
     // The live body colour of a saved look: the saved colour text, or the bike's own paint when
     // it was never painted.

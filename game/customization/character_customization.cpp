@@ -4,7 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/customization/screen_helpers.h"
 
 #include <array>
@@ -20,8 +22,8 @@ namespace {
 using CC = CharacterCustomization;
 
 struct PieceNames {
-    const char* prefix;  // ownership flag: prefix + item number
-    const char* wornKey; // 0-based position of the worn item
+    std::string_view prefix;  // ownership flag: prefix + item number
+    std::string_view wornKey; // 0-based position of the worn item
     CC::Textures CC::*textures;
     CC::MaterialPtr CC::*previewMat;
     CC::MaterialPtr CC::*wornMat;
@@ -35,22 +37,25 @@ struct PieceNames {
 
 // In the order of CharacterCustomization::Piece.
 const std::array<PieceNames, CC::kPieces> kPieceNames{{
-    {"Pent", "PentNo", &CC::playerTexturePent, &CC::PantMat, &CC::_CurrenPanttMat, &CC::_SelectedPent,
-     &CC::PentBuyButton, &CC::PentLockImages, &CC::PentSelecctedImages, &CC::PentPrice, false},
-    {"Shirt", "ShirtNo", &CC::playerTextureSirt, &CC::ShirtMat, &CC::_CurrentShirtMat, &CC::_SelectedShirt,
-     &CC::ShirtBuyButton, &CC::JacketLockImages, &CC::JacketSelectedImages, &CC::JacketPrice, true},
-    {"Skin", "SkinNo", &CC::playerTextureSkin, &CC::SkinMat, &CC::_CurrentSkinMat, &CC::_SelectedSkin,
-     &CC::SkinBuyButton, &CC::SkinLockImages, &CC::SkinSelectedImages, &CC::SkinPrice, false},
-    {"Helmet", "HelmetNo", &CC::PlayerHelmetTexture, &CC::HelmetMaterial, &CC::_CurrentHelmetMaterial,
-     &CC::_SelectedHelmet, &CC::HelmetBuyButton, &CC::HelmetLockImages, &CC::HelmetSelectedImages,
-     &CC::HelmetPrice, true},
-    {"Elbow", "ElbowNo", &CC::playerTextureElbow, &CC::ElbowMaterial, &CC::_CurrentElbowMaterial,
+    {keys::kPent, keys::kPentNo, &CC::playerTexturePent, &CC::PantMat, &CC::_CurrenPanttMat,
+     &CC::_SelectedPent, &CC::PentBuyButton, &CC::PentLockImages, &CC::PentSelecctedImages, &CC::PentPrice,
+     false},
+    {keys::kShirt, keys::kShirtNo, &CC::playerTextureSirt, &CC::ShirtMat, &CC::_CurrentShirtMat,
+     &CC::_SelectedShirt, &CC::ShirtBuyButton, &CC::JacketLockImages, &CC::JacketSelectedImages,
+     &CC::JacketPrice, true},
+    {keys::kSkin, keys::kSkinNo, &CC::playerTextureSkin, &CC::SkinMat, &CC::_CurrentSkinMat,
+     &CC::_SelectedSkin, &CC::SkinBuyButton, &CC::SkinLockImages, &CC::SkinSelectedImages, &CC::SkinPrice,
+     false},
+    {keys::kHelmet, keys::kHelmetNo, &CC::PlayerHelmetTexture, &CC::HelmetMaterial,
+     &CC::_CurrentHelmetMaterial, &CC::_SelectedHelmet, &CC::HelmetBuyButton, &CC::HelmetLockImages,
+     &CC::HelmetSelectedImages, &CC::HelmetPrice, true},
+    {keys::kElbow, keys::kElbowNo, &CC::playerTextureElbow, &CC::ElbowMaterial, &CC::_CurrentElbowMaterial,
      &CC::_SelectedElbow, &CC::ElbowBuyButton, &CC::ElbowLockImages, &CC::ElbowSelectedImages,
      &CC::ElbowPrice, true},
-    {"Knee", "KneeNo", &CC::playerTextureKnee, &CC::KneeMaterial, &CC::_CurrentKneeMaterial,
+    {keys::kKnee, keys::kKneeNo, &CC::playerTextureKnee, &CC::KneeMaterial, &CC::_CurrentKneeMaterial,
      &CC::_SelectedKnee, &CC::KneeBuyButton, &CC::KneeLockImages, &CC::KneeSelectedImages, &CC::KneePrice,
      true},
-    {"Glove", "GloveNo", &CC::playerTextureGlove, &CC::GloveMaterial, &CC::_CurrentGloveMaterial,
+    {keys::kGlove, keys::kGloveNo, &CC::playerTextureGlove, &CC::GloveMaterial, &CC::_CurrentGloveMaterial,
      &CC::_SelectedGlove, &CC::GloveBuyButton, &CC::GloveLockImages, &CC::GloveSelectedImages,
      &CC::GlovePrice, true},
 }};
@@ -64,7 +69,7 @@ void copyTexture(const CC::MaterialPtr& from, const CC::MaterialPtr& to) {
     if (from && to) to->mainTexture = from->mainTexture;
 }
 
-void refreshLocks(const CC::Objects& images, const char* prefix) {
+void refreshLocks(const CC::Objects& images, std::string_view prefix) {
     for (int n = 1; n <= static_cast<int>(images.size()); ++n)
         show(images[static_cast<std::size_t>(n - 1)], prefs().getInt(key(prefix, n)) == 0);
 }
@@ -75,7 +80,7 @@ void CharacterCustomization::preview(Piece p, int index) {
     const PieceNames& n = kPieceNames[p];
     const Textures& textures = this->*n.textures;
     if (index < 0 || index >= static_cast<int>(textures.size())) {
-        engine::log::warning(std::string("CharacterCustomization: no ") + n.prefix + " texture " +
+        engine::log::warning("CharacterCustomization: no " + std::string(n.prefix) + " texture " +
                              std::to_string(index));
         return;
     }
@@ -108,17 +113,20 @@ void CharacterCustomization::wear(Piece p) {
 
 void CharacterCustomization::buy(Piece p) {
     const PieceNames& n = kPieceNames[p];
-    AudioClp sound = AudioClp::NoMoney;
-    auto saving = prefs().group(); // the coins and the piece land together or not at all
-    if (!wallet::spend(this->*n.price)) {
-        show(IAP_CoinUI, true);
-    } else {
-        customization::refreshMenuCoins();
+    const MaterialPtr& worn = this->*n.wornMat;
+    const auto wornBefore = worn ? worn->mainTexture : nullptr;
+    const wallet::Purchase result = wallet::buy(this->*n.price, [&] {
         show(this->*n.buyButton, false);
         wear(p);
-        sound = AudioClp::Purchased;
+    });
+    if (result == wallet::Purchase::Short) {
+        show(IAP_CoinUI, true);
+    } else if (result == wallet::Purchase::NotSaved) {
+        // The rider keeps what is saved, and the piece shows for sale again.
+        if (worn) worn->mainTexture = wornBefore;
+        select(p, this->*n.selected);
     }
-    customization::play(sound);
+    customization::play(result == wallet::Purchase::Bought ? AudioClp::Purchased : AudioClp::NoMoney);
     lock(p);
 }
 
@@ -133,7 +141,7 @@ void CharacterCustomization::SelectShoes(int value) {
 
 void CharacterCustomization::_SetShoesTexture(int Shoesindex) {
     _SelectedShoes = Shoesindex;
-    int owned = prefs().getInt(key("Shoes", _SelectedShoes));
+    int owned = prefs().getInt(key(keys::kShoes, _SelectedShoes));
     if (owned == 1) {
         show(ShoesBuyButton, false);
         SaveShoes();
@@ -146,35 +154,35 @@ void CharacterCustomization::_SetShoesTexture(int Shoesindex) {
 void CharacterCustomization::SaveShoes() {
     auto saving = prefs().group();
     hideAll(Shoes);
-    prefs().setInt("Shoes", SelectedShoes);
-    CurrentShoes = savedIndex("Shoes", static_cast<int>(Shoes.size()));
+    prefs().setInt(keys::kShoes, SelectedShoes);
+    CurrentShoes = savedIndex(keys::kShoes, static_cast<int>(Shoes.size()));
     if (!Shoes.empty()) show(Shoes[static_cast<std::size_t>(CurrentShoes)], true);
-    prefs().setInt(key("Shoes", _SelectedShoes), 1);
+    prefs().setInt(key(keys::kShoes, _SelectedShoes), 1);
 }
 
 void CharacterCustomization::BuyShoesTaxure() {
-    AudioClp sound = AudioClp::NoMoney;
-    auto saving = prefs().group(); // the coins and the shoes land together or not at all
-    if (!wallet::spend(ShoesPrice)) {
-        show(IAP_CoinUI, true);
-    } else {
-        customization::refreshMenuCoins();
+    const wallet::Purchase result = wallet::buy(ShoesPrice, [&] {
         show(ShoesBuyButton, false);
         SaveShoes();
-        sound = AudioClp::Purchased;
+    });
+    if (result == wallet::Purchase::Short) {
+        show(IAP_CoinUI, true);
+    } else if (result == wallet::Purchase::NotSaved) {
+        showWornShoes();
+        _SetShoesTexture(_SelectedShoes);
     }
-    customization::play(sound);
+    customization::play(result == wallet::Purchase::Bought ? AudioClp::Purchased : AudioClp::NoMoney);
     ShoesLock();
 }
 
 void CharacterCustomization::ShoesLock() {
-    refreshLocks(ShoesLockImages, "Shoes");
+    refreshLocks(ShoesLockImages, keys::kShoes);
 }
 
 void CharacterCustomization::showWornShoes() {
     hideAll(Shoes);
     if (Shoes.empty()) return; // a screen without shoe models: "Shoes" has nothing to index
-    CurrentShoes = savedIndex("Shoes", static_cast<int>(Shoes.size()));
+    CurrentShoes = savedIndex(keys::kShoes, static_cast<int>(Shoes.size()));
     show(Shoes[static_cast<std::size_t>(CurrentShoes)], true);
 }
 
@@ -203,7 +211,8 @@ void CharacterCustomization::onStart() {
     for (Piece p : kRestoreOrder)
         copyTexture(this->*kPieceNames[p].wornMat, this->*kPieceNames[p].previewMat);
     // The first item of every piece is owned from the start and can never be lost.
-    for (const char* prefix : {"Shirt", "Pent", "Skin", "Helmet", "Elbow", "Knee", "Glove", "Shoes"})
+    for (std::string_view prefix : {keys::kShirt, keys::kPent, keys::kSkin, keys::kHelmet, keys::kElbow,
+                                    keys::kKnee, keys::kGlove, keys::kShoes})
         prefs().setInt(key(prefix, 1), 1);
     showWornShoes();
 }
@@ -322,7 +331,7 @@ void CharacterCustomization::describe(engine::TypeBuilder<CharacterCustomization
 void CurrentShoes::onStart() {
     customization::hideAll(Shoes);
     if (Shoes.empty()) return;
-    _CurrentShoes = savedIndex("Shoes", static_cast<int>(Shoes.size()));
+    _CurrentShoes = savedIndex(keys::kShoes, static_cast<int>(Shoes.size()));
     show(Shoes[static_cast<std::size_t>(_CurrentShoes)], true);
 }
 

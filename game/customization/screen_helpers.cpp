@@ -1,10 +1,9 @@
-// Shared steps of the customization screens, and the only places that reach into the menu's
-// controllers, so the screens themselves know nothing of how the menu is put together.
+// Shared steps of the customization screens, and the only place that reaches into the menu's bike
+// screen, so the screens themselves know nothing of how the menu is put together.
 #include "game/customization/screen_helpers.h"
 
 #include "engine/core/log.h"
 #include "game/menu/car_selection.h"
-#include "game/menu/main_manue.h"
 
 #include <string>
 
@@ -26,10 +25,6 @@ void showOnly(const Objects& objects, int position, std::string_view what) {
 
 void play(AudioClp clip) {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayAudioClip(clip);
-}
-
-void refreshMenuCoins() {
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // Small steps both customization screens share: showing and hiding authored objects that may be
-// missing, the purchase sounds, and the two calls that reach the menu's own controllers.
+// missing, the purchase sounds, and the bike the paint screen works on (the bike screen's own).
 #pragma once
 
 #include "engine/core/object.h"
@@ -20,8 +20,6 @@ void hideAll(const Objects& objects);
 void showOnly(const Objects& objects, int position, std::string_view what);
 void play(AudioClp clip);
 
-/// Redraws the main menu's coin counter after a purchase.
-void refreshMenuCoins();
 /// The bike the paint screen works on: the bike selection screen's own current bike.
 int paintedBike();
 void setPaintedBike(int bike);

@@ -9,7 +9,9 @@
 #include "engine/core/registry.h"
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/selection_helpers.h"
 #include "kits/ads/ad_agent.h"
@@ -21,7 +23,7 @@ namespace game {
 namespace {
 
 bool ownsBike(int bike) {
-    return prefs().getInt(key("Car", bike)) != 0;
+    return prefs().getInt(key(keys::kCar, bike)) != 0;
 }
 
 void fill(const engine::Ref<engine::Image>& bar, float amount) {
@@ -31,7 +33,7 @@ void fill(const engine::Ref<engine::Image>& bar, float amount) {
 } // namespace
 
 int savedBike(const CarSelectionScript& screen) {
-    return savedIndex("SelectedBike", static_cast<int>(screen.bikeModels.size()));
+    return savedIndex(keys::kSelectedBike, static_cast<int>(screen.bikeModels.size()));
 }
 
 // ---- CarInfoScript -----------------------------------------------------------------------------
@@ -64,18 +66,18 @@ void CarSelectionScript::CheckModeToActivateThePanel() {
         show(entry.ModeBikes, false);
         show(entry.ModeSelectionPanel, false);
     }
-    int mode = savedIndex("SelectedMode", static_cast<int>(BikesAndPanels.size()));
+    int mode = savedIndex(keys::kSelectedMode, static_cast<int>(BikesAndPanels.size()));
     // Every opening starts on the mode's first bike, which is always owned.
     if (mode == Mode::Rules)
-        prefs().setInt("SelectedBike", 0);
+        prefs().setInt(keys::kSelectedBike, 0);
     else if (mode == Mode::Stunt)
-        prefs().setInt("SelectedBike", 5);
+        prefs().setInt(keys::kSelectedBike, 5);
     else if (mode == Mode::Third)
-        prefs().setInt("SelectedBike", 10);
-    GameConstants::currentBike = prefs().getInt("SelectedBike");
+        prefs().setInt(keys::kSelectedBike, 10);
+    GameConstants::currentBike = prefs().getInt(keys::kSelectedBike);
     if (mode == Mode::Rules || mode == Mode::Third)
         engine::log::info("Selected Bike Is=>" + engine::format::integer(GameConstants::currentBike) +
-                          "Prefs is" + engine::format::integer(prefs().getInt("SelectedBike")));
+                          "Prefs is" + engine::format::integer(prefs().getInt(keys::kSelectedBike)));
     if (mode < static_cast<int>(BikesAndPanels.size())) {
         const BikesAndPanel& entry = BikesAndPanels[static_cast<std::size_t>(mode)];
         show(entry.ModeBikes, true);
@@ -104,7 +106,7 @@ void CarSelectionScript::CarClicked(int carIndx) {
     show(SpecsPanel, true);
     if (ownsBike(carIndx)) {
         show(bikeCustomizationPanel, true);
-        prefs().setInt("SelectedBike", carIndx);
+        prefs().setInt(keys::kSelectedBike, carIndx);
         show(buyButton, false);
         show(selectButton, true);
         show(priceBar, false);
@@ -163,7 +165,7 @@ void CarSelectionScript::Prev() {
 void CarSelectionScript::SelectCar() {
     selection::play(AudioClp::ButtonClick);
     MainManue* menu = MainManue::instance.get();
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     // The bike screen stays up under the level panel; the back button returns to it.
     if (mode == Mode::Rules) {
         if (menu) show(menu->Rules_LSelection, true);
@@ -175,25 +177,25 @@ void CarSelectionScript::SelectCar() {
         kits::ads::AdAgent::shared().hideBanner();
         if (menu) menu->LoadingBar();
     }
-    GameConstants::currentBike = prefs().getInt("SelectedBike");
+    GameConstants::currentBike = prefs().getInt(keys::kSelectedBike);
 }
 
 void CarSelectionScript::PurchaseCar() {
     const int bike = currentBikee;
     const CarInfoScript* record = info(bike);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the bike land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key(keys::kCar, bike), 1);
+        CarClicked(bike);
+    });
+    if (result == wallet::Purchase::Short) {
         show(notEnoughCoin, true);
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Car", bike), 1);
-    CarClicked(bike);
     // Not saved: the store holds the coins and the bike as before, and the screen shows them so.
-    const bool saved = saving.commit();
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) CarClicked(bike);
     show(buyButton, !saved);
     SetAllCarsInfo();
@@ -203,16 +205,17 @@ void CarSelectionScript::PurchaseCar() {
 void CarSelectionScript::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the bike land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key(keys::kCar, carIndex), 1);
+        CarClicked(carIndex);
+    });
+    if (result == wallet::Purchase::Short) {
         show(notEnoughCoin, true);
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Car", carIndex), 1);
-    CarClicked(carIndex);
-    const bool saved = saving.commit();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) CarClicked(carIndex);
     selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
@@ -230,9 +233,9 @@ void CarSelectionScript::OnFillAmountUpdate(float value) {
 void BikeSelection::onCreate() {
     // Written on every load of the menu, so the starting bikes can never be lost.
     auto saving = prefs().group();
-    prefs().setInt("Car0", 1);
-    prefs().setInt("Car5", 1);
-    prefs().setInt("Car10", 1);
+    prefs().setInt(key(keys::kCar, 0), 1);
+    prefs().setInt(key(keys::kCar, 5), 1);
+    prefs().setInt(key(keys::kCar, 10), 1);
 }
 
 void BikeSelection::onStart() {

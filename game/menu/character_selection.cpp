@@ -9,8 +9,9 @@
 #include "engine/core/singleton.h"
 #include "game/core/char_textures.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
-#include "game/menu/main_manue.h"
+#include "game/core/wallet.h"
 #include "game/menu/selection_helpers.h"
 
 namespace game {
@@ -18,7 +19,7 @@ namespace game {
 namespace {
 
 bool ownsRider(int rider) {
-    return prefs().getInt(key("Char", rider)) != 0;
+    return prefs().getInt(key(keys::kChar, rider)) != 0;
 }
 
 } // namespace
@@ -26,7 +27,7 @@ bool ownsRider(int rider) {
 void CharacterSelection::onCreate() {
     if (!engine::claimSingleton(instance, *this)) return;
     // Written on every load of the menu, so the first rider can never be lost.
-    prefs().setInt("Char0", 1);
+    prefs().setInt(key(keys::kChar, 0), 1);
     showCoins();
 }
 
@@ -48,7 +49,7 @@ void CharacterSelection::onDisable() {
 }
 
 int CharacterSelection::savedRider() const {
-    return savedIndex("SelectedChar", static_cast<int>(charModels.size()));
+    return savedIndex(keys::kSelectedChar, static_cast<int>(charModels.size()));
 }
 
 const CarInfoScript* CharacterSelection::info(int rider) const {
@@ -100,29 +101,29 @@ void CharacterSelection::SetAllCarsInfo() {
 void CharacterSelection::SelectChar() {
     selection::play(AudioClp::ButtonClick);
     GameConstants::currentCharacter = GameConstants::currentPreviewCharacter;
-    prefs().setInt("SelectedChar", GameConstants::currentPreviewCharacter);
+    prefs().setInt(keys::kSelectedChar, GameConstants::currentPreviewCharacter);
 }
 
 void CharacterSelection::PurchaseCar() {
     const int rider = currentChar;
     const CarInfoScript* record = info(rider);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the rider land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key(keys::kChar, rider), 1);
+        SetAllCarsInfo();
+        CarClicked(rider);
+    });
+    if (result == wallet::Purchase::Short) {
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Char", rider), 1);
-    SetAllCarsInfo();
-    CarClicked(rider);
     // Not saved: the store holds the coins and the rider as before, and the screen shows them so.
-    const bool saved = saving.commit();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) {
         SetAllCarsInfo();
         CarClicked(rider);
     }
-    if (MainManue* menu = MainManue::instance.get()) menu->SetCoins();
     showCoins();
     selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }
@@ -130,15 +131,16 @@ void CharacterSelection::PurchaseCar() {
 void CharacterSelection::PurchaseCar(int carIndex) {
     const CarInfoScript* record = info(carIndex);
     if (!record) return;
-    auto saving = prefs().group(); // the coins and the rider land together or not at all
-    if (!wallet::spend(record->price)) {
+    const wallet::Purchase result = wallet::buy(record->price, [&] {
+        prefs().setInt(key(keys::kChar, carIndex), 1);
+        CarClicked(carIndex);
+    });
+    if (result == wallet::Purchase::Short) {
         show(IAP_CoinUI, true);
         selection::play(AudioClp::NoMoney);
         return;
     }
-    prefs().setInt(key("Char", carIndex), 1);
-    CarClicked(carIndex);
-    const bool saved = saving.commit();
+    const bool saved = result == wallet::Purchase::Bought;
     if (!saved) CarClicked(carIndex);
     selection::play(saved ? AudioClp::Purchased : AudioClp::NoMoney);
 }

@@ -4,44 +4,37 @@
 #include "engine/core/haptics.h"
 #include "engine/core/registry.h"
 #include "engine/platform/input.h"
-#include "engine/store/preference_store.h"
+#include "game/core/save_keys.h"
+#include "game/core/saved_state.h"
 
 namespace game {
-
-namespace {
-
-engine::PreferenceStore& prefs() {
-    return engine::PreferenceStore::current();
-}
-
-} // namespace
 
 void ControlSettings::onEnable() {
     // Asked each time the panel opens: a browser reports its sensor only once it has read it.
     if (tiltRow) tiltRow->setActive(engine::Input::get().tilt().has_value());
-    if (sensitivity) sensitivity->value = prefs().getFloat("TiltSensitivity", kDefaultSensitivity);
+    if (sensitivity) sensitivity->value = prefs().getFloat(keys::kTiltSensitivity, kDefaultSensitivity);
     show();
 }
 
 void ControlSettings::ToggleTilt() {
-    prefs().setInt("TiltSteering", prefs().getInt("TiltSteering") == 1 ? 0 : 1);
+    prefs().setInt(keys::kTiltSteering, prefs().getInt(keys::kTiltSteering) == 1 ? 0 : 1);
     show();
 }
 
 void ControlSettings::ToggleVibration() {
-    const bool on = prefs().getInt("Vibration", 1) == 0;
-    prefs().setInt("Vibration", on ? 1 : 0);
+    const bool on = prefs().getInt(keys::kVibration, 1) == 0;
+    prefs().setInt(keys::kVibration, on ? 1 : 0);
     engine::haptics::setEnabled(on);
     show();
 }
 
 void ControlSettings::SetSensitivity(float value) {
-    prefs().setFloat("TiltSensitivity", value);
+    prefs().setFloat(keys::kTiltSensitivity, value);
 }
 
 void ControlSettings::show() {
-    if (tiltState) tiltState->text = prefs().getInt("TiltSteering") == 1 ? "ON" : "OFF";
-    if (vibrationState) vibrationState->text = prefs().getInt("Vibration", 1) == 1 ? "ON" : "OFF";
+    if (tiltState) tiltState->text = prefs().getInt(keys::kTiltSteering) == 1 ? "ON" : "OFF";
+    if (vibrationState) vibrationState->text = prefs().getInt(keys::kVibration, 1) == 1 ? "ON" : "OFF";
 }
 
 void ControlSettings::describe(engine::TypeBuilder<ControlSettings>& t) {

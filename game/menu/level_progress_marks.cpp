@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/selection_helpers.h"
@@ -20,9 +21,9 @@ constexpr std::size_t kSecondLock = 3;
 
 void LevelProgressMarks::lateUpdate() {
     const LevelPanel* panel = object().getComponent<LevelPanel>();
-    const int mode = prefs().getInt("SelectedMode");
+    const int mode = prefs().getInt(keys::kSelectedMode);
     if (!panel || (mode != Mode::Rules && mode != Mode::Stunt)) return;
-    const int progress = prefs().getInt(mode == Mode::Rules ? "RulesLevel" : "StuntLevel");
+    const int progress = prefs().getInt(mode == Mode::Rules ? keys::kRulesLevel : keys::kStuntLevel);
     const int count = static_cast<int>(panel->unlockedLevels.size());
     const int next = std::clamp(progress, 0, std::max(0, count - 1));
     for (int i = 0; i < count; ++i) {

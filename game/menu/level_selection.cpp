@@ -12,6 +12,7 @@
 #include "engine/ui/graphics.h"
 #include "game/core/game_constants.h"
 #include "game/core/level_stars.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/selection_helpers.h"
@@ -38,14 +39,14 @@ std::string num(int v) {
 // ---- shared by both panels ---------------------------------------------------------------------
 
 void LevelPanel::onEnable() {
-    engine::log::info("Prefs is" + num(prefs().getInt("SelectedBike")));
+    engine::log::info("Prefs is" + num(prefs().getInt(keys::kSelectedBike)));
     CheckLockUnlock();
     showStars();
 }
 
 void LevelPanel::showStars() {
     // Both panels show the saved mode's levels, so the stars are that mode's.
-    const int mode = prefs().getInt("SelectedMode");
+    const int mode = prefs().getInt(keys::kSelectedMode);
     if (mode != Mode::Rules && mode != Mode::Stunt) return;
     for (int i = 0; i < static_cast<int>(unlockedLevels.size()); ++i) {
         engine::SceneObject* level = selection::at(unlockedLevels, i);
@@ -56,13 +57,13 @@ void LevelPanel::showStars() {
 }
 
 void LevelPanel::CheckLevel(int level) {
-    engine::log::info("Level Rules Unlock=>" + num(prefs().getInt("RulesLevel")));
-    int mode = prefs().getInt("SelectedMode");
+    engine::log::info("Level Rules Unlock=>" + num(prefs().getInt(keys::kRulesLevel)));
+    int mode = prefs().getInt(keys::kSelectedMode);
     int progress = 0;
     if (mode == Mode::Rules)
-        progress = prefs().getInt("RulesLevel");
+        progress = prefs().getInt(keys::kRulesLevel);
     else if (mode == Mode::Stunt)
-        progress = prefs().getInt("StuntLevel");
+        progress = prefs().getInt(keys::kStuntLevel);
     else
         return;
     if (progress < level)
@@ -99,18 +100,18 @@ void LevelPanel::unlock(int level) {
 }
 
 void LevelPanel::startRide(int levelIndex) {
-    prefs().setInt("SelectedLevel", levelIndex);
+    prefs().setInt(keys::kSelectedLevel, levelIndex);
     if (MainManue* menu = MainManue::instance.get()) menu->LoadingBar();
 }
 
 // ---- the rules panel ---------------------------------------------------------------------------
 
 void LevelSelection::CheckLockUnlock() {
-    engine::log::info("Level Rules Unlock=>" + num(prefs().getInt("RulesLevel")));
+    engine::log::info("Level Rules Unlock=>" + num(prefs().getInt(keys::kRulesLevel)));
     const int count = static_cast<int>(unlockedLevels.size());
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     if (mode == Mode::Rules) {
-        int r = prefs().getInt("RulesLevel");
+        int r = prefs().getInt(keys::kRulesLevel);
         for (int i = 0; i < count; ++i) {
             const engine::SceneObject* level = selection::at(unlockedLevels, i);
             if (i <= r) {
@@ -123,7 +124,7 @@ void LevelSelection::CheckLockUnlock() {
             }
         }
     } else if (mode == Mode::Stunt) {
-        int s = prefs().getInt("StuntLevel");
+        int s = prefs().getInt(keys::kStuntLevel);
         for (int i = 1; i < count; ++i) {
             const engine::SceneObject* level = selection::at(unlockedLevels, i);
             if (i <= s) {
@@ -137,16 +138,16 @@ void LevelSelection::CheckLockUnlock() {
 }
 
 void LevelSelection::onStart() {
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     if (mode == Mode::Stunt) {
-        if (prefs().getInt("A") == 0) {
+        if (prefs().getInt(keys::kRulesStorySeen) == 0) {
             show(rulesFollowStory, true);
-            prefs().setInt("A", 1);
+            prefs().setInt(keys::kRulesStorySeen, 1);
         }
         HighlightSelected(GameConstants::currentRuleLevel);
     } else if (mode == Mode::Third) {
-        if (prefs().getInt("B") == 0) {
-            prefs().setInt("B", 1);
+        if (prefs().getInt(keys::kStuntStorySeen) == 0) {
+            prefs().setInt(keys::kStuntStorySeen, 1);
             show(stuntStory, true);
         }
         HighlightSelected(GameConstants::currentStuntLevel);
@@ -156,12 +157,12 @@ void LevelSelection::onStart() {
 void LevelSelection::OpenLevel(int levelIndex) {
     kits::analytics::AnalyticsAgent::shared().logEvent("Rules Level " + num(levelIndex) + "Selected");
     HighlightSelected(levelIndex);
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     // This panel remembers the level before the one opened; the stunt panel remembers the level.
     if (mode == Mode::Rules) {
         GameConstants::currentRuleLevel = levelIndex - 1;
     } else if (mode == Mode::Stunt) {
-        prefs().setInt("SelectedLevel", levelIndex);
+        prefs().setInt(keys::kSelectedLevel, levelIndex);
         GameConstants::currentStuntLevel = levelIndex - 1;
     } else if (mode == Mode::Third) {
         GameConstants::currentRuleLevel = levelIndex - 1;
@@ -173,9 +174,9 @@ void LevelSelection::OpenLevel(int levelIndex) {
 
 void StuntLevelSelection::CheckLockUnlock() {
     const int count = static_cast<int>(unlockedLevels.size());
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     if (mode == Mode::Rules) {
-        int r = prefs().getInt("RulesLevel");
+        int r = prefs().getInt(keys::kRulesLevel);
         for (int i = 1; i < count; ++i) {
             const engine::SceneObject* level = selection::at(unlockedLevels, i);
             engine::log::info(num(r) + "here 02" + num(i));
@@ -187,7 +188,7 @@ void StuntLevelSelection::CheckLockUnlock() {
             }
         }
     } else if (mode == Mode::Stunt) {
-        int s = prefs().getInt("StuntLevel");
+        int s = prefs().getInt(keys::kStuntLevel);
         // Levels past the progress keep their authored look here: no lock marker is shown.
         for (int i = 1; i < count && i <= s; ++i) {
             unlock(i);
@@ -197,14 +198,14 @@ void StuntLevelSelection::CheckLockUnlock() {
 }
 
 void StuntLevelSelection::onStart() {
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     if (mode == Mode::Rules) {
-        if (prefs().getInt("A") == 0) prefs().setInt("A", 1);
+        if (prefs().getInt(keys::kRulesStorySeen) == 0) prefs().setInt(keys::kRulesStorySeen, 1);
         engine::log::info("here 01");
         HighlightSelected(GameConstants::currentRuleLevel);
     } else if (mode == Mode::Stunt) {
-        if (prefs().getInt("B") == 0) {
-            prefs().setInt("B", 1);
+        if (prefs().getInt(keys::kStuntStorySeen) == 0) {
+            prefs().setInt(keys::kStuntStorySeen, 1);
             engine::log::info("STUNT");
         }
         HighlightSelected(GameConstants::currentStuntLevel);
@@ -214,7 +215,7 @@ void StuntLevelSelection::onStart() {
 void StuntLevelSelection::OpenLevel(int levelIndex) {
     kits::analytics::AnalyticsAgent::shared().logEvent("Stunt Level " + num(levelIndex) + "Selected");
     HighlightSelected(levelIndex);
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     if (mode == Mode::Rules)
         GameConstants::currentRuleLevel = levelIndex;
     else if (mode == Mode::Stunt)

@@ -1,5 +1,5 @@
 // The main-menu controller. The paint screen is reached by type name through the registry rather
-// than by header: it lives in a library that itself calls the menu (SetCoins), and the menu must
+// than by header: it lives in a library that itself uses the menu's bike screen, and the menu must
 // build and run without it.
 #include "game/menu/main_manue.h"
 
@@ -12,15 +12,19 @@
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/core/sound_manager.h"
+#include "game/core/wallet.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
 #include "kits/dailyreward/daily_reward_buttons.h"
+#include "kits/dailyreward/daily_reward_schedule.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -58,17 +62,13 @@ engine::Component* liveScreen(engine::World& world, std::string_view type) {
     return info ? world.findObjectOfType(*info) : nullptr;
 }
 
-// The reward buttons' claim flags, in button order.
-constexpr std::array<const char*, 7> kClaimKeys = {
-    "RewardButtoncalaim",  "RewardButton1calaim", "RewardButton2calaim", "RewardButton3calaim",
-    "RewardButton4calaim", "RewardButton5calaim", "RewardButton6calaim",
-};
-
 /// The button whose countdown shows: the first unclaimed one after a run of claimed ones; -1
 /// when all are claimed or a flag on the way holds anything but 0 or 1.
 int countdownButton() {
-    for (int i = 0; i < static_cast<int>(kClaimKeys.size()); ++i) {
-        int flag = prefs().getInt(kClaimKeys[static_cast<std::size_t>(i)], 0);
+    // The calendar's claim flags, in button order.
+    static const std::vector<std::string> claimKeys = kits::DailyRewardSchedule::defaultClaimKeys();
+    for (int i = 0; i < static_cast<int>(claimKeys.size()); ++i) {
+        int flag = prefs().getInt(claimKeys[static_cast<std::size_t>(i)], 0);
         if (flag == 0) return i;
         if (flag != 1) return -1;
     }
@@ -81,6 +81,12 @@ int countdownButton() {
 
 void MainManue::onCreate() {
     if (!engine::claimSingleton(instance, *this)) return;
+    // The coin display follows the wallet: every credit, purchase and undone save redraws it. A reward
+    // whose save was undone is not shown as claimed either.
+    m_coinDisplay = wallet::subscribe([this](int) {
+        SetCoins();
+        if (prefs().savingFails()) show(RewardClaimedUI, false);
+    });
     // The calendar is up for a moment so its buttons create themselves and read the claims.
     show(DailyReward, true);
     invoke("DisableDailyRewardsPanel", kDailyRewardFlashSeconds);
@@ -89,40 +95,40 @@ void MainManue::onCreate() {
 
 void MainManue::onStart() {
     ads().loadInterstitial();
-    if (prefs().getInt("First") == 0) {
+    if (prefs().getInt(keys::kFirst) == 0) {
         // One save, so a crash can never leave "First" written without the starting coins. A key that
         // holds a value already (a save whose "First" was lost) keeps it: progress is never reset.
         auto saving = prefs().group();
-        const auto start = [](const char* key, int value) {
+        const auto start = [](std::string_view key, int value) {
             if (!prefs().hasKey(key)) prefs().setInt(key, value);
         };
-        const auto startVolume = [](const char* key) {
+        const auto startVolume = [](std::string_view key) {
             if (!prefs().hasKey(key)) prefs().setFloat(key, 1.0f);
         };
         // The order is part of the save format's history; keep it.
-        start("RulesLevel", 0);
-        start("StuntLevel", 0);
-        start("CheckPointLvl", 0);
-        start("SpeedCheck", 1);
-        start("SelectedChar", 0);
-        prefs().setInt("First", 1);
-        startVolume("Sound");
-        startVolume("Music");
-        start("Coins", 500);
-        start("SelectedMode", 1);
+        start(keys::kRulesLevel, 0);
+        start(keys::kStuntLevel, 0);
+        start(keys::kCheckPointLvl, 0);
+        start(keys::kSpeedCheck, 1);
+        start(keys::kSelectedChar, 0);
+        prefs().setInt(keys::kFirst, 1);
+        startVolume(keys::kSound);
+        startVolume(keys::kMusic);
+        wallet::open(500);
+        start(keys::kSelectedMode, 1);
     }
     GameConstants::freemode = 0;
     isMainMenuOn = true;
     SetCoins();
-    if (soundControl) soundControl->value = prefs().getFloat("Sound");
-    if (soundMusic) soundMusic->value = prefs().getFloat("Music");
+    if (soundControl) soundControl->value = prefs().getFloat(keys::kSound);
+    if (soundMusic) soundMusic->value = prefs().getFloat(keys::kMusic);
     if (SoundManager* sound = SoundManager::instance.get()) sound->Play_BG(AudioClp::MainMenu);
     showImage(Setting, false);
 }
 
 void MainManue::update() {
-    if (soundMusic) prefs().setFloat("Music", soundMusic->value);
-    if (soundControl) prefs().setFloat("Sound", soundControl->value);
+    if (soundMusic) prefs().setFloat(keys::kMusic, soundMusic->value);
+    if (soundControl) prefs().setFloat(keys::kSound, soundControl->value);
     int button = countdownButton();
     if (button < 0 || !timerTEXT) return;
     if (kits::DailyRewardButtons* calendar = kits::DailyRewardButtons::live())
@@ -138,7 +144,7 @@ void MainManue::click() {
 void MainManue::chooseMode(int mode) {
     rideScene = kRideScene;
     GameConstants::freemode = 0;
-    prefs().setInt("SelectedMode", mode);
+    prefs().setInt(keys::kSelectedMode, mode);
     GameConstants::currentSelectedMode = mode;
     show(mainManue, false);
 }
@@ -174,7 +180,7 @@ void MainManue::OpenRace() {
 void MainManue::OpenFreeMode() {
     rideScene = kRideScene;
     // Free ride saves the third mode but rides as mode 0 in the open city.
-    prefs().setInt("SelectedMode", 2);
+    prefs().setInt(keys::kSelectedMode, 2);
     GameConstants::currentSelectedMode = 0;
     show(mainManue, false);
     show(fixedTouch, false);
@@ -316,22 +322,19 @@ void MainManue::DisableDailyRewardsPanel() {
 // ---- coins -------------------------------------------------------------------------------------
 
 void MainManue::SetCoins() {
-    coinsSaveMain_Manue = prefs().getInt("Coins");
+    coinsSaveMain_Manue = wallet::balance();
     if (coinsSave_MainMenu_text) coinsSave_MainMenu_text->text = engine::format::integer(coinsSaveMain_Manue);
 }
 
 void MainManue::SetCoins(int coins) {
+    // The display hears the new balance from the wallet: the claimed panel has it behind it at once.
     wallet::credit(coins);
-    // The balance behind the claimed panel shows the reward at once, not only after OK.
-    if (coinsSave_MainMenu_text)
-        coinsSave_MainMenu_text->text = engine::format::integer(prefs().getInt("Coins"));
     show(RewardClaimedUI, true);
 }
 
 void MainManue::UpdateCoins() {
     show(RewardClaimedUI, false);
-    if (coinsSave_MainMenu_text)
-        coinsSave_MainMenu_text->text = engine::format::integer(prefs().getInt("Coins"));
+    if (coinsSave_MainMenu_text) coinsSave_MainMenu_text->text = engine::format::integer(wallet::balance());
 }
 
 // ---- leaving for the ride ----------------------------------------------------------------------
@@ -354,7 +357,7 @@ float MainManue::loadingFill(float progress) {
 }
 
 void MainManue::LoadingBar() {
-    std::string event = bikeEvent(prefs().getInt("SelectedBike"));
+    std::string event = bikeEvent(prefs().getInt(keys::kSelectedBike));
     if (!event.empty()) logEvent(event);
     startSequence(LoadingSequence(rideScene));
 }

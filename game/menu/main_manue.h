@@ -9,6 +9,7 @@
 #include "engine/core/sequence.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/core/wallet.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 namespace game {
 
 /// The menu controller. Every reference is authored in the menu scene; the operations are bound
-/// to its buttons, and the selection and customization screens call `SetCoins()` and
-/// `LoadingBar()` through `instance`.
+/// to its buttons, the bike screen calls `LoadingBar()` through `instance`, and the coin display
+/// follows the wallet (`SetCoins()` on every change of the balance).
 class MainManue : public engine::Component {
 public:
     /// The live menu controller.
@@ -88,10 +89,11 @@ public:
     void DisableDailyRewardsPanel();
 
     // ---- coins ----
-    /// Reads "Coins" into `coinsSaveMain_Manue` and shows it.
+    /// Reads the balance into `coinsSaveMain_Manue` and shows it; run on every change of the wallet.
     void SetCoins();
-    /// Pays a claimed reward into "Coins", shows the new balance and the claimed panel. Both are
-    /// the "SetCoins" operation; a binding with an int argument (the rewards) reaches this one.
+    /// Pays a claimed reward into the wallet (the display shows the new balance) and shows the
+    /// claimed panel. Both are the "SetCoins" operation; a binding with an int argument (the
+    /// rewards) reaches this one.
     void SetCoins(int coins);
     void UpdateCoins();
 
@@ -120,6 +122,7 @@ private:
     bool hide = true;
     bool isMainMenuOn = false;
     bool isRewardGranted = false;
+    wallet::Subscription m_coinDisplay;
 };
 
 } // namespace game

@@ -12,7 +12,6 @@
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/race_difficulty_choice.h"
-#include "game/menu/save_notice.h"
 
 namespace game {
 
@@ -27,7 +26,6 @@ void registerMenuTypes() {
     engine::registerComponent<CarSelectionScript>("CarSelectionScript");
     engine::registerComponent<BikeSelection>("BikeSelection");
     engine::registerComponent<CharacterSelection>("CharacterSelection");
-    engine::registerComponent<SaveNotice>("SaveNotice");
     engine::registerComponent<EnvManager>("EnvManager");
     engine::registerComponent<CarInfo>("CarInfo");
     engine::registerComponent<RaceDifficultyChoice>("RaceDifficultyChoice");

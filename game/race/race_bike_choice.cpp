@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/race/scps_manager.h"
 
@@ -13,9 +14,9 @@ namespace game {
 void RaceBikeChoice::onCreate() {
     const int count = static_cast<int>(bikes.size());
     if (count == 0) return;
-    int bike = savedIndex("SelectedBike", count, fallbackBike);
+    int bike = savedIndex(keys::kSelectedBike, count, fallbackBike);
     const bool alwaysOwned = bike % 5 == 0;
-    if (!alwaysOwned && prefs().getInt(key("Car", bike)) != 1) {
+    if (!alwaysOwned && prefs().getInt(key(keys::kCar, bike)) != 1) {
         engine::log::warning("RaceBikeChoice: bike " + engine::format::integer(bike) +
                              " is not owned; riding bike " + engine::format::integer(fallbackBike));
         bike = checkedIndex("fallbackBike", fallbackBike, count);

@@ -5,19 +5,19 @@
 #include "engine/core/format.h"
 #include "engine/core/registry.h"
 #include "game/core/race_difficulty.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/race/scps_manager.h"
 
 #include <cmath>
 
 namespace game {
 
-namespace {
-constexpr const char* kBestLapKey = "RaceBestLap";
-}
+namespace {}
 
 float RaceRewards::savedBestLap() {
-    const float saved = prefs().getFloat(kBestLapKey, 0);
+    const float saved = prefs().getFloat(keys::kRaceBestLap, 0);
     return std::isfinite(saved) && saved > 0 ? saved : 0;
 }
 
@@ -45,7 +45,7 @@ bool RaceRewards::LapCompleted(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return false;
     bestLap = savedBestLap();
     if (bestLap > 0 && seconds >= bestLap) return false;
-    prefs().setFloat(kBestLapKey, seconds);
+    prefs().setFloat(keys::kRaceBestLap, seconds);
     bestLap = seconds;
     showBest();
     return true;

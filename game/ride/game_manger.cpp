@@ -12,6 +12,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/char_textures.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/ride/player_controller.h"
@@ -31,7 +32,7 @@ namespace game {
 // ---- lookups -----------------------------------------------------------------------------------
 
 int GameManger::selectedBikeIndex() const {
-    return savedIndex("SelectedBike", static_cast<int>(carSelection.size()));
+    return savedIndex(keys::kSelectedBike, static_cast<int>(carSelection.size()));
 }
 
 kits::bike::BikeController* GameManger::selectedBikeController() const {
@@ -61,18 +62,18 @@ LevelElements* GameManger::currentLevelElements() const {
 void GameManger::onCreate() {
     // A restart reloads the scene: the new controller simply takes over the slot.
     instance = this;
-    engine::log::info("Prefs is" + std::to_string(prefs().getInt("SelectedBike")));
+    engine::log::info("Prefs is" + std::to_string(prefs().getInt(keys::kSelectedBike)));
     engine::AudioListener::setVolume(1);
 
-    if (Sound) Sound->value = prefs().getFloat("Sound");
-    if (Music) Music->value = prefs().getFloat("Music");
+    if (Sound) Sound->value = prefs().getFloat(keys::kSound);
+    if (Music) Music->value = prefs().getFloat(keys::kMusic);
     AudiSource = object().getComponent<engine::AudioSource>();
     if (AudiSource && Sound) AudiSource->volume = Sound->value;
 
     show(gamePlayUI, false);
     ride::hideMinimap(minimap.get());
-    if (soundControl) soundControl->value = prefs().getFloat("Sound");
-    if (soundMusic) soundMusic->value = prefs().getFloat("Music");
+    if (soundControl) soundControl->value = prefs().getFloat(keys::kSound);
+    if (soundMusic) soundMusic->value = prefs().getFloat(keys::kMusic);
     show(double_Coins_Panel, false);
 
     auto& ads = kits::ads::AdAgent::shared();
@@ -81,7 +82,7 @@ void GameManger::onCreate() {
 
     isWin = false;
     // A mode number the controller has no record for would open nothing; fall back to rules.
-    int mode = prefs().getInt("SelectedMode");
+    int mode = prefs().getInt(keys::kSelectedMode);
     if (!modeInfo.empty()) mode = checkedIndex("SelectedMode", mode, static_cast<int>(modeInfo.size()));
     GameConstants::currentSelectedMode = mode;
     currentMode = mode;
@@ -111,15 +112,15 @@ void GameManger::applySetUp() {
 }
 
 void GameManger::update() {
-    if (soundMusic) prefs().setFloat("Music", soundMusic->value);
-    if (soundControl) prefs().setFloat("Sound", soundControl->value);
-    engine::AudioListener::setPause(prefs().getFloat("Sound") == 0.0f);
+    if (soundMusic) prefs().setFloat(keys::kMusic, soundMusic->value);
+    if (soundControl) prefs().setFloat(keys::kSound, soundControl->value);
+    engine::AudioListener::setPause(prefs().getFloat(keys::kSound) == 0.0f);
 }
 
 void GameManger::dressRider() {
     CharTextures* dresser = char_script ? char_script->getComponent<CharTextures>() : nullptr;
     if (!dresser) return;
-    dresser->ChangeCharater(savedIndex("SelectedChar", static_cast<int>(dresser->jackets.size())));
+    dresser->ChangeCharater(savedIndex(keys::kSelectedChar, static_cast<int>(dresser->jackets.size())));
 }
 
 void GameManger::modeBranch() {
@@ -139,28 +140,28 @@ void GameManger::modeBranch() {
 
 void GameManger::CheckModeLevel() {
     // The level lists are indexes too: a saved value past the mode's list falls back to level 0.
-    auto savedLevel = [&](const char* key, int defaultValue) {
+    auto savedLevel = [&](std::string_view key, int defaultValue) {
         const int count = levelCount(currentMode);
         return count > 0 ? savedIndex(key, count, defaultValue) : prefs().getInt(key, defaultValue);
     };
     switch (currentMode) {
     case 0:
-        currentLevel = savedLevel("SelectedLevel", 0);
+        currentLevel = savedLevel(keys::kSelectedLevel, 0);
         show(resetBikeButton, true);
         break;
     case 1:
-        currentLevel = savedLevel("SelectedLevel", 0);
+        currentLevel = savedLevel(keys::kSelectedLevel, 0);
         if (level_icon) level_icon->object().setActive(false);
         show(resetBikeButton, true);
         CloseAllChecPoints();
         break;
     case 3:
-        currentLevel = savedLevel("CheckPointLvl", 0);
+        currentLevel = savedLevel(keys::kCheckPointLvl, 0);
         show(resetBikeButton, false);
         CloseAllChecPoints();
         break;
     case 4:
-        currentLevel = savedLevel("SpeedCheck", 0);
+        currentLevel = savedLevel(keys::kSpeedCheck, 0);
         show(resetBikeButton, false);
         break;
     case Mode::Third:
@@ -186,7 +187,7 @@ void GameManger::OpenModeElements() {
     isWin = false;
     if (!carSelection.empty()) bike = carSelection[static_cast<std::size_t>(selectedBikeIndex())];
     engine::log::info("currentMode=>" + std::to_string(currentMode) + "Selected Level=>" +
-                      std::to_string(prefs().getInt("SelectedLevel")));
+                      std::to_string(prefs().getInt(keys::kSelectedLevel)));
     if (engine::SceneObject* root = currentLevelRoot()) root->setActive(true);
     if (currentMode == 2)
         CloseLevelObjective();
@@ -348,8 +349,8 @@ void GameManger::SpawnAtRandomPosition() {
 }
 
 void GameManger::CheckIfTheLvlsLimitReached() {
-    show(checkpointLvlsContainer, prefs().getInt("CheckPointLvl") != kModeFinished);
-    show(speedCheckContainer, prefs().getInt("SpeedCheck") != kModeFinished);
+    show(checkpointLvlsContainer, prefs().getInt(keys::kCheckPointLvl) != kModeFinished);
+    show(speedCheckContainer, prefs().getInt(keys::kSpeedCheck) != kModeFinished);
 }
 
 void GameManger::OpenModesInEnv() {
@@ -364,13 +365,13 @@ void GameManger::OpenModesInEnv() {
 }
 
 void GameManger::OpenModeInfo(int mode) {
-    const char* progressKey = nullptr;
+    std::string_view progressKey;
     std::shared_ptr<engine::Sprite> picture;
     if (mode == Mode::CheckPoint) {
-        progressKey = "CheckPointLvl";
+        progressKey = keys::kCheckPointLvl;
         picture = checkModeSprite;
     } else if (mode == Mode::SpeedCheck) {
-        progressKey = "SpeedCheck";
+        progressKey = keys::kSpeedCheck;
         picture = speedCheckSprite;
     } else {
         return;

@@ -231,6 +231,8 @@ private:
     void startAttempt();
     void reopenLevel();
     void awardStars();
+    // The complete panel of a level whose reward could not be saved: no coins, the stars as saved.
+    void showRewardNotSaved();
     int levelCount(int mode) const;
     void checkLevelContent() const;
 

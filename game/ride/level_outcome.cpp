@@ -9,14 +9,16 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/level_stars.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
+#include "game/core/wallet.h"
 #include "game/ride/player_controller.h"
-#include "kits/bike/bike_controller.h"
 #include "game/ride/ride_calls.h"
 #include "game/ride/scene_helpers.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
+#include "kits/bike/bike_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,9 +70,9 @@ void GameManger::LevelCompleted() {
         if (last) {
             currentLevel = 1;
             GameConstants::currentRuleLevel = 1;
-        } else if (n >= prefs().getInt("RulesLevel")) {
+        } else if (n >= prefs().getInt(keys::kRulesLevel)) {
             GameConstants::currentRuleLevel = n;
-            prefs().setInt("RulesLevel", n);
+            prefs().setInt(keys::kRulesLevel, n);
         }
         break;
     case 1:
@@ -78,7 +80,7 @@ void GameManger::LevelCompleted() {
             GameConstants::currentStuntLevel = currentLevel;
         } else {
             GameConstants::currentStuntLevel = n;
-            if (n >= prefs().getInt("StuntLevel")) prefs().setInt("StuntLevel", n);
+            if (n >= prefs().getInt(keys::kStuntLevel)) prefs().setInt(keys::kStuntLevel, n);
         }
         break;
     case 2:
@@ -88,18 +90,26 @@ void GameManger::LevelCompleted() {
         } else {
             GameConstants::currentStuntLevel = n;
             // The quick ride's own levels never take the stunt progress back down.
-            if (n >= prefs().getInt("StuntLevel")) prefs().setInt("StuntLevel", n);
+            if (n >= prefs().getInt(keys::kStuntLevel)) prefs().setInt(keys::kStuntLevel, n);
         }
         break;
     case 3:
-        prefs().setInt("CheckPointLvl", n);
+        prefs().setInt(keys::kCheckPointLvl, n);
         break;
     case 4:
-        prefs().setInt("SpeedCheck", n);
+        prefs().setInt(keys::kSpeedCheck, n);
         break;
     default:
         break;
     }
+    // Not saved: the store holds the coins, stars and progress as before, and the panel says so.
+    if (!saving.commit()) showRewardNotSaved();
+}
+
+void GameManger::showRewardNotSaved() {
+    earnedCoins = 0;
+    if (earnedCoinsTxt) earnedCoinsTxt->text = engine::format::integer(0);
+    if (levelStars) levelStars->text = stars::text(stars::saved(currentMode, m_completedLevel));
 }
 
 void GameManger::GiveCoin() {
@@ -277,7 +287,7 @@ void GameManger::LevelFailed() {
 }
 
 void GameManger::Next() {
-    engine::log::info("Current Level=>" + std::to_string(prefs().getInt("SelectedLevel")));
+    engine::log::info("Current Level=>" + std::to_string(prefs().getInt(keys::kSelectedLevel)));
     // Free ride goes back to the city; a mode of levels opens the one after, and after its last
     // goes back to the menu.
     if (GameConstants::freemode == 0) {
@@ -291,7 +301,7 @@ void GameManger::Next() {
         if (quickRide)
             GameConstants::quickRideLevel = next;
         else
-            prefs().setInt("SelectedLevel", next);
+            prefs().setInt(keys::kSelectedLevel, next);
     }
     show(levelComplete, false);
     ClosePreviousLevelElements();
@@ -341,7 +351,7 @@ void GameManger::ReSpawnAtCheckPoint() {
 engine::Sequence GameManger::CheckUnlockNewBike() {
     co_await engine::WaitSeconds{2};
     for (int b = 0; b < kBikeCount; ++b) {
-        if (prefs().getInt(key("Car", b)) != 0) continue;
+        if (prefs().getInt(key(keys::kCar, b)) != 0) continue;
         engine::log::info("Car Number which is unlocked = " + std::to_string(b));
         show(TimeManager, true);
         show(TimmerForNewBike, true);

@@ -7,7 +7,9 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/ride/ride_outcome.h"
@@ -32,9 +34,9 @@ void ModeSelection::onStart() {
 void ModeSelection::onEnable() {
     if (!levelText) return;
     if (mode == Mode::CheckPoint)
-        levelText->text = engine::format::integer(prefs().getInt("CheckPointLvl"));
+        levelText->text = engine::format::integer(prefs().getInt(keys::kCheckPointLvl));
     else if (mode == Mode::SpeedCheck)
-        levelText->text = engine::format::integer(prefs().getInt("SpeedCheck"));
+        levelText->text = engine::format::integer(prefs().getInt(keys::kSpeedCheck));
 }
 
 void ModeSelection::update() {

@@ -8,6 +8,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/ui/controls.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/sound_manager.h"
 #include "game/ride/player_controller.h"
@@ -115,17 +116,17 @@ void GameManger::ReumeButton() {
 }
 
 void GameManger::SetSound() {
-    if (Sound) prefs().setFloat("Sound", Sound->value);
-    const float level = prefs().getFloat("Sound");
+    if (Sound) prefs().setFloat(keys::kSound, Sound->value);
+    const float level = prefs().getFloat(keys::kSound);
     if (SoundManager::instance && SoundManager::instance->effects)
         SoundManager::instance->effects->volume = level;
     if (AudiSource) AudiSource->volume = level;
 }
 
 void GameManger::SetMusic() {
-    if (Music) prefs().setFloat("Music", Music->value);
+    if (Music) prefs().setFloat(keys::kMusic, Music->value);
     if (SoundManager::instance && SoundManager::instance->bg)
-        SoundManager::instance->bg->volume = prefs().getFloat("Music");
+        SoundManager::instance->bg->volume = prefs().getFloat(keys::kMusic);
 }
 
 void describeRiderControls(engine::TypeBuilder<GameManger>& t) {

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_outcome.h"
@@ -134,7 +135,7 @@ engine::Sequence TimManager::CountDown() {
 
 void TimManager::unlockNextBike() {
     for (int i = 0; i < kBikeCount; ++i) {
-        const std::string car = key("Car", i);
+        const std::string car = key(keys::kCar, i);
         if (prefs().getInt(car) != 0) continue;
         prefs().setInt(car, 1);
         engine::log::info(car + "Unlocked");
@@ -179,7 +180,7 @@ void TimmerScript::describe(engine::TypeBuilder<TimmerScript>& t) {
 void CountDownTimer::onStart() {
     if (const std::vector<engine::SceneObject*> bikes = ride::bikeLineUp(); !bikes.empty()) {
         // Nothing writes "car"; a stray value must still not reach past the bike list.
-        const int index = savedIndex("car", static_cast<int>(bikes.size()));
+        const int index = savedIndex(keys::kCountdownBike, static_cast<int>(bikes.size()));
         player = bikes[static_cast<std::size_t>(index)];
     }
     startSequence("StartCountDown");

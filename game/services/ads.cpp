@@ -6,7 +6,9 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/singleton.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "kits/dailyreward/daily_reward_schedule.h"
 
 #include <algorithm>
@@ -25,8 +27,6 @@ kits::ads::AdAgent& ads() {
 }
 
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
-constexpr const char* kVideoDayKey = "FreeCoinsDay";
-constexpr const char* kVideosKey = "FreeCoinsVideos";
 
 // Days since 1970 on the daily reward's clock, so the game has one wall clock (tests set it).
 int today() {
@@ -78,8 +78,8 @@ void AddImplimantation::AddIntersial() {
 
 int AddImplimantation::VideosLeftToday() const {
     // A count saved on another day is yesterday's; a damaged one counts as the day used up.
-    if (prefs().getInt(kVideoDayKey) != today()) return videosPerDay;
-    const int watched = prefs().getInt(kVideosKey);
+    if (prefs().getInt(keys::kFreeCoinsDay) != today()) return videosPerDay;
+    const int watched = prefs().getInt(keys::kFreeCoinsVideos);
     return watched >= 0 ? std::max(videosPerDay - watched, 0) : 0;
 }
 
@@ -95,9 +95,10 @@ void AddImplimantation::AddRewaded() {
         // The coins and the day's count are one save.
         auto saving = prefs().group();
         const int day = today();
-        const int watched = prefs().getInt(kVideoDayKey) == day ? prefs().getInt(kVideosKey) : 0;
-        prefs().setInt(kVideoDayKey, day);
-        prefs().setInt(kVideosKey, watched + 1);
+        const int watched =
+            prefs().getInt(keys::kFreeCoinsDay) == day ? prefs().getInt(keys::kFreeCoinsVideos) : 0;
+        prefs().setInt(keys::kFreeCoinsDay, day);
+        prefs().setInt(keys::kFreeCoinsVideos, watched + 1);
         self->RewardMethod();
     });
 }

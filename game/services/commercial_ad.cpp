@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 #include "game/ride/ride_outcome.h" // the authored gameManager field checks its target's type
 
 namespace game {

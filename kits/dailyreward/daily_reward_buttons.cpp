@@ -61,6 +61,8 @@ void DailyRewardButtons::claim(int index) {
                            : 0;
     refresh();
     engine::invokeAll(onClaim, engine::Arg(amount));
+    // A claim that cannot be saved is undone with its payment: the reward shows open again.
+    if (!saving.commit()) refresh();
 }
 
 void DailyRewardButtons::claimNext() {

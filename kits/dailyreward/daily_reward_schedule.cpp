@@ -13,6 +13,15 @@
 namespace kits {
 namespace {
 
+// Whole non-negative Unix seconds in plain decimal; anything else is no time.
+std::optional<std::int64_t> unixSeconds(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc() && ptr == end && value >= 0) return value;
+    return std::nullopt;
+}
+
 WallClock& defaultClock() {
     static WallClock clock;
     return clock;
@@ -65,10 +74,7 @@ std::optional<std::int64_t> DailyRewardSchedule::lastClaimTime() const {
     const engine::PreferenceStore& store = engine::PreferenceStore::current();
     if (!store.hasKey(lastClaimKey)) return std::nullopt;
     const std::string text = store.getString(lastClaimKey, "");
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec == std::errc() && ptr == end && value >= 0) return value;
+    if (auto value = unixSeconds(text)) return value;
     // Read every frame by the menu: say it once per damaged text, not sixty times a second.
     if (m_reportedDamage != text) {
         engine::log::warning("daily reward: stored claim time \"" + text + "\" under " + lastClaimKey +
@@ -78,17 +84,30 @@ std::optional<std::int64_t> DailyRewardSchedule::lastClaimTime() const {
     return std::nullopt;
 }
 
+// While the clock reads earlier than the claim (set back, or the claim was made under a clock far
+// ahead) the cool-down counts from the first moment the clock was seen behind it, saved under its own
+// key: so the wait never shows more than one cool-down and always ends. Once the clock reaches the
+// claim again, the claim's own time counts, so setting the clock back and then forward again never opens
+// a reward sooner than it would have opened.
+std::optional<std::int64_t> DailyRewardSchedule::coolDownStart() const {
+    const std::optional<std::int64_t> last = lastClaimTime();
+    const std::int64_t current = now();
+    if (!last || *last <= current) return last;
+    engine::PreferenceStore& store = engine::PreferenceStore::current();
+    const std::optional<std::int64_t> seen = unixSeconds(store.getString(coolDownFromKey, ""));
+    if (seen && *seen <= current) return seen;
+    store.setString(coolDownFromKey, std::to_string(current));
+    return current;
+}
+
 std::optional<std::int64_t> DailyRewardSchedule::secondsUntilClaimable(int reward) const {
     const int next = nextReward();
     if (reward < next || reward >= rewardCount() || isClaimed(reward)) return std::nullopt;
     const std::int64_t coolDown = std::max<std::int64_t>(coolDownSeconds, 0);
     std::int64_t wait = 0;
     if (next > 0) {
-        if (auto last = lastClaimTime()) {
-            // Both are >= 0, so the difference cannot overflow.
-            const std::int64_t elapsed = now() - *last;
-            wait = elapsed < 0 ? coolDown : std::max<std::int64_t>(coolDown - elapsed, 0);
-        }
+        // Both are >= 0 and the start is never ahead of now, so the difference cannot overflow.
+        if (auto start = coolDownStart()) wait = std::max<std::int64_t>(coolDown - (now() - *start), 0);
     }
     return wait + static_cast<std::int64_t>(reward - next) * coolDown;
 }
@@ -100,9 +119,8 @@ bool DailyRewardSchedule::isClaimable(int reward) const {
 
 bool DailyRewardSchedule::restartIfDue() {
     if (rewardCount() == 0 || nextReward() < rewardCount()) return false;
-    const auto last = lastClaimTime();
-    // Like any cool-down: a clock set back before the last claim waits until it passes it again.
-    if (last && (now() < *last || now() - *last < std::max<std::int64_t>(coolDownSeconds, 0))) return false;
+    const auto start = coolDownStart();
+    if (start && now() - *start < std::max<std::int64_t>(coolDownSeconds, 0)) return false;
     engine::PreferenceStore& store = engine::PreferenceStore::current();
     auto saving = store.group();
     for (const std::string& key : claimKeys)
@@ -117,7 +135,9 @@ bool DailyRewardSchedule::claim(int reward) {
     // One save: a crash can neither open the next reward early nor pay twice.
     auto saving = store.group();
     store.setInt(claimKeys[static_cast<std::size_t>(reward)], 1);
-    store.setString(lastClaimKey, std::to_string(now()));
+    const std::string time = std::to_string(now());
+    store.setString(lastClaimKey, time);
+    store.setString(coolDownFromKey, time);
     return true;
 }
 

@@ -24,23 +24,28 @@ std::string formatCountdown(std::int64_t seconds);
 ///  * one int flag per reward (claimKeys[i]); exactly 1 means claimed. Any other value counts as
 ///    not claimed, and claiming that reward writes 1 over it.
 ///  * lastClaimKey: the Unix time of the latest claim, as decimal text ("1714550400").
+///  * coolDownFromKey: the time the running cool-down counts from, as decimal text: written with each
+///    claim, and re-dated while the clock reads earlier than the claim.
 ///
 /// Reward i is claimable when every reward before it is claimed, it is not, and either it is the
-/// first or `coolDownSeconds` have passed since the latest claim. A clock that reads earlier than
-/// the stored claim time (the device time was set back) means the cool-down is not over: it ends
-/// only once the clock passes the stored time plus the cool-down, and the remaining time reads as
-/// the whole cool-down meanwhile. A stored time that is not a non-negative decimal number counts as
-/// no claim time at all (one warning per damaged text): the next reward is claimable, and claiming
-/// it writes a sound time again.
+/// first or `coolDownSeconds` have passed since the latest claim. A stored claim time later than the
+/// clock (the device time was set back, or the claim was made under a clock far ahead) counts from the
+/// moment the clock was first seen behind it: the wait never reads more than one cool-down and always
+/// ends. Once the clock reaches the claim time again that time counts once more, so a clock set back
+/// and put right never opens a reward early. A stored time that is not a non-negative decimal number
+/// counts as no claim time at all (one warning per damaged text): the next reward is claimable, and
+/// claiming it writes a sound time again.
 class DailyRewardSchedule {
 public:
     static constexpr std::int64_t kDefaultCoolDownSeconds = 24 * 60 * 60;
     static constexpr const char* kDefaultLastClaimKey = "DailyRewardLastClaim";
+    static constexpr const char* kDefaultCoolDownFromKey = "DailyRewardCoolDownFrom";
     /// "RewardButtoncalaim", "RewardButton1calaim", ..., "RewardButton6calaim": seven rewards.
     static std::vector<std::string> defaultClaimKeys();
 
     std::vector<std::string> claimKeys = defaultClaimKeys();
     std::string lastClaimKey = kDefaultLastClaimKey;
+    std::string coolDownFromKey = kDefaultCoolDownFromKey;
     std::int64_t coolDownSeconds = kDefaultCoolDownSeconds;
     /// Empty: the process-wide clock (setDefaultClock), else the system clock.
     WallClock clock;
@@ -71,6 +76,10 @@ public:
     static void setDefaultClock(WallClock clock);
 
 private:
+    /// The time the running cool-down counts from: the latest claim, or while the clock reads earlier
+    /// than it the first moment it was seen so. Empty when no claim time is stored.
+    std::optional<std::int64_t> coolDownStart() const;
+
     mutable std::optional<std::string> m_reportedDamage;
 };
 

@@ -231,6 +231,11 @@ def make_canvas():
         # The stars this ride earned, and beside them the time against the par and what cost one.
         obj("Stars", oid="levelStars", comps=[rect([0.5, 0], [1, 0.5], [-12, 234], [220, 44]), text("", 40, "#F2C230", "middleRight")]),
         obj("StarNote", oid="starNote", comps=[rect([0.5, 0], [0, 0.5], [12, 234], [330, 44]), text("", 22, "#C8CDD6", "middleLeft")]),
+        # Said while progress cannot be saved: this ride's coins and stars are not kept either.
+        obj("SaveNotice", comps=[{"type": "SaveNotice", "notice": "#rideSaveNotice"}], children=[
+            obj("NotSaved", oid="rideSaveNotice", active=False,
+                comps=[rect([0.5, 0], [0.5, 0], [0, 262], [640, 40]), {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
+                children=[label("Text", "Progress cannot be saved: the save cannot be written.", 18, "#FFFFFF")])]),
         button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -128], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),

@@ -3,11 +3,13 @@
 // the strict reader of exported saves.
 #include "engine/core/log.h"
 #include "engine/store/preference_store.h"
+#include "tests/engine/store/failing_disk.h"
 #include "tests/engine/store/store_test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -252,6 +254,81 @@ TEST_F(StoreSafetyTest, ADamagedStoreComesBackFromTheNewestGoodBackup) {
     EXPECT_TRUE(store.persistent());
     EXPECT_FALSE(store.hasKey("Coins"));
     EXPECT_TRUE(loggedLineContaining("started a fresh store"));
+}
+
+// A fresh store is started over damage only when no backup holds a save. Neither a newer backup that passes
+// the check but holds nothing, nor a disk that fails while the good one is copied in, may start a fresh
+// game whose daily backups then rotate the good one out.
+TEST_F(StoreSafetyTest, AGoodBackupIsKeptUntilANewerGoodOneExists) {
+    using testsupport::FailingDisk;
+    {
+        PreferenceStore store(m_dir.path());
+        store.setInt("Coins", 700);
+        std::string why;
+        ASSERT_TRUE(store.backup(why)) << why;
+        store.setInt("Coins", 750);
+    }
+    const auto damage = [&] {
+        storetest::RawDb(m_dir.db()).query("PRAGMA wal_checkpoint(TRUNCATE)");
+        std::ofstream(m_dir.db(), std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    };
+    const auto savedCoins = [](const fs::path& file) {
+        const auto rows = RawDb(file).query("SELECT value FROM prefs WHERE key = 'Coins'");
+        return rows.empty() ? -1 : std::stoi(rows.front());
+    };
+    const auto aGoodBackupIsLeft = [&] {
+        const auto all = backups();
+        return std::any_of(all.begin(), all.end(), [&](const fs::path& b) { return savedCoins(b) >= 700; });
+    };
+
+    // A newer backup with the store's table and no value in it: the older good one is restored.
+    const fs::path empty = m_dir.path() / "backups" / "prefs-29991231-235959.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(empty.c_str(), &raw), SQLITE_OK);
+        sqlite3_exec(
+            raw,
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    fs::last_write_time(empty, fs::last_write_time(backups().front()) + std::chrono::minutes(1));
+    damage();
+    {
+        PreferenceStore store(m_dir.path());
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.getInt("Coins"), 700);
+        EXPECT_TRUE(loggedLineContaining("holds no saved game"));
+        store.setInt("Coins", 710);
+    }
+
+    // The disk fails while the backup is copied in: no fresh game, the backup played without saving, and
+    // the next start finishes the restore.
+    damage();
+    FailingDisk::get().arm(FailingDisk::Mode::FailFromThen, 1, SQLITE_IOERR_WRITE);
+    {
+        PreferenceStore store(m_dir.path());
+        FailingDisk::get().disarm();
+        EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(store.readOnly());
+        EXPECT_EQ(store.getInt("Coins"), 700);
+        EXPECT_FALSE(fs::exists(m_dir.db())) << "no fresh store beside the backups";
+        EXPECT_TRUE(loggedLineContaining("tried again at the next start"));
+    }
+    ASSERT_TRUE(aGoodBackupIsLeft());
+
+    // Three daily start-ups, each with progress: a backup with the save stays at every one.
+    for (int day = 1; day <= 3; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        ageBackups();
+        PreferenceStore store(m_dir.path());
+        EXPECT_TRUE(store.persistent());
+        EXPECT_GE(store.getInt("Coins"), 700);
+        store.setInt("Coins", 700 + day);
+        EXPECT_TRUE(aGoodBackupIsLeft());
+    }
+    EXPECT_FALSE(fs::exists(m_dir.path() / "prefs.db.restoring"));
+    EXPECT_FALSE(fs::exists(empty)) << "rotated out once newer good backups exist";
 }
 
 TEST_F(StoreSafetyTest, AnExportReadsBackExactly) {

@@ -1,10 +1,15 @@
 // The saved player state: composite keys, checked indexes from a damaged save, and the wallet.
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
+#include "game/core/wallet.h"
 
 #include "engine/core/log.h"
+#include "tests/engine/store/failing_disk.h"
+#include "tests/scratch_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace game;
 
@@ -54,6 +59,36 @@ TEST_F(SavedStateTest, WalletSpendsOnlyWhatItHoldsAndCreditsWithoutLimit) {
     EXPECT_EQ(wallet::balance(), 2147483000);
     wallet::credit(2000); // a 32-bit balance must not wrap round to a debt
     EXPECT_EQ(wallet::balance(), 2147483647);
+}
+
+// The one door to the coins: whoever shows the balance hears every change, and a purchase whose save
+// fails is heard going back.
+TEST_F(SavedStateTest, WalletListenersHearEveryChangeOfTheBalanceUntilTheyLeave) {
+    testsupport::FailingDisk::get(); // under the store from its first file on
+    testsupport::ScratchDir folder("wallet");
+    engine::PreferenceStore disk(folder.path());
+    engine::PreferenceStore::setCurrent(&disk);
+    std::vector<int> heard;
+    {
+        const wallet::Subscription listening = wallet::subscribe([&](int coins) { heard.push_back(coins); });
+        wallet::open(500);
+        wallet::open(900); // a save that holds coins keeps them
+        wallet::credit(100);
+        EXPECT_FALSE(wallet::spend(601));
+        EXPECT_EQ(wallet::buy(200, [] { prefs().setInt("Car3", 1); }), wallet::Purchase::Bought);
+        EXPECT_EQ(wallet::buy(9000, [] { prefs().setInt("Car4", 1); }), wallet::Purchase::Short);
+        testsupport::FailingDisk::get().arm(testsupport::FailingDisk::Mode::FailFromThen, 1,
+                                            SQLITE_IOERR_WRITE);
+        EXPECT_EQ(wallet::buy(100, [] { prefs().setInt("Car2", 1); }), wallet::Purchase::NotSaved);
+        testsupport::FailingDisk::get().disarm();
+        EXPECT_EQ(wallet::balance(), 400);
+        EXPECT_FALSE(prefs().hasKey("Car2"));
+    }
+    EXPECT_EQ(heard, (std::vector<int>{500, 600, 400, 300, 400}))
+        << "the undone purchase is heard going back";
+    wallet::credit(1);
+    EXPECT_EQ(heard.size(), 5u) << "a subscription that ended hears nothing";
+    engine::PreferenceStore::setCurrent(&store);
 }
 
 TEST(GameConstants, ProcessStartValues) {

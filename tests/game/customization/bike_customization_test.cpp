@@ -96,7 +96,6 @@ TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeInI
 
     EXPECT_EQ(bikes->currentBike, 3); // the paint shop paints the bike on show, not bike 0
     EXPECT_EQ(prefs().getInt("OneTime"), 1);
-    EXPECT_EQ(menu->coinsSaveMain_Manue, 0); // the start-up grants redraw the menu's coins
     for (const char* prefix : {"CheckBodyTaxture", "CheckBodyColor", "CheckWheelColor"}) {
         EXPECT_EQ(prefs().getInt(game::key(prefix, 0, 1)), 1) << prefix;
         EXPECT_FALSE(prefs().hasKey(game::key(prefix, 1, 1))) << prefix;
@@ -270,6 +269,37 @@ TEST_F(PaintTest, APaintPurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
                                   {"BikeBody0", std::string("FFFFFF")},
                                   {"ColorTaxture0", 1}},
                                  [&] { s->BuyTaxture(); });
+}
+
+// A paint whose purchase cannot be saved, at any of its writes, takes no coins and is offered for sale again,
+// the bike in the ride wearing what it wore and the menu showing the coins as saved.
+TEST_F(PaintTest, APaintThatCannotBeSavedIsOfferedAgainAndTheBikeKeepsItsLook) {
+    BikeCustomization* s = startedScreen(300);
+    const Color worn{0.9f, 0.1f, 0.1f, 1};
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 1000}},
+        [&] {
+            wornBody(*s, 0).color = worn;
+            wornBody(*s, 0).mainTexture = nullptr;
+            s->SetColor(2);
+            s->_CheckbodyColorBuy(3);
+            s->BuyBodyColor();
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
+            const bool owned = file.getInt("CheckBodyColor03") == 1;
+            EXPECT_EQ(file.getInt("Coins"), owned ? 700 : 1000);
+            EXPECT_EQ(game.getInt("Coins"), file.getInt("Coins"));
+            EXPECT_EQ(game.hasKey("BikeBody0"), file.hasKey("BikeBody0"));
+            EXPECT_EQ(menu->coinsSaveMain_Manue, file.getInt("Coins"));
+            EXPECT_EQ(s->ColorBuyButton->activeSelf(), !owned);
+            EXPECT_EQ(s->SelectButton->activeSelf(), owned);
+            EXPECT_EQ(s->BodyColorLockImg[2]->activeSelf(), !owned);
+            EXPECT_EQ(wornBody(*s, 0).color, owned ? body(*s, 0).color : worn);
+            EXPECT_EQ(body(*s, 0).color, s->bike[0].BikeColor[2]) << "the preview stays";
+            EXPECT_EQ(lastSound(), owned ? sound->purchased : sound->noMoney);
+        });
+    EXPECT_GE(points, 2);
+    RecordProperty("fault points", points);
 }
 
 TEST_F(PaintTest, BuyingInEveryCategoryNeedsTheWholePrice) {

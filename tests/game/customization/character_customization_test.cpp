@@ -183,6 +183,42 @@ TEST_F(OutfitTest, BuyingNeedsTheWholePriceAndRefreshesOnlyThatPiecesLocks) {
     }
 }
 
+// An outfit piece or shoes whose purchase cannot be saved, at any of its writes, take no coins and are
+// offered for sale again, the rider wearing what was saved.
+TEST_F(OutfitTest, APieceThatCannotBeSavedIsOfferedAgainAndTheRiderKeepsWhatWasWorn) {
+    CharacterCustomization* s = makeScreen(250);
+    world.runFrame(1.0f / 60);
+    const auto wornBefore = s->_CurrentShirtMat->mainTexture;
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 1000}},
+        [&] {
+            s->_CurrentShirtMat->mainTexture = wornBefore;
+            s->ShirtTexture(2);
+            s->_SetShirtTexture(3);
+            s->BuyShirtTaxure();
+            s->SelectShoes(2);
+            s->_SetShoesTexture(3);
+            s->BuyShoesTaxure();
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
+            const bool shirt = file.getInt("Shirt3") == 1;
+            const bool shoes = file.getInt("Shoes3") == 1;
+            EXPECT_EQ(file.getInt("Coins"), 1000 - 250 * (shirt + shoes));
+            for (const char* k : {"Coins", "Shirt3", "ShirtNo", "Shoes3", "Shoes"})
+                EXPECT_EQ(game.getInt(k), file.getInt(k)) << k;
+            EXPECT_EQ(menu->coinsSaveMain_Manue, file.getInt("Coins"));
+            EXPECT_EQ(s->ShirtBuyButton->activeSelf(), !shirt);
+            EXPECT_EQ(s->JacketLockImages[2]->activeSelf(), !shirt);
+            EXPECT_EQ(s->_CurrentShirtMat->mainTexture, shirt ? s->playerTextureSirt[2] : wornBefore);
+            EXPECT_EQ(s->ShoesBuyButton->activeSelf(), !shoes);
+            EXPECT_EQ(s->ShoesLockImages[2]->activeSelf(), !shoes);
+            EXPECT_TRUE(s->Shoes[static_cast<std::size_t>(file.getInt("Shoes"))]->activeSelf())
+                << "the shoes as saved";
+        });
+    EXPECT_GE(points, 4);
+    RecordProperty("fault points", points);
+}
+
 TEST_F(OutfitTest, APurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
     CharacterCustomization* s = makeScreen(250);
     world.runFrame(1.0f / 60);

@@ -12,6 +12,7 @@
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
 #include "game/core/sound_manager.h"
+#include "game/core/wallet.h"
 #include "game/customization/register_customization_types.h"
 #include "game/menu/main_manue.h"
 #include "tests/game/game_test_support.h"
@@ -38,14 +39,16 @@ protected:
         game::registerCustomizationTypes();
         sound = gametest::makeSoundManager(world, {{&game::SoundManager::purchased, "Purchased"},
                                                    {&game::SoundManager::noMoney, "NoMoney"}});
-        // The menu controller only as the coin display the screens redraw; its own lifecycle
-        // is the menu's business, so it stays outside the scene.
+        // The menu controller only as the coin display, following the wallet as the menu has it
+        // follow; its own lifecycle is the menu's business, so it stays outside the scene.
         menuHolder = world.createDetached("MainManue");
         menu = menuHolder->addComponent<game::MainManue>();
         menu->coinsSaveMain_Manue = -1;
         game::MainManue::instance = menu;
+        coinDisplay = game::wallet::subscribe([this](int) { menu->SetCoins(); });
     }
     void TearDown() override {
+        coinDisplay = {};
         game::MainManue::instance = nullptr;
         GameTest::TearDown();
     }
@@ -72,6 +75,7 @@ protected:
     game::SoundManager* sound = nullptr;
     std::unique_ptr<engine::SceneObject> menuHolder;
     game::MainManue* menu = nullptr;
+    game::wallet::Subscription coinDisplay;
 };
 
 } // namespace customizationtest

@@ -215,7 +215,8 @@ TEST_F(BikeScreenTest, APurchaseIsSavedWholeWhenTheGameDiesAtAnyCommit) {
                                  [&] { screen->PurchaseCar(); });
 }
 
-TEST_F(BikeScreenTest, NumberedPurchaseRedrawsNeitherTheLockIconNorTheMenuCoins) {
+// The menu's coin display follows the wallet, so it shows the balance after this variant too.
+TEST_F(BikeScreenTest, NumberedPurchaseLeavesTheLockIconsAsTheyWere) {
     store.setInt("SelectedMode", 1);
     build();
     store.setInt("Coins", 900);
@@ -225,7 +226,7 @@ TEST_F(BikeScreenTest, NumberedPurchaseRedrawsNeitherTheLockIconNorTheMenuCoins)
     EXPECT_EQ(store.getInt("Car8"), 1);
     EXPECT_EQ(store.getInt("SelectedBike"), 8);
     EXPECT_TRUE(screen->locked_icon[8]->activeSelf());
-    EXPECT_EQ(menu->coinsSave_MainMenu_text->text, "900");
+    EXPECT_EQ(menu->coinsSave_MainMenu_text->text, "100");
     screen->SetAllCarsInfo();
     EXPECT_FALSE(screen->locked_icon[8]->activeSelf());
 }

@@ -383,6 +383,32 @@ TEST_F(MenuTest, ADailyClaimIsSavedWithItsCoinsWhenTheGameDiesAtAnyCommit) {
         [&] { calendar->claim(0); });
 }
 
+// A daily claim whose save fails, at any of its writes, is undone with its payment: the reward shows open
+// again, the balance as saved, and no claimed panel.
+TEST_F(MenuTest, ADailyClaimThatCannotBeSavedIsShownOpenWithTheCoinsAsSaved) {
+    start();
+    calendar->buttons.resize(1);
+    calendar->buttons[0].amount = 100;
+    calendar->buttons[0].timeText = ui("RewardTime")->addComponent<Text>();
+    calendar->onClaim.push_back({engine::Ref<SceneObject>(&menu->object()), "MainManue", "SetCoins", {}});
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 500}},
+        [&] {
+            menu->UpdateCoins();
+            calendar->claim(0);
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
+            const bool claimed = file.getInt("RewardButtoncalaim") == 1;
+            EXPECT_EQ(file.getInt("Coins"), claimed ? 600 : 500);
+            EXPECT_EQ(game.getInt("RewardButtoncalaim"), file.getInt("RewardButtoncalaim"));
+            EXPECT_EQ(menu->coinsSave_MainMenu_text->text, std::to_string(file.getInt("Coins")));
+            EXPECT_EQ(calendar->buttons[0].timeText->text, claimed ? calendar->claimedText : "00:00:00");
+            EXPECT_EQ(active("RewardClaimed"), claimed);
+        });
+    EXPECT_GE(points, 2);
+    RecordProperty("fault points", points);
+}
+
 TEST_F(MenuTest, ARewardIsPaidAndShownAtOnce) {
     start();
     ASSERT_TRUE(menu->callOperation("SetCoins", 100)) << "rewards bind SetCoins with their amount";
@@ -393,9 +419,7 @@ TEST_F(MenuTest, ARewardIsPaidAndShownAtOnce) {
     menu->UpdateCoins();
     EXPECT_FALSE(active("RewardClaimed"));
     EXPECT_EQ(menu->coinsSave_MainMenu_text->text, "600");
-    EXPECT_EQ(menu->coinsSaveMain_Manue, 500) << "UpdateCoins redraws the text only";
-    menu->SetCoins();
-    EXPECT_EQ(menu->coinsSaveMain_Manue, 600);
+    EXPECT_EQ(menu->coinsSaveMain_Manue, 600) << "the display follows the wallet";
 }
 
 TEST_F(MenuTest, RewardedAdThatIsNotThereSaysSo) {

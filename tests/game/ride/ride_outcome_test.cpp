@@ -66,6 +66,31 @@ TEST_F(RideTest, TheRewardAndItsProgressAreSavedTogetherWhenTheGameDiesAtAnyComm
                                  [&] { manager->LevelCompleted(); });
 }
 
+// A level whose reward cannot be saved, at any of its writes, keeps none of it: the panel shows no coins
+// earned.
+TEST_F(RideTest, ARewardThatCannotBeSavedShowsNoCoinsAndKeepsTheProgressAsSaved) {
+    build();
+    frames(1);
+    levelRoot(0, 4)->setActive(true);
+    const int points = gametest::forEveryFailingWrite(
+        {{"Coins", 500}, {"RulesLevel", 2}},
+        [&] {
+            manager->currentMode = 0;
+            manager->currentLevel = 4;
+            manager->LevelCompleted();
+        },
+        [&](const engine::PreferenceStore& game, const engine::PreferenceStore& file) {
+            const bool paid = file.getInt("Coins") != 500;
+            EXPECT_EQ(file.getInt("Coins"), paid ? 640 : 500);
+            EXPECT_EQ(file.getInt("RulesLevel"), paid ? 5 : 2);
+            for (const char* k : {"Coins", "RulesLevel", "Stars04"})
+                EXPECT_EQ(game.getInt(k), file.getInt(k)) << k;
+            EXPECT_EQ(manager->earnedCoinsTxt->text, paid ? "140" : "0");
+        });
+    EXPECT_GE(points, 2);
+    RecordProperty("fault points", points);
+}
+
 TEST_F(RideTest, LastLevelOfRulesAndThirdModeReturnsToLevelOne) {
     build();
     frames(1);

@@ -223,6 +223,25 @@ TEST_F(DailyRewardTest, ClockSetBackNeverOpensEarly) {
     EXPECT_EQ(text(1), "24:00:00");
 }
 
+// A claim made under a clock far ahead (or one set back for good) waits one cool-down from the moment the
+// clock is first seen behind it, across starts of the game, and never shows more than one cool-down.
+TEST_F(DailyRewardTest, AClaimAheadOfTheClockCountsFromWhenTheClockWasSeenBehindIt) {
+    store.setInt("RewardButtoncalaim", 1);
+    store.setString("DailyRewardLastClaim", "9223372036854775807");
+    EXPECT_EQ(text(1), "24:00:00");
+    EXPECT_EQ(store.getString("DailyRewardCoolDownFrom"), std::to_string(kStart))
+        << "saved for the next start";
+    now += kDay - 1;
+    EXPECT_EQ(text(1), "00:00:01");
+    EXPECT_EQ(text(2), "24:00:01");
+    EXPECT_FALSE(calendar->isClaimable(1));
+    now += 1;
+    EXPECT_TRUE(calendar->isClaimable(1));
+    calendar->claim(1);
+    EXPECT_EQ(store.getString("DailyRewardLastClaim"), std::to_string(now));
+    EXPECT_EQ(text(2), "24:00:00");
+}
+
 TEST_F(DailyRewardTest, DamagedSavedTimeOpensTheNextRewardAndIsRepaired) {
     for (const char* damaged :
          {"", "abc", "12x", "-5", " 1700000000", "+1700000000", "99999999999999999999999"}) {

@@ -1,5 +1,5 @@
-// The read-only save notice of the main menu.
-#include "game/menu/save_notice.h"
+// The not-saved notice of the menu and of the level-complete panel.
+#include "game/app/save_notice.h"
 
 #include "engine/core/registry.h"
 #include "game/core/saved_state.h"

@@ -1,6 +1,6 @@
-// The main menu's word that progress cannot be saved: shown while the save store plays from a save it
-// cannot write (a read-only folder or disk, a save another copy of the game writes) or its writes fail,
-// so the player knows before spending an afternoon on it.
+// The word that progress cannot be saved, on the main menu and on the level-complete panel: shown while
+// the save store plays from a save it cannot write (a read-only folder or disk, a save another copy of
+// the game writes) or its writes fail, so the player knows before spending an afternoon on it.
 #pragma once
 
 #include "engine/core/component.h"
