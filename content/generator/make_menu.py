@@ -15,6 +15,7 @@ from scene_kit import OUTFIT_PIECES, RIDER_SUIT, SHOE_COUNT, outfit_worn, shoe_m
 from scene_kit import write_assets, write_scene as write_scene_file  # noqa: E402
 from scene_kit import device_object  # noqa: E402
 from make_gameplay import BIKES, SEATED_RIDER, bike_model, bike_record  # noqa: E402
+from stage_sets import ad_stages, shot_camera, showroom_studio, stage_materials, standing_rider_parts, story_set  # noqa: E402
 import math  # noqa: E402
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
@@ -127,11 +128,7 @@ def lock_mark(r, name="Lock"):
 
 
 def make_assets():
-    mats = [
-        {"kind": "material", "name": "MenuShowroomFloor", "color": "#2A3140"},
-        {"kind": "material", "name": "MenuShowroomWall", "color": "#1B2130"},
-        {"kind": "material", "name": "MenuTurntable", "color": "#C9CED6"},
-    ]
+    mats = stage_materials()
     # The outfit: four items per piece, each piece with its preview material (the outfit screen's
     # rider) and its worn material (every rider model, the riding scene's too).
     assert list(OUTFIT) == OUTFIT_PIECES
@@ -772,41 +769,18 @@ def rider_screen():
 def showroom_rider():
     """A standing rider beside the turntable: the rider screen's dresser puts the chosen rider's suit
     on it, and it shows the outfit screen's preview materials."""
-    def part(name, pos, scale, material, mesh="UnitBox"):
-        return obj(name, pos, scale=scale, comps=[{"type": "MeshRenderer", "mesh": mesh, "material": material}])
-    shoes = [obj(f"Shoe{k}", active=k == 0, children=[part("Left", [-0.12, 0.05, 0.05], [0.14, 0.1, 0.3], shoe_material(k)),
-                                                      part("Right", [0.12, 0.05, 0.05], [0.14, 0.1, 0.3], shoe_material(k))])
-             for k in range(SHOE_COUNT)]
-    kids = [
-        part("LegLeft", [-0.12, 0.7, 0], [0.16, 0.42, 0.19], RIDER_SUIT["trousers"]),
-        part("LegRight", [0.12, 0.7, 0], [0.16, 0.42, 0.19], RIDER_SUIT["trousers"]),
-        part("ShinLeft", [-0.12, 0.3, 0], [0.14, 0.44, 0.17], "MenuTrousersPreview"),
-        part("ShinRight", [0.12, 0.3, 0], [0.14, 0.44, 0.17], "MenuTrousersPreview"),
-        part("ShinGuardLeft", [-0.12, 0.28, 0.09], [0.11, 0.26, 0.03], RIDER_SUIT["kneepads"]),
-        part("ShinGuardRight", [0.12, 0.28, 0.09], [0.11, 0.26, 0.03], RIDER_SUIT["kneepads"]),
-        part("KneeLeft", [-0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
-        part("KneeRight", [0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
-        part("Torso", [0, 1.2, 0], [0.44, 0.62, 0.24], RIDER_SUIT["jacket"]),
-        part("Collar", [0, 1.49, 0], [0.34, 0.07, 0.26], "MenuJacketPreview"),
-        part("ArmLeft", [-0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
-        part("ArmRight", [0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
-        part("ElbowLeft", [-0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
-        part("ElbowRight", [0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
-        part("HandLeft", [-0.3, 0.83, 0], [0.13, 0.12, 0.13], "MenuGlovesPreview"),
-        part("HandRight", [0.3, 0.83, 0], [0.13, 0.12, 0.13], "MenuGlovesPreview"),
-        part("Neck", [0, 1.56, 0], [0.12, 0.1, 0.12], "MenuSkinPreview"),
-        part("Helmet", [0, 1.74, 0], [0.32, 0.32, 0.34], "MenuHelmetPreview", "UnitSphere"),
-        part("Visor", [0, 1.74, 0.15], [0.24, 0.09, 0.06], "BikeBlack"),
-        obj("Shoes", children=shoes),
-    ]
+    kids = standing_rider_parts()
     dresser = {"type": "CharTextures", "jacketMat": RIDER_SUIT["jacket"], "pantMat": RIDER_SUIT["trousers"],
                "kneepadMat": RIDER_SUIT["kneepads"], "jackets": [f"GameplayJacket{i}" for i in range(5)],
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
-    # Behind the bike as the camera sees it, standing off the turntable's back edge: in the bike's
-    # own column of the screen, between the menus' panels at every shape, and never over the bike.
+    # On the floor just off the turntable's far edge, beside the bike as the camera sees it: in the
+    # bike's own column of the screen, between the menus' panels at every shape, never over the bike.
     # Turns on the spot while the pointer drags, and the wheel zooms the showroom camera.
     turn = {"type": "RotateAround", "target": "/Showroom/Rider", "speed": 10, "minFov": 35, "maxFov": 100, "sensitivity": 4}
-    return obj("Rider", [1.6, 0.06, 2.9], [0, -150, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
+    return obj("Rider", RIDER_SPOT, [0, -150, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
+
+
+RIDER_SPOT = [1.3, 0, 3.8]
 
 
 # ---- the showroom on the main screen: the carousel, its stat card, the orbit camera --------------
@@ -953,9 +927,7 @@ def make_menu():
     ])
     models = [showroom_bike(i) for i in range(15)]
     showroom = obj("Showroom", comps=[showroom_carousel()], children=[
-        obj("Floor", [0, -0.05, 0], scale=[40, 0.1, 40], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomFloor"}]),
-        obj("Wall", [0, 6, 8], scale=[40, 12, 0.2], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomWall"}]),
-        obj("Turntable", [0, 0.03, 0], scale=[3.2, 0.06, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "MenuTurntable"}]),
+        *showroom_studio(),
         obj("BikePoint", [0, 0.06, 0], [0, -60, 0], tag=SHOWCASE, children=models),
         showroom_rider(),
     ])
