@@ -287,27 +287,33 @@ STORY_TYPING_DELAY = 0.03
 
 def typed_line(page, line):
     """A story line that types itself; the page's NEXT button appears when it is done."""
-    widget = label("Line", "", 30, "#F3F4F6", r=centre(0, 40, 1100, 60))
+    widget = label("Line", "", 30, "#F3F4F6", r=rect([0.5, 1], [0.5, 1], [0, -100], [1100, 56]))
     widget["components"].append({"type": "TypeWriterEffect", "delay": STORY_TYPING_DELAY, "fullText": line,
                                  "nextBtn": page + "/Next"})
     return widget
 
 
 def make_cutscene():
+    """Four shots of the city, each page's own camera live while the page is, under a band that
+    carries the page's words."""
     pages = []
     ops = ["OpenSecondImage", "OpenThirdImage", "OpenFourthImage", "LoadMainMenu"]
     for k, (title, line, colour) in enumerate(STORY):
         caption = "NEXT" if k < 3 else "PLAY"
-        pages.append(obj(f"Image{k + 1}", active=k == 0, comps=[BLEED, {"type": "Image", "color": colour}], children=[
-            image("Sky", rect([0, 0], [0, 0], [0, 0], [0, 360], [1, 0]), "#FFFFFF22"),
-            label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
-            label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
+        band = image("Band", rect([0, 1], [0, 1], [0, 0], [0, 230], [1, 1]), colour + "C8", extra={"raycastTarget": False})
+        pages.append(obj(f"Image{k + 1}", tag=PAGE, active=k == 0, comps=[BLEED], children=[
+            shot_camera(k),
+            band,
+            label("Number", f"{k + 1} / 4", 26, "#FFFFFFCC", r=rect([0, 1], [0, 1], [40, -176], [160, 40])),
+            label("Title", title, 56, "#FFFFFF", r=rect([0.5, 1], [0.5, 1], [0, -150], [900, 76])),
             typed_line(f"/Canvas/Image{k + 1}", line),
-            button("Next", caption, rect([1, 1], [1, 1], [-40, -40], [220, 72]), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
+            button("Next", caption, rect([1, 1], [1, 1], [-40, -24], [220, 72]), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
         ]))
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
     objects = [
-        ui_camera("#000000"),
+        obj("Sun", rot=[40, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
+        story_set(),
+        obj("Listener", comps=[{"type": "AudioListener"}]),
         device_object(),
         canvas,
         obj("CutScene", oid="cut", comps=[{"type": "CutScene", "first": "/Canvas/Image1", "second": "/Canvas/Image2",

@@ -139,8 +139,8 @@ def standing_rider_parts():
 
 STORY_SHOTS = [
     # where the camera stands, where it looks (x, y, z)
-    ((-9, 4.5, -22), (2, 1.5, 0)),     # the city wakes: a junction with its lights
-    ((5.5, 1.6, -9), (0, 1.1, 0)),     # the rules: a bike waiting at the red light
+    ((-11, 5.5, -30), (3, 0.5, 0)),     # the city wakes: a junction with its lights
+    ((7.5, 2.2, -17), (2.5, 1.2, -6)),  # the rules: a bike waiting at the red light
     ((38, 2.4, -8), (50, 2.2, 4)),     # the stunt yard: a bike over a ramp
     ((-3.5, 2.2, 36), (0, 0.8, 44)),   # the streets are yours: bikes lined up on the avenue
 ]
