@@ -233,32 +233,41 @@ def service_startup():
 
 def house_ads():
     """The house-ad screen, drawn over every scene: the interstitial (closable after 3 s), the
-    rewarded sponsor panel with its 5 s countdown, and the banner strip at the top."""
-    pages = [obj(f"Page{k}", oid=f"adPage{k}", active=False, comps=[FILL], children=[
-        label("Kicker", kicker, 34, GOLD, r=centre(0, -170, 1000, 50)),
-        label("Headline", headline, 80, "#FFFFFF", r=rect([0, 0.5], [0.5, 0.5], [0, -60], [-80, 130], [1, 0.5])),
-        label("Line", line, 34, "#E5E7EB", r=centre(0, 60, 1000, 50)),
-        image("Stripe", centre(0, 130, 600, 10), colour),
-        label("Where", "in Moto City now", 26, "#9CA3AF", r=centre(0, 190, 800, 40)),
-    ]) for k, (kicker, headline, line, colour) in enumerate(HOUSE_ADS)]
+    rewarded sponsor panel with its 5 s countdown, and the banner strip at the top. Each page's
+    picture is its staged set (stage_sets.ad_stages), drawn by the set's camera between bands of
+    words; the see-through backdrop still takes every touch."""
+    def bands(colour, top, bottom):
+        return [image("Top", rect([0, 0], [0, 0], [0, 0], [0, 170], [1, 0]), "#0B1220D0", children=top),
+                image("Stripe", rect([0, 0], [0, 0], [0, 170], [0, 8], [1, 0]), colour),
+                image("Bottom", rect([0, 1], [0, 1], [0, 0], [0, 130], [1, 1]), "#0B1220D0", children=bottom)]
+    pages = [obj(f"Page{k}", oid=f"adPage{k}", active=False, comps=[FILL], children=bands(colour, [
+        label("Kicker", kicker, 30, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 18], [1000, 44])),
+        label("Headline", headline, 72, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 62], [1100, 96])),
+    ], [
+        label("Line", line, 32, "#E5E7EB", r=rect([0.5, 0], [0.5, 0], [0, 20], [1000, 48])),
+        label("Where", "in Moto City now", 24, "#9CA3AF", r=rect([0.5, 0], [0.5, 0], [0, 72], [800, 36])),
+    ])) for k, (kicker, headline, line, colour) in enumerate(HOUSE_ADS)]
     interstitial = obj("Interstitial", oid="adInterstitial", active=False,
-                       comps=[BLEED, {"type": "Image", "color": "#0B1220FA"}], children=pages + [
+                       comps=[BLEED, {"type": "Image", "color": "#0B122001"}], children=pages + [
         button("Close", "X", rect([1, 0], [1, 0], [-24, 24], [72, 72]), RED, [call("#houseAds", "HouseAdScreen", "Close")],
                34, oid="adClose", active=False, key="escape")])
     rewarded = obj("RewardedVideo", oid="adRewarded", active=False,
-                   comps=[BLEED, {"type": "Image", "color": "#111827FA"}], children=[
-        label("Sponsor", "SPONSORED BY MOTO CITY BIKE SHOP", 40, GOLD, r=centre(0, -150, 1100, 60)),
-        label("Pitch", "Fifteen bikes, three garages, one city.", 34, "#FFFFFF", r=centre(0, -60, 1100, 50)),
-        label("Hint", "watch to the end for your reward", 26, "#9CA3AF", r=centre(0, 20, 900, 40)),
-        obj("Countdown", comps=[centre(0, 130, 160, 160), {"type": "Image", "color": ORANGE}], children=[
-            label("Seconds", "5", 80, "#FFFFFF", oid="adCountdown")]),
-        button("Close", "CLOSE - NO REWARD", rect([1, 0], [1, 0], [-24, 24], [300, 60]), GREY,
+                   comps=[BLEED, {"type": "Image", "color": "#11182701"}], children=bands(GOLD, [
+        label("Sponsor", "SPONSORED BY MOTO CITY BIKE SHOP", 40, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 22], [1100, 56])),
+        label("Pitch", "Fifteen bikes, three garages, one city.", 34, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 88], [1100, 50])),
+    ], [
+        label("Hint", "watch to the end for your reward", 26, "#9CA3AF", "middleLeft", r=rect([0, 0], [0, 0], [40, 44], [520, 40])),
+    ]) + [
+        obj("Countdown", comps=[rect([1, 0.5], [1, 0.5], [-40, 0], [140, 140]), {"type": "Image", "color": ORANGE}], children=[
+            label("Seconds", "5", 72, "#FFFFFF", oid="adCountdown")]),
+        button("Close", "CLOSE - NO REWARD", rect([1, 1], [1, 1], [-24, -35], [300, 60]), GREY,
                [call("#houseAds", "HouseAdScreen", "Close")], 22, key="escape")])
     # A slim strip on the top edge, clear of the ride's clock just below it; touches pass through.
     banner = obj("Banner", oid="adBanner", active=False,
                  comps=[rect([0.5, 0], [0.5, 0], [0, 0], [560, 22]), {"type": "Image", "color": "#F2C230F0", "raycastTarget": False}],
                  children=[label("Text", "MOTO CITY BIKE SHOP - new paint every week", 16, "#111827")])
     screen = {"type": "HouseAdScreen", "interstitial": "#adInterstitial", "pages": [f"#adPage{k}" for k in range(len(HOUSE_ADS))],
+              "stages": [f"#adStage{k}" for k in range(len(HOUSE_ADS))], "videoStage": f"#adStage{len(HOUSE_ADS)}",
               "interstitialClose": "#adClose", "closableAfter": 3, "rewardedVideo": "#adRewarded",
               "countdown": "#adCountdown", "videoSeconds": 5, "banner": "#adBanner"}
     return obj("HouseAds", oid="houseAds", comps=[{"type": "Canvas", "sortOrder": 100}, screen],
@@ -268,7 +277,10 @@ def house_ads():
 def ad_service():
     """The ad wrapper, kept across every load with the house-ad screen under it; its reward is the
     2000 rewarded coins, three videos a day."""
-    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}], children=[house_ads()])
+    stages = ad_stages()
+    assert len(stages) == len(HOUSE_ADS) + 1, "a set for every page and one for the video"
+    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}],
+               children=[house_ads(), obj("AdStages", children=stages)])
 
 
 # ---- the cut-scene -----------------------------------------------------------------------------

@@ -224,7 +224,7 @@ def ad_stage(k, subject, camera_eye, camera_at):
     ox, oy, oz = AD_STAGE_ORIGIN[0] + k * 200, AD_STAGE_ORIGIN[1], AD_STAGE_ORIGIN[2]
     eye = (ox + camera_eye[0], oy + camera_eye[1], oz + camera_eye[2])
     at = (ox + camera_at[0], oy + camera_at[1], oz + camera_at[2])
-    return obj(f"Stage{k}", active=False, children=[
+    return obj(f"Stage{k}", oid=f"adStage{k}", active=False, children=[
         obj("Camera", eye, look_rotation(eye, at), comps=[
             {"type": "Camera", "fieldOfView": 40, "nearClip": 0.3, "farClip": 60, "depth": 50,
              "clearColor": "#0B1220", "skyColor": "#1E293B"}]),
@@ -240,19 +240,20 @@ def ad_stage(k, subject, camera_eye, camera_at):
 
 def ad_stages():
     """One set per house-ad page (in HOUSE_ADS' order), then the sponsor video's."""
-    front = ((-3.6, 1.6, -3.2), (0, 0.6, 0))
+    front = ((-2.9, 1.35, -2.6), (0, 0.55, 0))
+    three_quarter = -70  # the bikes' fronts turned 60 degrees off the camera
     ramp = [obj("Ramp", [0, 0, -1.5], scale=[2.6, 1.1, 3.6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
-            bike_on_show("Bike", 8, (0, 2.3, 1.6), 0, pitch=-18)]
-    speed = [bike_on_show("Bike", 13, (0, 0, 0), 35),
-             box("Road", [0, 0.005, 0], [4, 0.02, 40], "GameplayRoad"),
-             box("Line", [0, 0.02, 0], [0.16, 0.01, 40], "GameplayLaneMark")]
+            bike_on_show("Bike", 8, (0, 1.7, -4.9), 180, pitch=-15)]
+    speed = [bike_on_show("Bike", 13, (0, 0.08, 0), three_quarter),
+             box("Road", [0, 0.07, 0], [40, 0.02, 4], "GameplayRoad", rot=[0, three_quarter + 90, 0]),
+             box("Line", [0, 0.085, 0], [40, 0.01, 0.16], "GameplayLaneMark", rot=[0, three_quarter + 90, 0])]
     return [
-        ad_stage(0, [bike_on_show("Bike", 14, (0, 0.06, 0), 35, rider=False)], *front),
-        ad_stage(1, ramp, (-5.5, 2.2, -2.5), (0, 1.6, 0.5)),
-        ad_stage(2, speed, (-3.2, 1.4, -3.6), (0, 0.7, 0.4)),
-        ad_stage(3, [bike_on_show("Bike", 3, (0, 0.06, 0), 35, rider=False)], *front),
-        ad_stage(4, [bike_on_show(f"Bike{k}", i, (-1.4 + k * 1.4, 0.06, k * 0.4), 40, rider=False)
-                     for k, i in enumerate((2, 7, 11))], (-4.4, 2.0, -4.2), (0, 0.6, 0.4)),
+        ad_stage(0, [bike_on_show("Bike", 14, (0, 0.06, 0), three_quarter, rider=False)], *front),
+        ad_stage(1, ramp, (-11, 2.8, -2.6), (0, 1.6, -3.2)),
+        ad_stage(2, speed, (-3.6, 1.5, -3.9), (0, 0.7, 0.3)),
+        ad_stage(3, [bike_on_show("Bike", 3, (0, 0.06, 0), three_quarter, rider=False)], *front),
+        ad_stage(4, [bike_on_show(f"Bike{k}", i, (-1.2 + k * 1.2, 0.06, k * 0.5), three_quarter, rider=False)
+                     for k, i in enumerate((2, 7, 11))], (-3.9, 1.8, -3.4), (0, 0.6, 0.4)),
     ]
 
 

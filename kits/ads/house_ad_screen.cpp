@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
 #include <cmath>
@@ -83,9 +84,14 @@ void HouseAdScreen::showCountdown() {
 }
 
 void HouseAdScreen::showStages(int page, bool video) {
-    for (std::size_t i = 0; i < stages.size(); ++i)
+    bool staged = video && videoStage;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
         setActive(stages[i], static_cast<int>(i) == page);
+        staged = staged || (static_cast<int>(i) == page && stages[i]);
+    }
     setActive(videoStage, video);
+    // The set's camera draws over the scene's; the scene's own screens must not show through.
+    if (auto* canvas = getComponent<engine::Canvas>()) canvas->hidesCanvasesBelow = staged;
 }
 
 void HouseAdScreen::finish(bool watchedToEnd) {

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
         // Authored first, woken after, as a scene load does.
         SceneObject* root = world.createObject("HouseAds");
         root->setActive(false);
+        canvas = root->addComponent<Canvas>();
         screen = root->addComponent<HouseAdScreen>();
         screen->interstitial = world.createObject("Interstitial", root);
         screen->pages = {world.createObject("Page0", screen->interstitial.get()),
@@ -52,6 +54,7 @@ protected:
     AdAgent& agent = AdAgent::shared();
     World world;
     HouseAdScreen* screen = nullptr;
+    Canvas* canvas = nullptr;
 };
 
 TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSeconds) {
@@ -65,6 +68,7 @@ TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSec
     EXPECT_TRUE(screen->stages[0]->activeSelf()) << "the page's picture is staged with it";
     EXPECT_FALSE(screen->stages[1]->activeSelf());
     EXPECT_FALSE(screen->videoStage->activeSelf());
+    EXPECT_TRUE(canvas->hidesCanvasesBelow) << "the scene's screens would show over the set's picture";
     EXPECT_FALSE(screen->interstitialClose->activeSelf());
     EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_TRUE(AudioListener::getPause());
@@ -77,6 +81,7 @@ TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSec
     screen->Close();
     EXPECT_FALSE(screen->interstitial->activeSelf());
     EXPECT_FALSE(screen->stages[0]->activeSelf());
+    EXPECT_FALSE(canvas->hidesCanvasesBelow);
     EXPECT_EQ(world.time().timeScale, 1.0f);
     EXPECT_FALSE(AudioListener::getPause());
     EXPECT_NEAR(world.time().time, 0.1, 1e-6) << "the game's clock moved only in the frame before the ad";
