@@ -124,6 +124,27 @@ def lock_mark(r, name="Lock"):
     return obj(name, active=False, comps=[r, {"type": "Image", "sprite": "IconLock", "raycastTarget": False}])
 
 
+def earn_panel(path, oid):
+    """The not-enough-coins panel at `path`: the ways to earn that are open right now, each a button
+    that takes the player there (EarnCoinsOffer keeps them up to date while it shows)."""
+    ways = [("Play", "PLAY LEVEL 01", BLUE, "PlayLevel"), ("Daily", "DAILY REWARD READY", "#B45309", "ClaimDailyReward"),
+            ("Ad", "WATCH AD: +2000 COINS", GREEN, "WatchAd")]
+    window = f"{path}/Window"
+    buttons = [button(n, caption, centre(0, -62 + k * 76, 500, 64), colour, [call("#" + oid, "EarnCoinsOffer", op)], 24)
+               for k, (n, caption, colour, op) in enumerate(ways)]
+    offer = {"type": "EarnCoinsOffer", "rulesLevels": RULES_LEVELS,
+             "playLevel": f"{window}/Play", "playLevelText": f"{window}/Play/Label",
+             "dailyReward": f"{window}/Daily", "dailyRewardText": f"{window}/Daily/Label",
+             "watchAd": f"{window}/Ad", "watchAdText": f"{window}/Ad/Label"}
+    p = panel(path.rsplit("/", 1)[1], oid, [580, 440], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn coins any of these ways:", 24, "#FFFFFF", r=centre(0, -136, 520, 40)),
+        *buttons,
+        button("Ok", "NOT NOW", centre(0, 178, 220, 56), GREY, [hide("#" + oid)], 22),
+    ])
+    p["components"].append(offer)
+    return p
+
+
 # ---- assets ----------------------------------------------------------------------------------
 
 
@@ -382,14 +403,7 @@ def bike_screen():
     owned = obj("Owned", comps=[rect([1, 0], [1, 0], [-24, 90], [440, 60])], children=[
         label("Text", "OWNED", 30, "#86EFAC", "middleLeft", rect([0, 0], [0, 0], [0, 0], [300, 60])),
         button("Paint", "PAINT", rect([1, 0], [1, 0], [0, 0], [130, 60]), "#0E7490", PAINT_OPEN, 24)])
-    not_enough = panel("NotEnoughCoins", "notEnough", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#notEnough"), hide("#iapCoins")]),
-    ])
-    # Top left, where the bike screen has nothing else.
-    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0, 0], [0, 0], [24, 24], [420, 50]),
-                                                               {"type": "Image", "color": "#F2C230DD"}],
-              children=[label("Text", "Coin packs come soon", 24, "#111827")])
+    not_enough = earn_panel("/Canvas/BikeSelection/NotEnoughCoins", "notEnough")
     kids = [
         image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         obj("Groups", children=groups), obj("Titles", children=titles),
@@ -400,7 +414,7 @@ def bike_screen():
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
-        race_difficulty(), iap, not_enough,
+        race_difficulty(), not_enough,
     ]
     screen = obj("BikeSelection", oid="bikeSel", tag=PAGE, active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
@@ -411,7 +425,7 @@ def bike_screen():
         "bikeInfoScripts": [bike_item(i) for i in range(15)],
         "controlFillBar": "#controlBar", "brakeFillBar": "#brakeBar", "speedFillBar": "#speedBar",
         "MaxPowerFillBar": "#powerBar", "price": "#price", "buyButton": "#buy", "selectButton": "#select",
-        "priceBar": "/Canvas/BikeSelection/PriceBar", "notEnoughCoin": "#notEnough", "IAP_CoinUI": "#iapCoins",
+        "priceBar": "/Canvas/BikeSelection/PriceBar", "notEnoughCoin": "#notEnough", "IAP_CoinUI": "#notEnough",
         "SpecsPanel": "/Canvas/BikeSelection/Specs", "bikeCustomizationPanel": "/Canvas/BikeSelection/Owned",
         "BikesAndPanels": [{"ModeBikes": f"/Canvas/BikeSelection/Groups/{g}", "ModeSelectionPanel": f"/Canvas/BikeSelection/Titles/Title{k}"}
                            for k, g in enumerate(["RulesBikes", "StuntBikes", "FreeBikes"])],
@@ -671,9 +685,7 @@ def outfit_screen():
                    "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(SHOE_COUNT)],
                    "ShoesSelectedImages": [f"{sp}/Items/Item{k + 1}/Selected" for k in range(SHOE_COUNT)],
                    "ShoesPrice": SHOE_PRICE, "IAP_CoinUI": "#outfitPoor"})
-    poor = panel("NotEnoughCoins", "outfitPoor", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#outfitPoor")])])
+    poor = earn_panel("/Canvas/Outfit/NotEnoughCoins", "outfitPoor")
     window = image("Window", rect([0, 0], [0, 0], [24, 96], [322, 466]), "#141A26E6", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 48], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 28)]),
         obj("Rows", children=rows)])
@@ -721,9 +733,7 @@ def paint_screen():
         "bikeColorSelectedImage": marks("Colours", len(BODY_COLOURS), "Selected"),
         "bikeWheelSelectedImage": marks("Wheels", len(WHEEL_COLOURS), "Selected"),
     }
-    poor = panel("NotEnoughCoins", "paintPoor", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#paintPoor")])])
+    poor = earn_panel("/Canvas/Paint/NotEnoughCoins", "paintPoor")
     # Under the showroom's bike, which stays in sight above it; BACK moves to the top left.
     window = image("Window", rect([0, 1], [0, 1], [24, -12], [780, 232]), "#141A26E6", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 44], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 28)]),
@@ -763,9 +773,7 @@ def rider_screen():
             "charInfoScripts": [f"{base}/Riders/Rider{i}" for i in range(5)], "price": "#riderPrice",
             "buyButton": "#riderBuy", "selectButton": "#riderSelect", "priceBar": f"{base}/PriceBar",
             "totalCoins": "#coins", "IAP_CoinUI": "#riderPoor"}
-    poor = panel("NotEnoughCoins", "riderPoor", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
+    poor = earn_panel("/Canvas/CharacterSelection/NotEnoughCoins", "riderPoor")
     kids = [
         image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -200], [600, 50])),
