@@ -3,8 +3,8 @@
 # photograph. Every piece is built from the game's own meshes and materials; nothing is a picture.
 import math
 
-from scene_kit import RIDER_SUIT, SHOE_COUNT, obj, outfit_worn, r1, shoe_material
-from make_gameplay import BIKES
+from .bikes import BIKES
+from .scene_kit import obj, r1, RIDER_SUIT, SHOE_COUNT, shoe_material
 
 # ---- materials ---------------------------------------------------------------------------------
 
