@@ -71,8 +71,8 @@ def showroom_studio():
     """The floor, a curved backdrop behind the turntable, the turntable itself and three spot lamps
     on a truss. The camera looks from the -x -z side, so the backdrop curves round +x +z."""
     backdrop = []
-    for k in range(9):
-        a = math.radians(-20 + k * 15)
+    for k in range(15):
+        a = math.radians(-65 + k * 15)
         x, z = 9 * math.sin(a), 9 * math.cos(a)
         backdrop.append(obj(f"Panel{k}", [x, 4, z], [0, math.degrees(a), 0], scale=[2.45, 8, 0.2],
                             comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomWall"}]))
