@@ -22,8 +22,8 @@ namespace {
 // Labels further from the camera than these show the place alone, then nothing.
 constexpr float kNameDistance = 50;
 constexpr float kPlaceDistance = 120;
-// A label nearer the camera than this (a rival right beside the lens) would fill the view.
-constexpr float kNearestLabel = 4.5f;
+// A label nearer the camera than this (a rival alongside the player) would fill much of the view.
+constexpr float kNearestLabel = 12.0f;
 
 void setText(engine::Text* label, const std::string& text) {
     if (label && label->text != text) label->text = text;
