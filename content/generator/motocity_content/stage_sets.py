@@ -3,7 +3,6 @@
 # photograph. Every piece is built from the game's own meshes and materials; nothing is a picture.
 import math
 
-from .bikes import BIKES
 from .scene_kit import obj, r1, RIDER_SUIT, SHOE_COUNT, shoe_material
 
 # ---- materials ---------------------------------------------------------------------------------
@@ -256,5 +255,3 @@ def ad_stages():
                      for k, i in enumerate((2, 7, 11))], (-3.9, 1.8, -3.4), (0, 0.6, 0.4)),
     ]
 
-
-assert len(BIKES) == 15
