@@ -13,10 +13,11 @@ SPOT_WARM = "#FFF1D6"
 def stage_materials():
     """The studio's and the sets' own materials (the city's and the bikes' are the ride's)."""
     return [
-        {"kind": "material", "name": "MenuShowroomFloor", "color": "#1B202B", "specular": 0.55, "glossiness": 72},
+        # The floor and the turntable's top fill most of the screen: matt, so they shade per vertex.
+        {"kind": "material", "name": "MenuShowroomFloor", "color": "#1B202B"},
         {"kind": "material", "name": "MenuShowroomWall", "color": "#243049"},
         {"kind": "material", "name": "MenuBackdropLow", "color": "#2C3A57"},
-        {"kind": "material", "name": "MenuTurntable", "color": "#C9CED6", "specular": 0.5, "glossiness": 64},
+        {"kind": "material", "name": "MenuTurntable", "color": "#C9CED6"},
         {"kind": "material", "name": "MenuTurntableBase", "color": "#2A2F38", "specular": 0.7, "glossiness": 96},
         {"kind": "material", "name": "MenuTurntableRing", "color": "#FB923C", "emission": "#EA580C", "unlit": True},
         {"kind": "material", "name": "MenuTruss", "color": "#30343C", "specular": 0.6, "glossiness": 80},
@@ -45,7 +46,9 @@ def bike_on_show(name, i, pos, yaw, rider=True, pitch=0.0):
 
 def spot_lamp(name, at, aim, height):
     """A lamp on the truss shining down on `aim`: its housing, a glowing lens, a faint beam to the
-    floor, a pool of light where it lands and the point light that lights the bike."""
+    floor and a pool of light where it lands. No point light: one in view is paid for on every
+    pixel of the floor and backdrop (it doubled the menu's frame on a software rasteriser); the sun
+    lights the bike."""
     dx, dz = aim[0] - at[0], aim[1] - at[1]
     reach = math.hypot(dx, dz)
     tilt = math.degrees(math.atan2(reach, height))
@@ -59,8 +62,6 @@ def spot_lamp(name, at, aim, height):
         beam])
     return obj(name, [at[0], height, at[1]], [0, yaw, 0], children=[
         head,
-        obj("Light", [0, -0.6, 0], comps=[{"type": "Light", "lightType": 1, "color": SPOT_WARM, "intensity": 1.4,
-                                          "range": 9}]),
         obj("Pool", [dx, 0.02 - height, dz], scale=[2.6, 0.01, 2.6],
             comps=[{"type": "MeshRenderer", "mesh": "ShadowQuad", "material": "MenuLightPool", "castShadows": False}]),
     ])
