@@ -2,6 +2,7 @@
 #include "game/menu/earn_coins_offer.h"
 
 #include "engine/core/format.h"
+#include "engine/core/registry.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
