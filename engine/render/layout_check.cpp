@@ -216,9 +216,10 @@ struct Checker {
     void checkShowcase(World& world, const std::vector<Shown>& screen, const CanvasFit& fit) {
         std::vector<Camera*> cams = Camera::allInWorld(world);
         if (cams.empty() || rules.showcaseTag.empty()) return;
-        // A dimmed screen is a dialog or a loading screen: it may cover what is on show.
+        // A dimmed screen is a dialog or a loading screen, and a screen-wide layer that takes every
+        // touch is one too (a full-screen ad over its own picture): either may cover what is on show.
         for (const Shown& s : screen)
-            if (s.opaque && inside(fit.safeRect(), s.rect)) return;
+            if ((s.opaque || s.blocks) && inside(fit.safeRect(), s.rect)) return;
         const Camera& cam = *cams.front();
         world.forEachObject(
             [&](SceneObject& o) {

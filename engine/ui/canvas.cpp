@@ -41,7 +41,8 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
         .field("sortOrder", &Canvas::sortOrder)
         .field("worldSpace", &Canvas::worldSpace)
         .field("worldScale", &Canvas::worldScale)
-        .field("faceCamera", &Canvas::faceCamera);
+        .field("faceCamera", &Canvas::faceCamera)
+        .field("hidesCanvasesBelow", &Canvas::hidesCanvasesBelow);
 }
 
 ScreenRect Rect::screenRect() const {

@@ -90,6 +90,9 @@ public:
     float worldScale = 0.01f;
     /// A world-space canvas turns to face the camera each frame (labels above racers).
     bool faceCamera = true;
+    /// A screen-space canvas that covers the whole screen with a picture of its own (a full-screen
+    /// ad drawn by its own camera): the canvases under it are neither drawn nor touched.
+    bool hidesCanvasesBelow = false;
 
     /// The canvas's own rectangle: the window's safe area for a screen-space canvas; for a
     /// world-space one, (0, 0) and the size of its Rect (the reference size when it has none).

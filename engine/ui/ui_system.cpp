@@ -61,6 +61,9 @@ std::vector<UiElement> UiSystem::drawList() const {
     std::vector<Canvas*> canvases = screenCanvases(*m_world);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    auto top = std::find_if(canvases.rbegin(), canvases.rend(),
+                            [](const Canvas* c) { return c->hidesCanvasesBelow; });
+    if (top != canvases.rend()) canvases.erase(canvases.begin(), std::prev(top.base()));
     std::vector<UiElement> out;
     for (Canvas* c : canvases)
         collect(c->object(), LayoutFrame::root(*c), c, out);

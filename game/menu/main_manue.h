@@ -115,9 +115,11 @@ public:
 
     static void describe(engine::TypeBuilder<MainManue>& t);
 
+    /// Saves the mode for the ride and hides the main screen.
+    void chooseMode(int mode);
+
 private:
     void click();
-    void chooseMode(int mode);
 
     bool hide = true;
     bool isMainMenuOn = false;

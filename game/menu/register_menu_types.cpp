@@ -7,6 +7,7 @@
 #include "game/menu/car_selection.h"
 #include "game/menu/character_selection.h"
 #include "game/menu/control_settings.h"
+#include "game/menu/earn_coins_offer.h"
 #include "game/menu/env_manager.h"
 #include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
@@ -29,6 +30,7 @@ void registerMenuTypes() {
     engine::registerComponent<EnvManager>("EnvManager");
     engine::registerComponent<CarInfo>("CarInfo");
     engine::registerComponent<RaceDifficultyChoice>("RaceDifficultyChoice");
+    engine::registerComponent<EarnCoinsOffer>("EarnCoinsOffer");
 }
 
 } // namespace game

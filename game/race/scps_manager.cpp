@@ -22,6 +22,8 @@ namespace {
 // Labels further from the camera than these show the place alone, then nothing.
 constexpr float kNameDistance = 50;
 constexpr float kPlaceDistance = 120;
+// A label nearer the camera than this (a rival alongside the player) would fill much of the view.
+constexpr float kNearestLabel = 12.0f;
 
 void setText(engine::Text* label, const std::string& text) {
     if (label && label->text != text) label->text = text;
@@ -151,8 +153,8 @@ void SCPSManager::aimArrow(const Car& c, engine::SceneObject& target) {
     arrow.setRotation(engine::slerp(arrow.rotation(), aim, 5 * engine::time().deltaTime));
     if (DistanceText) {
         const float radius = _WaypointContainer->WaypointRadius;
-        setText(DistanceText.get(),
-                "Distance: " + engine::format::number(c.distance - radius, "###") + "yds");
+        // "0", not "###": at the radius's edge "###" left the HUD reading "Distance: yds".
+        setText(DistanceText.get(), "Distance: " + engine::format::number(c.distance - radius, "0") + "yds");
     }
 }
 
@@ -234,7 +236,9 @@ void SCPSManager::CalculatePositions() {
         m_text.clear();
         if (d < kPlaceDistance) m_text = engine::format::integer(place);
         if (d < kNameDistance) m_text += " : " + c.Name;
-        setText(label->getComponentInChildren<engine::Text>(), m_text);
+        setText(label->getComponentInChildren<engine::Text>(true), m_text);
+        // An empty label would be a bare box floating over its rider.
+        label->setActive(!m_text.empty() && d >= kNearestLabel);
         label->setPosition(vehicle->position() + engine::Vec3::up() * c.CarHeight);
         label->setRotation(eye.rotation());
     }

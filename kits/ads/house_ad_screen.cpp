@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ void HouseAdScreen::onCreate() {
     setActive(interstitial, false);
     setActive(rewardedVideo, false);
     setActive(banner, false);
+    showStages(-1, false);
     AdAgent::shared().setPresenter(this);
 }
 
@@ -37,13 +39,16 @@ void HouseAdScreen::present(AdFormat format, std::function<void(bool)> closed) {
     m_elapsed = 0;
     m_closed = std::move(closed);
     if (format == AdFormat::Interstitial) {
+        const std::size_t page = pages.empty() ? 0 : m_nextPage % pages.size();
         for (std::size_t i = 0; i < pages.size(); ++i)
-            setActive(pages[i], i == m_nextPage % pages.size());
+            setActive(pages[i], i == page);
+        showStages(pages.empty() ? -1 : static_cast<int>(page), false);
         if (!pages.empty()) m_nextPage = (m_nextPage + 1) % pages.size();
         setActive(interstitialClose, false);
         setActive(interstitial, true);
     } else {
         showCountdown();
+        showStages(-1, true);
         setActive(rewardedVideo, true);
     }
 }
@@ -79,8 +84,20 @@ void HouseAdScreen::showCountdown() {
     if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(left - kSlack)));
 }
 
+void HouseAdScreen::showStages(int page, bool video) {
+    bool staged = video && videoStage;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        setActive(stages[i], static_cast<int>(i) == page);
+        staged = staged || (static_cast<int>(i) == page && stages[i]);
+    }
+    setActive(videoStage, video);
+    // The set's camera draws over the scene's; the scene's own screens must not show through.
+    if (auto* canvas = getComponent<engine::Canvas>()) canvas->hidesCanvasesBelow = staged;
+}
+
 void HouseAdScreen::finish(bool watchedToEnd) {
     m_showing = false;
+    showStages(-1, false);
     setActive(interstitial, false);
     setActive(rewardedVideo, false);
     auto closed = std::move(m_closed);
@@ -91,6 +108,8 @@ void HouseAdScreen::finish(bool watchedToEnd) {
 void HouseAdScreen::describe(engine::TypeBuilder<HouseAdScreen>& t) {
     t.field("interstitial", &HouseAdScreen::interstitial)
         .field("pages", &HouseAdScreen::pages)
+        .field("stages", &HouseAdScreen::stages)
+        .field("videoStage", &HouseAdScreen::videoStage)
         .field("interstitialClose", &HouseAdScreen::interstitialClose)
         .field("closableAfter", &HouseAdScreen::closableAfter)
         .field("rewardedVideo", &HouseAdScreen::rewardedVideo)

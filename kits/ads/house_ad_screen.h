@@ -18,9 +18,13 @@ public:
     engine::Ref<engine::SceneObject> interstitial; ///< the full-screen panel
     /// Its pages, one per showing and in turn: each advertises a bike or a mode of the game.
     std::vector<engine::Ref<engine::SceneObject>> pages;
+    /// The staged 3-D set photographed for each page (its own camera drawing over the scene),
+    /// shown with its page; a page without one is a plain card.
+    std::vector<engine::Ref<engine::SceneObject>> stages;
     engine::Ref<engine::SceneObject> interstitialClose; ///< appears once the ad may be closed
     float closableAfter = 3;                            ///< real seconds
     engine::Ref<engine::SceneObject> rewardedVideo;     ///< the sponsor panel
+    engine::Ref<engine::SceneObject> videoStage;        ///< the set shown with the sponsor panel
     engine::Ref<engine::Text> countdown;                ///< whole seconds left of the video
     float videoSeconds = 5;                             ///< real seconds to the reward
     engine::Ref<engine::SceneObject> banner;            ///< the strip at the top of the screen
@@ -40,6 +44,7 @@ public:
 private:
     void finish(bool watchedToEnd);
     void showCountdown();
+    void showStages(int page, bool video);
 
     bool m_showing = false;
     AdFormat m_format = AdFormat::Interstitial;

@@ -9,6 +9,7 @@ from .scene_kit import (call, device_object, FILL, hide, label, obj, OUTFIT_PIEC
                         SHOE_COUNT)
 from .scene_kit import button as kit_button
 from .scene_kit import outfit_worn, shoe_material, write_assets, write_scene
+from .stage_sets import ad_stages, shot_camera, showroom_studio, stage_materials, standing_rider_parts, story_set
 
 BIKE_NAMES = ["Scooter", "Commuter", "Courier", "Patrol", "Tourer", "Dirt", "Enduro", "Trials", "Motocross",
               "Freestyle", "Sport", "Racer", "Cruiser", "Naked", "Hyper"]
@@ -116,15 +117,32 @@ def lock_mark(r, name="Lock"):
     return obj(name, active=False, comps=[r, {"type": "Image", "sprite": "IconLock", "raycastTarget": False}])
 
 
+def earn_panel(path, oid):
+    """The not-enough-coins panel at `path`: the ways to earn that are open right now, each a button
+    that takes the player there (EarnCoinsOffer keeps them up to date while it shows)."""
+    ways = [("Play", "PLAY LEVEL 01", BLUE, "PlayLevel"), ("Daily", "DAILY REWARD READY", "#B45309", "ClaimDailyReward"),
+            ("Ad", "WATCH AD: +2000 COINS", GREEN, "WatchAd")]
+    window = f"{path}/Window"
+    buttons = [button(n, caption, centre(0, -62 + k * 76, 500, 64), colour, [call("#" + oid, "EarnCoinsOffer", op)], 24)
+               for k, (n, caption, colour, op) in enumerate(ways)]
+    offer = {"type": "EarnCoinsOffer", "rulesLevels": RULES_LEVELS,
+             "playLevel": f"{window}/Play", "playLevelText": f"{window}/Play/Label",
+             "dailyReward": f"{window}/Daily", "dailyRewardText": f"{window}/Daily/Label",
+             "watchAd": f"{window}/Ad", "watchAdText": f"{window}/Ad/Label"}
+    p = panel(path.rsplit("/", 1)[1], oid, [580, 440], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn coins any of these ways:", 24, "#FFFFFF", r=centre(0, -136, 520, 40)),
+        *buttons,
+        button("Ok", "NOT NOW", centre(0, 178, 220, 56), GREY, [hide("#" + oid)], 22),
+    ])
+    p["components"].append(offer)
+    return p
+
+
 # ---- assets ----------------------------------------------------------------------------------
 
 
 def make_assets():
-    mats = [
-        {"kind": "material", "name": "MenuShowroomFloor", "color": "#2A3140"},
-        {"kind": "material", "name": "MenuShowroomWall", "color": "#1B2130"},
-        {"kind": "material", "name": "MenuTurntable", "color": "#C9CED6"},
-    ]
+    mats = stage_materials()
     # The outfit: four items per piece, each piece with its preview material (the outfit screen's
     # rider) and its worn material (every rider model, the riding scene's too).
     assert list(OUTFIT) == OUTFIT_PIECES
@@ -229,32 +247,41 @@ def service_startup():
 
 def house_ads():
     """The house-ad screen, drawn over every scene: the interstitial (closable after 3 s), the
-    rewarded sponsor panel with its 5 s countdown, and the banner strip at the top."""
-    pages = [obj(f"Page{k}", oid=f"adPage{k}", active=False, comps=[FILL], children=[
-        label("Kicker", kicker, 34, GOLD, r=centre(0, -170, 1000, 50)),
-        label("Headline", headline, 80, "#FFFFFF", r=rect([0, 0.5], [0.5, 0.5], [0, -60], [-80, 130], [1, 0.5])),
-        label("Line", line, 34, "#E5E7EB", r=centre(0, 60, 1000, 50)),
-        image("Stripe", centre(0, 130, 600, 10), colour),
-        label("Where", "in Moto City now", 26, "#9CA3AF", r=centre(0, 190, 800, 40)),
-    ]) for k, (kicker, headline, line, colour) in enumerate(HOUSE_ADS)]
+    rewarded sponsor panel with its 5 s countdown, and the banner strip at the top. Each page's
+    picture is its staged set (stage_sets.ad_stages), drawn by the set's camera between bands of
+    words; the see-through backdrop still takes every touch."""
+    def bands(colour, top, bottom):
+        return [image("Top", rect([0, 0], [0, 0], [0, 0], [0, 170], [1, 0]), "#0B1220D0", children=top),
+                image("Stripe", rect([0, 0], [0, 0], [0, 170], [0, 8], [1, 0]), colour),
+                image("Bottom", rect([0, 1], [0, 1], [0, 0], [0, 130], [1, 1]), "#0B1220D0", children=bottom)]
+    pages = [obj(f"Page{k}", oid=f"adPage{k}", active=False, comps=[FILL], children=bands(colour, [
+        label("Kicker", kicker, 30, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 18], [1000, 44])),
+        label("Headline", headline, 72, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 62], [1100, 96])),
+    ], [
+        label("Line", line, 32, "#E5E7EB", r=rect([0.5, 0], [0.5, 0], [0, 20], [1000, 48])),
+        label("Where", "in Moto City now", 24, "#9CA3AF", r=rect([0.5, 0], [0.5, 0], [0, 72], [800, 36])),
+    ])) for k, (kicker, headline, line, colour) in enumerate(HOUSE_ADS)]
     interstitial = obj("Interstitial", oid="adInterstitial", active=False,
-                       comps=[BLEED, {"type": "Image", "color": "#0B1220FA"}], children=pages + [
+                       comps=[BLEED, {"type": "Image", "color": "#0B122001"}], children=pages + [
         button("Close", "X", rect([1, 0], [1, 0], [-24, 24], [72, 72]), RED, [call("#houseAds", "HouseAdScreen", "Close")],
                34, oid="adClose", active=False, key="escape")])
     rewarded = obj("RewardedVideo", oid="adRewarded", active=False,
-                   comps=[BLEED, {"type": "Image", "color": "#111827FA"}], children=[
-        label("Sponsor", "SPONSORED BY MOTO CITY BIKE SHOP", 40, GOLD, r=centre(0, -150, 1100, 60)),
-        label("Pitch", "Fifteen bikes, three garages, one city.", 34, "#FFFFFF", r=centre(0, -60, 1100, 50)),
-        label("Hint", "watch to the end for your reward", 26, "#9CA3AF", r=centre(0, 20, 900, 40)),
-        obj("Countdown", comps=[centre(0, 130, 160, 160), {"type": "Image", "color": ORANGE}], children=[
-            label("Seconds", "5", 80, "#FFFFFF", oid="adCountdown")]),
-        button("Close", "CLOSE - NO REWARD", rect([1, 0], [1, 0], [-24, 24], [300, 60]), GREY,
+                   comps=[BLEED, {"type": "Image", "color": "#11182701"}], children=bands(GOLD, [
+        label("Sponsor", "SPONSORED BY MOTO CITY BIKE SHOP", 40, GOLD, r=rect([0.5, 0], [0.5, 0], [0, 22], [1100, 56])),
+        label("Pitch", "Fifteen bikes, three garages, one city.", 34, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 88], [1100, 50])),
+    ], [
+        label("Hint", "watch to the end for your reward", 26, "#9CA3AF", "middleLeft", r=rect([0, 0], [0, 0], [40, 44], [520, 40])),
+    ]) + [
+        obj("Countdown", comps=[rect([1, 0.5], [1, 0.5], [-40, 0], [140, 140]), {"type": "Image", "color": ORANGE}], children=[
+            label("Seconds", "5", 72, "#FFFFFF", oid="adCountdown")]),
+        button("Close", "CLOSE - NO REWARD", rect([1, 1], [1, 1], [-24, -35], [300, 60]), GREY,
                [call("#houseAds", "HouseAdScreen", "Close")], 22, key="escape")])
     # A slim strip on the top edge, clear of the ride's clock just below it; touches pass through.
     banner = obj("Banner", oid="adBanner", active=False,
                  comps=[rect([0.5, 0], [0.5, 0], [0, 0], [560, 22]), {"type": "Image", "color": "#F2C230F0", "raycastTarget": False}],
                  children=[label("Text", "MOTO CITY BIKE SHOP - new paint every week", 16, "#111827")])
     screen = {"type": "HouseAdScreen", "interstitial": "#adInterstitial", "pages": [f"#adPage{k}" for k in range(len(HOUSE_ADS))],
+              "stages": [f"#adStage{k}" for k in range(len(HOUSE_ADS))], "videoStage": f"#adStage{len(HOUSE_ADS)}",
               "interstitialClose": "#adClose", "closableAfter": 3, "rewardedVideo": "#adRewarded",
               "countdown": "#adCountdown", "videoSeconds": 5, "banner": "#adBanner"}
     return obj("HouseAds", oid="houseAds", comps=[{"type": "Canvas", "sortOrder": 100}, screen],
@@ -264,7 +291,10 @@ def house_ads():
 def ad_service():
     """The ad wrapper, kept across every load with the house-ad screen under it; its reward is the
     2000 rewarded coins, three videos a day."""
-    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}], children=[house_ads()])
+    stages = ad_stages()
+    assert len(stages) == len(HOUSE_ADS) + 1, "a set for every page and one for the video"
+    return obj("AdService", comps=[{"type": "AddImplimantation", "rewardtype": 1, "videosPerDay": 3}],
+               children=[house_ads(), obj("AdStages", children=stages)])
 
 
 # ---- the cut-scene -----------------------------------------------------------------------------
@@ -283,27 +313,33 @@ STORY_TYPING_DELAY = 0.03
 
 def typed_line(page, line):
     """A story line that types itself; the page's NEXT button appears when it is done."""
-    widget = label("Line", "", 30, "#F3F4F6", r=centre(0, 40, 1100, 60))
+    widget = label("Line", "", 30, "#F3F4F6", r=rect([0.5, 1], [0.5, 1], [0, -100], [1100, 56]))
     widget["components"].append({"type": "TypeWriterEffect", "delay": STORY_TYPING_DELAY, "fullText": line,
                                  "nextBtn": page + "/Next"})
     return widget
 
 
 def make_cutscene():
+    """Four shots of the city, each page's own camera live while the page is, under a band that
+    carries the page's words."""
     pages = []
     ops = ["OpenSecondImage", "OpenThirdImage", "OpenFourthImage", "LoadMainMenu"]
     for k, (title, line, colour) in enumerate(STORY):
         caption = "NEXT" if k < 3 else "PLAY"
-        pages.append(obj(f"Image{k + 1}", active=k == 0, comps=[BLEED, {"type": "Image", "color": colour}], children=[
-            image("Sky", rect([0, 0], [0, 0], [0, 0], [0, 360], [1, 0]), "#FFFFFF22"),
-            label("Number", f"{k + 1} / 4", 28, "#FFFFFFAA", r=centre(0, -300, 300, 40)),
-            label("Title", title, 72, "#FFFFFF", r=centre(0, -60, 1100, 100)),
+        band = image("Band", rect([0, 1], [0, 1], [0, 0], [0, 230], [1, 1]), colour + "C8", extra={"raycastTarget": False})
+        pages.append(obj(f"Image{k + 1}", tag=PAGE, active=k == 0, comps=[BLEED], children=[
+            shot_camera(k),
+            band,
+            label("Number", f"{k + 1} / 4", 26, "#FFFFFFCC", r=rect([0, 1], [0, 1], [40, -176], [160, 40])),
+            label("Title", title, 56, "#FFFFFF", r=rect([0.5, 1], [0.5, 1], [0, -150], [900, 76])),
             typed_line(f"/Canvas/Image{k + 1}", line),
-            button("Next", caption, rect([1, 1], [1, 1], [-40, -40], [220, 72]), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
+            button("Next", caption, rect([1, 1], [1, 1], [-40, -24], [220, 72]), ORANGE, [call("#cut", "CutScene", ops[k])], key="return"),
         ]))
     canvas = obj("Canvas", comps=[{"type": "Canvas"}], children=pages)
     objects = [
-        ui_camera("#000000"),
+        obj("Sun", rot=[40, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
+        story_set(),
+        obj("Listener", comps=[{"type": "AudioListener"}]),
         device_object(),
         canvas,
         obj("CutScene", oid="cut", comps=[{"type": "CutScene", "first": "/Canvas/Image1", "second": "/Canvas/Image2",
@@ -360,14 +396,7 @@ def bike_screen():
     owned = obj("Owned", comps=[rect([1, 0], [1, 0], [-24, 90], [440, 60])], children=[
         label("Text", "OWNED", 30, "#86EFAC", "middleLeft", rect([0, 0], [0, 0], [0, 0], [300, 60])),
         button("Paint", "PAINT", rect([1, 0], [1, 0], [0, 0], [130, 60]), "#0E7490", PAINT_OPEN, 24)])
-    not_enough = panel("NotEnoughCoins", "notEnough", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#notEnough"), hide("#iapCoins")]),
-    ])
-    # Top left, where the bike screen has nothing else.
-    iap = obj("CoinOffer", oid="iapCoins", active=False, comps=[rect([0, 0], [0, 0], [24, 24], [420, 50]),
-                                                               {"type": "Image", "color": "#F2C230DD"}],
-              children=[label("Text", "Coin packs come soon", 24, "#111827")])
+    not_enough = earn_panel("/Canvas/BikeSelection/NotEnoughCoins", "notEnough")
     kids = [
         image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         obj("Groups", children=groups), obj("Titles", children=titles),
@@ -378,7 +407,7 @@ def bike_screen():
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
-        race_difficulty(), iap, not_enough,
+        race_difficulty(), not_enough,
     ]
     screen = obj("BikeSelection", oid="bikeSel", tag=PAGE, active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
@@ -389,7 +418,7 @@ def bike_screen():
         "bikeInfoScripts": [bike_item(i) for i in range(15)],
         "controlFillBar": "#controlBar", "brakeFillBar": "#brakeBar", "speedFillBar": "#speedBar",
         "MaxPowerFillBar": "#powerBar", "price": "#price", "buyButton": "#buy", "selectButton": "#select",
-        "priceBar": "/Canvas/BikeSelection/PriceBar", "notEnoughCoin": "#notEnough", "IAP_CoinUI": "#iapCoins",
+        "priceBar": "/Canvas/BikeSelection/PriceBar", "notEnoughCoin": "#notEnough", "IAP_CoinUI": "#notEnough",
         "SpecsPanel": "/Canvas/BikeSelection/Specs", "bikeCustomizationPanel": "/Canvas/BikeSelection/Owned",
         "BikesAndPanels": [{"ModeBikes": f"/Canvas/BikeSelection/Groups/{g}", "ModeSelectionPanel": f"/Canvas/BikeSelection/Titles/Title{k}"}
                            for k, g in enumerate(["RulesBikes", "StuntBikes", "FreeBikes"])],
@@ -651,9 +680,7 @@ def outfit_screen():
                    "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(SHOE_COUNT)],
                    "ShoesSelectedImages": [f"{sp}/Items/Item{k + 1}/Selected" for k in range(SHOE_COUNT)],
                    "ShoesPrice": SHOE_PRICE, "IAP_CoinUI": "#outfitPoor"})
-    poor = panel("NotEnoughCoins", "outfitPoor", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#outfitPoor")])])
+    poor = earn_panel("/Canvas/Outfit/NotEnoughCoins", "outfitPoor")
     window = image("Window", rect([0, 0], [0, 0], [24, 96], [322, 466]), "#141A26E6", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 48], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 28)]),
         obj("Rows", children=rows)])
@@ -701,9 +728,7 @@ def paint_screen():
         "bikeColorSelectedImage": marks("Colours", len(BODY_COLOURS), "Selected"),
         "bikeWheelSelectedImage": marks("Wheels", len(WHEEL_COLOURS), "Selected"),
     }
-    poor = panel("NotEnoughCoins", "paintPoor", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#paintPoor")])])
+    poor = earn_panel("/Canvas/Paint/NotEnoughCoins", "paintPoor")
     # Under the showroom's bike, which stays in sight above it; BACK moves to the top left.
     window = image("Window", rect([0, 1], [0, 1], [24, -12], [780, 232]), "#141A26E6", children=[
         image("Header", rect([0, 0], [0, 0], [0, 0], [0, 44], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 28)]),
@@ -744,9 +769,7 @@ def rider_screen():
             "charInfoScripts": [f"{base}/Riders/Rider{i}" for i in range(5)], "price": "#riderPrice",
             "buyButton": "#riderBuy", "selectButton": "#riderSelect", "priceBar": f"{base}/PriceBar",
             "totalCoins": "#coins", "IAP_CoinUI": "#riderPoor"}
-    poor = panel("NotEnoughCoins", "riderPoor", [560, 300], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn more coins on the road, then come back.", 24, "#FFFFFF", r=centre(0, 0, 520, 60)),
-        button("Ok", "OK", centre(0, 90, 200, 64), GREY, [hide("#riderPoor")])])
+    poor = earn_panel("/Canvas/CharacterSelection/NotEnoughCoins", "riderPoor")
     kids = [
         image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
         label("Title", "CHOOSE YOUR RIDER", 30, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -212], [600, 50])),
@@ -769,41 +792,18 @@ def rider_screen():
 def showroom_rider():
     """A standing rider beside the turntable: the rider screen's dresser puts the chosen rider's suit
     on it, and it shows the outfit screen's preview materials."""
-    def part(name, pos, scale, material, mesh="UnitBox"):
-        return obj(name, pos, scale=scale, comps=[{"type": "MeshRenderer", "mesh": mesh, "material": material}])
-    shoes = [obj(f"Shoe{k}", active=k == 0, children=[part("Left", [-0.12, 0.05, 0.05], [0.14, 0.1, 0.3], shoe_material(k)),
-                                                      part("Right", [0.12, 0.05, 0.05], [0.14, 0.1, 0.3], shoe_material(k))])
-             for k in range(SHOE_COUNT)]
-    kids = [
-        part("LegLeft", [-0.12, 0.7, 0], [0.16, 0.42, 0.19], RIDER_SUIT["trousers"]),
-        part("LegRight", [0.12, 0.7, 0], [0.16, 0.42, 0.19], RIDER_SUIT["trousers"]),
-        part("ShinLeft", [-0.12, 0.3, 0], [0.14, 0.44, 0.17], "MenuTrousersPreview"),
-        part("ShinRight", [0.12, 0.3, 0], [0.14, 0.44, 0.17], "MenuTrousersPreview"),
-        part("ShinGuardLeft", [-0.12, 0.28, 0.09], [0.11, 0.26, 0.03], RIDER_SUIT["kneepads"]),
-        part("ShinGuardRight", [0.12, 0.28, 0.09], [0.11, 0.26, 0.03], RIDER_SUIT["kneepads"]),
-        part("KneeLeft", [-0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
-        part("KneeRight", [0.12, 0.5, 0.1], [0.17, 0.16, 0.06], "MenuKneesPreview"),
-        part("Torso", [0, 1.2, 0], [0.44, 0.62, 0.24], RIDER_SUIT["jacket"]),
-        part("Collar", [0, 1.49, 0], [0.34, 0.07, 0.26], "MenuJacketPreview"),
-        part("ArmLeft", [-0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
-        part("ArmRight", [0.3, 1.18, 0], [0.12, 0.6, 0.12], "MenuJacketPreview"),
-        part("ElbowLeft", [-0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
-        part("ElbowRight", [0.3, 1.14, -0.05], [0.14, 0.12, 0.06], "MenuElbowsPreview"),
-        part("HandLeft", [-0.3, 0.83, 0], [0.13, 0.12, 0.13], "MenuGlovesPreview"),
-        part("HandRight", [0.3, 0.83, 0], [0.13, 0.12, 0.13], "MenuGlovesPreview"),
-        part("Neck", [0, 1.56, 0], [0.12, 0.1, 0.12], "MenuSkinPreview"),
-        part("Helmet", [0, 1.74, 0], [0.32, 0.32, 0.34], "MenuHelmetPreview", "UnitSphere"),
-        part("Visor", [0, 1.74, 0.15], [0.24, 0.09, 0.06], "BikeBlack"),
-        obj("Shoes", children=shoes),
-    ]
+    kids = standing_rider_parts()
     dresser = {"type": "CharTextures", "jacketMat": RIDER_SUIT["jacket"], "pantMat": RIDER_SUIT["trousers"],
                "kneepadMat": RIDER_SUIT["kneepads"], "jackets": [f"GameplayJacket{i}" for i in range(5)],
                "pants": [f"GameplayPants{i}" for i in range(5)], "kneepads": [f"GameplayKneepad{i}" for i in range(5)]}
-    # Behind the bike as the camera sees it, standing off the turntable's back edge: in the bike's
-    # own column of the screen, between the menus' panels at every shape, and never over the bike.
+    # On the floor just off the turntable's far edge, beside the bike as the camera sees it: in the
+    # bike's own column of the screen, between the menus' panels at every shape, never over the bike.
     # Turns on the spot while the pointer drags, and the wheel zooms the showroom camera.
     turn = {"type": "RotateAround", "target": "/Showroom/Rider", "speed": 10, "minFov": 35, "maxFov": 100, "sensitivity": 4}
-    return obj("Rider", [1.6, 0.06, 2.9], [0, -150, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
+    return obj("Rider", RIDER_SPOT, [0, -150, 0], tag=SHOWCASE, comps=[dresser, turn], children=kids)
+
+
+RIDER_SPOT = [1.3, 0, 3.8]
 
 
 # ---- the showroom on the main screen: the carousel, its stat card, the orbit camera --------------
@@ -950,9 +950,7 @@ def make_menu():
     ])
     models = [showroom_bike(i) for i in range(15)]
     showroom = obj("Showroom", comps=[showroom_carousel()], children=[
-        obj("Floor", [0, -0.05, 0], scale=[40, 0.1, 40], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomFloor"}]),
-        obj("Wall", [0, 6, 8], scale=[40, 12, 0.2], comps=[{"type": "MeshRenderer", "mesh": "UnitBox", "material": "MenuShowroomWall"}]),
-        obj("Turntable", [0, 0.03, 0], scale=[3.2, 0.06, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitCylinder", "material": "MenuTurntable"}]),
+        *showroom_studio(),
         obj("BikePoint", [0, 0.06, 0], [0, -60, 0], tag=SHOWCASE, children=models),
         showroom_rider(),
     ])

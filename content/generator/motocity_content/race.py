@@ -175,7 +175,8 @@ def make_tyre_sign():
     the tyre spinning on it, as if rolling, so the line reads from far down the street."""
     tyre = obj("Tyre", [0, 7.5, 0], [0, 0, 90], [5, 2.5, 5], [
         {"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"},
-        {"type": "RareTyreRotation", "rotationType": 0, "constantRotationSpeed": 90}])
+        {"type": "RareTyreRotation", "rotationType": 0, "constantRotationSpeed": 90}],
+        children=[obj("Rim", comps=[{"type": "MeshRenderer", "mesh": "WheelRim", "material": "BikeMetal"}])])
     board = city.decal("Board", [0, 4.2, 0], [3.2, 1.2, 0.2], "RaceBannerBlue")
     return obj("TyreSign", [FINISH_X, 0, SOUTH - city.STREET / 2 - 4], comps=[
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},

@@ -151,6 +151,14 @@ TEST_F(LayoutCheckTest, APanelMustNotCoverAShowcasedObject) {
     EXPECT_EQ(lines(),
               Lines{"the screen as it starts at 16:9: 3-D /Bike (592,312)-(688,408) is behind /Canvas/Side "
                     "(0,0)-(800,720)"});
+    // A see-through layer over the whole screen that takes every touch is a dialog (a full-screen
+    // ad drawing its own picture): it may cover the bike; one that lets touches through may not.
+    SceneObject* layer = panel(root, "Layer", 0, 0, 1280, 720);
+    auto* glass = layer->getComponent<engine::Image>();
+    glass->color = {0, 0, 0, 1.0f / 255};
+    EXPECT_EQ(lines(), Lines{});
+    glass->raycastTarget = false;
+    EXPECT_EQ(lines().size(), 1u);
 }
 
 } // namespace

@@ -84,6 +84,31 @@ TEST_F(Routing, TouchReachesTheTopMostInteractableWidget) {
     EXPECT_EQ(take(), Log{});
 }
 
+TEST_F(Routing, ACanvasThatHidesTheOnesBelowTakesTheirTouchesAndTheirDrawing) {
+    SceneObject* game = canvas("Game", 0);
+    button(game, "Pedal", 100, 100);
+    SceneObject* ad = canvas("Ad", 100);
+    button(ad, "Close", 1000, 100);
+    SceneObject* top = canvas("Top", 200);
+    button(top, "Notice", 400, 100);
+    tapAt({150, 120});
+    EXPECT_EQ(take(), clickOf("Pedal"));
+
+    ad->getComponent<Canvas>()->hidesCanvasesBelow = true;
+    tapAt({150, 120});
+    EXPECT_EQ(take(), Log{}) << "the game's screen is neither touched nor drawn";
+    for (const UiElement& e : ui->drawList())
+        EXPECT_NE(e.canvas, game->getComponent<Canvas>()) << e.object->path();
+    tapAt({1050, 120});
+    EXPECT_EQ(take(), clickOf("Close"));
+    tapAt({450, 120});
+    EXPECT_EQ(take(), clickOf("Notice")) << "a canvas above it still shows";
+
+    ad->getComponent<Canvas>()->hidesCanvasesBelow = false;
+    tapAt({150, 120});
+    EXPECT_EQ(take(), clickOf("Pedal"));
+}
+
 TEST_F(Routing, ClickNeedsDownAndUpOnTheSameButtonWhileUpRunsWherever) {
     SceneObject* c = canvas("Canvas");
     Button* a = button(c, "A", 100, 100);

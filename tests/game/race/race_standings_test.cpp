@@ -90,6 +90,15 @@ TEST_F(RaceStandings, TheListRunsFromLastToFirstAndPlacesLabelsByCameraDistance)
     const engine::Vec3 p = car("Mid").PositionText->position();
     EXPECT_FLOAT_EQ(p.y, car("Mid").CarHeight);
     EXPECT_FLOAT_EQ(p.z, 30);
+    // A label with nothing to say, or one right by the lens, is not drawn as an empty or
+    // screen-filling box.
+    EXPECT_FALSE(car("Far").PositionText->activeSelf());
+    EXPECT_TRUE(car("Mid").PositionText->activeSelf());
+    camera->setPosition({0, car("Mid").CarHeight, 28});
+    frames();
+    EXPECT_FALSE(car("Mid").PositionText->activeSelf());
+    EXPECT_EQ(labelText("Mid"), "2 : Mid");
+    EXPECT_TRUE(car("Near").PositionText->activeSelf());
 }
 
 TEST_F(RaceStandings, SelectionSortExchangesTheKeysAndTheListTogether) {
@@ -153,9 +162,9 @@ TEST_F(RaceStandings, TheDistanceTextNeedsThePointerArrowAndShowsWholeYardsPastT
     engine::SceneObject* you = racer("You", 0, true);
     frames();
     EXPECT_EQ(race->DistanceText->text, "Distance: 85yds");
-    you->setPosition({0, 0, 84.6f}); // 15.4 - 15 rounds to 0: no number
+    you->setPosition({0, 0, 84.6f}); // 15.4 - 15 rounds to 0: still a number on the HUD
     frames();
-    EXPECT_EQ(race->DistanceText->text, "Distance: yds");
+    EXPECT_EQ(race->DistanceText->text, "Distance: 0yds");
     you->setPosition({0, 0, 100});
     frames();
     EXPECT_EQ(race->DistanceText->text, "Distance: -15yds");

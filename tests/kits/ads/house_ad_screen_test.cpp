@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
         // Authored first, woken after, as a scene load does.
         SceneObject* root = world.createObject("HouseAds");
         root->setActive(false);
+        canvas = root->addComponent<Canvas>();
         screen = root->addComponent<HouseAdScreen>();
         screen->interstitial = world.createObject("Interstitial", root);
         screen->pages = {world.createObject("Page0", screen->interstitial.get()),
@@ -35,6 +37,8 @@ protected:
         screen->rewardedVideo = world.createObject("RewardedVideo", root);
         screen->countdown = world.createObject("Seconds", screen->rewardedVideo.get())->addComponent<Text>();
         screen->banner = world.createObject("Banner", root);
+        screen->stages = {world.createObject("Stage0"), world.createObject("Stage1")};
+        screen->videoStage = world.createObject("VideoStage");
         root->setActive(true);
         frames(1);
     }
@@ -50,6 +54,7 @@ protected:
     AdAgent& agent = AdAgent::shared();
     World world;
     HouseAdScreen* screen = nullptr;
+    Canvas* canvas = nullptr;
 };
 
 TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSeconds) {
@@ -60,6 +65,10 @@ TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSec
     EXPECT_TRUE(screen->interstitial->activeSelf());
     EXPECT_TRUE(screen->pages[0]->activeSelf());
     EXPECT_FALSE(screen->pages[1]->activeSelf());
+    EXPECT_TRUE(screen->stages[0]->activeSelf()) << "the page's picture is staged with it";
+    EXPECT_FALSE(screen->stages[1]->activeSelf());
+    EXPECT_FALSE(screen->videoStage->activeSelf());
+    EXPECT_TRUE(canvas->hidesCanvasesBelow) << "the scene's screens would show over the set's picture";
     EXPECT_FALSE(screen->interstitialClose->activeSelf());
     EXPECT_EQ(world.time().timeScale, 0.0f);
     EXPECT_TRUE(AudioListener::getPause());
@@ -71,6 +80,8 @@ TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSec
     EXPECT_TRUE(screen->interstitialClose->activeSelf());
     screen->Close();
     EXPECT_FALSE(screen->interstitial->activeSelf());
+    EXPECT_FALSE(screen->stages[0]->activeSelf());
+    EXPECT_FALSE(canvas->hidesCanvasesBelow);
     EXPECT_EQ(world.time().timeScale, 1.0f);
     EXPECT_FALSE(AudioListener::getPause());
     EXPECT_NEAR(world.time().time, 0.1, 1e-6) << "the game's clock moved only in the frame before the ad";
@@ -79,6 +90,8 @@ TEST_F(HouseAdScreenTest, InterstitialHoldsTheGameAndClosesOnlyAfterThreeRealSec
     agent.showInterstitial();
     EXPECT_TRUE(screen->pages[1]->activeSelf());
     EXPECT_FALSE(screen->pages[0]->activeSelf());
+    EXPECT_TRUE(screen->stages[1]->activeSelf());
+    EXPECT_FALSE(screen->stages[0]->activeSelf());
 }
 
 TEST_F(HouseAdScreenTest, VideoCountsDownFiveSecondsAndPaysAtItsEnd) {
@@ -86,6 +99,8 @@ TEST_F(HouseAdScreenTest, VideoCountsDownFiveSecondsAndPaysAtItsEnd) {
     int paid = 0;
     agent.showRewardedVideo([&] { ++paid; });
     EXPECT_TRUE(screen->rewardedVideo->activeSelf());
+    EXPECT_TRUE(screen->videoStage->activeSelf());
+    EXPECT_FALSE(screen->stages[0]->activeSelf());
     EXPECT_EQ(screen->countdown->text, "5");
     frames(11);
     EXPECT_EQ(screen->countdown->text, "4");
@@ -94,6 +109,7 @@ TEST_F(HouseAdScreenTest, VideoCountsDownFiveSecondsAndPaysAtItsEnd) {
     EXPECT_EQ(paid, 0);
     frames(1);
     EXPECT_FALSE(screen->rewardedVideo->activeSelf());
+    EXPECT_FALSE(screen->videoStage->activeSelf());
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(world.time().timeScale, 1.0f);
 }
