@@ -4,6 +4,7 @@
 #include "engine/core/format.h"
 #include "engine/core/registry.h"
 #include "game/core/game_constants.h"
+#include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 #include "game/menu/level_selection.h"
@@ -29,11 +30,11 @@ void setButton(const engine::Ref<engine::Button>& button, const engine::Ref<engi
 } // namespace
 
 int EarnCoinsOffer::nextLevel() const {
-    return std::clamp(prefs().getInt("RulesLevel"), 0, std::max(rulesLevels - 1, 0));
+    return std::clamp(prefs().getInt(keys::kRulesLevel), 0, std::max(rulesLevels - 1, 0));
 }
 
 int EarnCoinsOffer::rulesBike() {
-    const int bike = prefs().getInt("SelectedBike");
+    const int bike = prefs().getInt(keys::kSelectedBike);
     const bool owned = bike == 0 || prefs().getInt(key("Car", bike)) != 0;
     return bike >= 0 && bike < kRulesBikes && owned ? bike : 0;
 }
@@ -43,8 +44,8 @@ void EarnCoinsOffer::PlayLevel() {
     if (!menu) return;
     closePanels();
     menu->chooseMode(Mode::Rules);
-    prefs().setInt("SelectedBike", rulesBike());
-    GameConstants::currentBike = prefs().getInt("SelectedBike");
+    prefs().setInt(keys::kSelectedBike, rulesBike());
+    GameConstants::currentBike = prefs().getInt(keys::kSelectedBike);
     // The rules panel opens it, so the level is remembered and logged as a tap on it would.
     engine::SceneObject* panel = menu->Rules_LSelection.get();
     if (auto* levels = panel ? panel->getComponent<LevelSelection>() : nullptr)
