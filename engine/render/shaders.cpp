@@ -121,6 +121,8 @@ uniform int uUnlit;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uMainTexture;
+// The light of lit rooms at night (black by day): texels of alpha below 1 give it off.
+uniform vec3 uWindowGlow;
 #endif
 #if defined(SHADOWS) || defined(SPECULAR)
 in vec4 vShadowPosition;
@@ -152,12 +154,15 @@ out vec4 fragColor;
 
 void main() {
 #ifdef TEXTURED
-    vec4 albedo = texture(uMainTexture, vUv) * uColor;
+    vec4 texel = texture(uMainTexture, vUv);
+    vec4 albedo = texel * uColor;
+    vec3 emission = uEmission + uWindowGlow * (1.0 - texel.a);
 #else
     vec4 albedo = uColor;
+    vec3 emission = uEmission;
 #endif
     if (uUnlit != 0) {
-        fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+        fragColor = vec4(albedo.rgb + emission, albedo.a);
         return;
     }
     vec3 light = vLight;
@@ -211,10 +216,10 @@ void main() {
     }
     color += base * lamps;
 #endif
-    color = filmic(color + uEmission * uEmission);
+    color = filmic(color + emission * emission);
 #else
     // The light arrives already on the display's scale (see the vertex stage).
-    vec3 color = albedo.rgb * light + uEmission;
+    vec3 color = albedo.rgb * light + emission;
 #endif
     fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), albedo.a);
 }
