@@ -41,9 +41,9 @@ struct QualitySettings {
 /// colour.
 struct NightLook {
     Color moon{0.6f, 0.68f, 0.9f, 1}; ///< the sun's light becomes moonlight from the same side
-    float moonIntensity = 0.3f;
-    Color ambient{0.2f, 0.22f, 0.32f, 1};
-    Color ground{0.16f, 0.14f, 0.13f, 1};
+    float moonIntensity = 0.12f;
+    Color ambient{0.13f, 0.145f, 0.22f, 1};
+    Color ground{0.1f, 0.09f, 0.085f, 1};
     Color horizon{0.3f, 0.22f, 0.22f, 1}; ///< the city's glow, also the fog's colour
     Color zenith{0.02f, 0.03f, 0.08f, 1};
     Color windowLight{1.0f, 0.8f, 0.5f, 1}; ///< lit rooms, scaled by a material's windowGlow

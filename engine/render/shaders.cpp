@@ -176,6 +176,9 @@ void main() {
             visible = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
     }
 #endif
+    // The open sky lights what the sun cannot reach more than the hemisphere ambient alone says:
+    // a shadow keeps 30 % of the sun's diffuse light (its highlight goes entirely).
+    float sunShare = 0.3 + 0.7 * visible;
 #if defined(SHADOWS) || defined(SPECULAR) || defined(POINT_LIGHTS)
     // Light that changes across a face (shadow edges, highlights, lamps) is summed per pixel in
     // linear terms and brought to the display here.
@@ -187,7 +190,7 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEyePosition - vWorldPosition);
     float ndl = max(dot(n, uSunDirection), 0.0);
-    light += uSunColor * (ndl * visible);
+    light += uSunColor * (ndl * sunShare);
     float ndh = max(dot(n, normalize(uSunDirection + v)), 0.0);
     float highlight = pow(ndh, uGlossiness) * (uGlossiness + 8.0) * 0.04 * visible * min(ndl * 4.0, 1.0);
     float grazing = 1.0 - max(dot(n, v), 0.0);
@@ -198,7 +201,7 @@ void main() {
     color = mix(base * light, sky, reflectance) + uSunColor * (highlight * uSpecular);
 #else
 #ifdef SHADOWS
-    light += vSunLight * visible;
+    light += vSunLight * sunShare;
 #endif
     color = base * light;
 #endif

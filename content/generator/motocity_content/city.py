@@ -15,6 +15,11 @@ GROUND = 250  # half size of the grass under everything
 BOUNDARY = 236  # the city's outer wall, which no bike passes (its inner face)
 HORIZON = 700  # half size of the grass beyond the wall, out past the camera's far clip
 
+# The zebra crossing over avenue x = 0 (a rules level's): its walkers wait on the pavements either
+# side, so no street furniture stands within 4.5 m of their places.
+CROSSING_Z = -18
+CROSSING_CLEAR = [(-7.75, CROSSING_Z), (7.75, CROSSING_Z)]
+
 BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
 # The wall between a front's windows, by wall colour (plain render for the rest).
 FACADE_WALLS = {"GameplayWallBrick": "brick", "GameplayWallSlate": "concrete", "GameplayWallTeal": "glass",
@@ -215,7 +220,8 @@ def make_city():
                      decal("KerbN", [0, 0.09, e], [size, 0.18, k], "GameplayKerb"),
                      decal("KerbW", [-e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb"),
                      decal("KerbE", [e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb")]
-            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids + [block_furniture(size / 2, ix * 7 + iz * 3, (ix, iz) in parks)]))
+            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids + [block_furniture(
+                size / 2, ix * 7 + iz * 3, (ix, iz) in parks, [(x - cx, z - cz) for x, z in CROSSING_CLEAR])]))
     return obj("City", children=[obj("Ground", children=ground), obj("Streets", children=streets),
                                  obj("Markings", children=marks), obj("Blocks", children=blocks), make_boundary()])
 

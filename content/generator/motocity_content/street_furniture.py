@@ -72,10 +72,10 @@ def parked_car(name, pos, yaw, k):
         {"type": "BoxCollider", "size": [1.8, 1.3, 4.1], "center": [0, 0.95, 0]}])
 
 
-def block_furniture(half, seed, park):
+def block_furniture(half, seed, park, clear):
     """The furniture along the four sides of a block `half` metres from its centre to the road's edge,
     in the block's own frame (its centre at the origin). A park has no cars parked along it; `seed`
-    picks the parked cars' colours."""
+    picks the parked cars' colours; nothing stands within 4.5 m of a point of `clear`."""
     kids = []
     top = 0.12
     # side: the outward direction (x, z) from the block's centre, and whether it starts with a lamp.
@@ -109,4 +109,8 @@ def block_furniture(half, seed, park):
         if not park and not lamp_first:
             for c, along in enumerate((-STEP / 2 - STEP, STEP / 2 + STEP)):
                 kids.append(parked_car(f"Parked{sname}{c}", at(along, PARKED_IN), yaw + 90, seed + c))
-    return obj("Furniture", children=kids)
+    def free(o):
+        x, _, z = o["transform"]["position"]
+        return all((x - cx) ** 2 + (z - cz) ** 2 >= 4.5 ** 2 for cx, cz in clear)
+
+    return obj("Furniture", children=[o for o in kids if free(o)])

@@ -80,7 +80,7 @@ def make_trackside(waypoints, keep_clear=(), banners_every=3):
             at = middle + BANNER_ALONG
             span = STREET + 2.0
             pos = [line, 0, at] if axis == "x" else [at, 0, line]
-            yaw = 90 if axis == "x" else 0
+            yaw = 0 if axis == "x" else 90  # the cloth spans the street
             banners.append(obj(f"Banner{s}", pos, [0, yaw, 0], children=[
                 box("PostLeft", [-span / 2, 3.0, 0], [0.16, 6.0, 0.16], "GameplayPole"),
                 box("PostRight", [span / 2, 3.0, 0], [0.16, 6.0, 0.16], "GameplayPole"),

@@ -158,7 +158,7 @@ TEST_F(RendererTest, ShadowsOnlyAtTheTopQualityLevel) {
     Renderer::setQualityLevel(2);
     Bitmap shaded = frame();
     EXPECT_GT(renderer->stats().shadowCasters, 0);
-    EXPECT_LT(brightness(shaded, under), brightness(shaded, open) - 0.2f);
+    EXPECT_LT(brightness(shaded, under), brightness(shaded, open) - 0.1f);
     EXPECT_EQ(shaded.width, 160) << "every level reads back at the output size";
     Renderer::setQualityLevel(0);
     EXPECT_EQ(frame().height, 90);
