@@ -112,6 +112,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("material", &MeshRenderer::material);
     t.field("materials", &MeshRenderer::materials);
     t.field("castShadows", &MeshRenderer::castShadows);
+    t.field("drawDistance", &MeshRenderer::drawDistance);
 }
 
 // ---- Camera ----

@@ -28,6 +28,9 @@ public:
     /// Per model part (or materials[0] for a mesh): overrides the part's own material when set.
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
+    /// Metres from the camera beyond which it is not drawn (small street furniture); 0 draws it as
+    /// far as the camera sees.
+    float drawDistance = 0;
 
     /// The material part `index` is drawn with (null: the renderer's default white).
     const Material* materialFor(std::size_t index, const Material* partMaterial) const;

@@ -19,7 +19,7 @@ float maxScale(const Mat4& m) {
 }
 
 void addItem(std::vector<DrawItem>& out, const Mesh* mesh, const Material* mat, const Mat4& world,
-             bool shadows) {
+             const MeshRenderer& r) {
     if (!mesh || mesh->indices.empty()) return;
     DrawItem it;
     it.mesh = mesh;
@@ -28,7 +28,8 @@ void addItem(std::vector<DrawItem>& out, const Mesh* mesh, const Material* mat, 
     const Bounds& b = mesh->bounds();
     it.center = world.transformPoint(b.center());
     it.radius = b.radius() * maxScale(world);
-    it.castShadows = shadows;
+    it.castShadows = r.castShadows;
+    it.drawDistance = r.drawDistance;
     out.push_back(it);
 }
 
@@ -66,12 +67,11 @@ void DrawList::gather(const World& world, const Material* defaultMaterial) {
             for (std::size_t i = 0; i < r->model->parts.size(); ++i) {
                 const ModelPart& part = r->model->parts[i];
                 const Material* mat = r->materialFor(i, part.material.get());
-                addItem(items, part.mesh.get(), mat ? mat : defaultMaterial, m * part.localMatrix(),
-                        r->castShadows);
+                addItem(items, part.mesh.get(), mat ? mat : defaultMaterial, m * part.localMatrix(), *r);
             }
         } else {
             const Material* mat = r->materialFor(0, nullptr);
-            addItem(items, r->mesh.get(), mat ? mat : defaultMaterial, m, r->castShadows);
+            addItem(items, r->mesh.get(), mat ? mat : defaultMaterial, m, *r);
         }
     }
 }

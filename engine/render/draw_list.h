@@ -23,6 +23,7 @@ struct DrawItem {
     Vec3 center; ///< world-space bounding sphere
     float radius = 0;
     bool castShadows = true;
+    float drawDistance = 0; ///< metres from the eye beyond which it is not drawn; 0: the camera's own
 };
 
 /// One instanced draw: a mesh, a material and the world matrices of its instances.

@@ -59,7 +59,8 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     Vec3 u = cross(f, s);
     float reach = std::min(kShadowDistance, far);
     float radius = reach * 0.5f;
-    Vec3 center = camera.object().position() + camera.object().forward() * (reach * 0.45f);
+    Vec3 eye = camera.object().position();
+    Vec3 center = eye + camera.object().forward() * (reach * 0.45f);
     // Snap the box to whole shadow texels so the edges do not crawl as the camera moves.
     float texel = 2 * radius / static_cast<float>(shadowSize);
     float cx = std::floor(dot(s, center) / texel) * texel, cy = std::floor(dot(u, center) / texel) * texel;
@@ -70,7 +71,10 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     Mat4 lightVp = proj * view;
     Frustum box(lightVp);
     const auto& groups = drawList.group(
-        [&](const DrawItem& it) { return it.castShadows && box.intersectsSphere(it.center, it.radius); },
+        [&](const DrawItem& it) {
+            return it.castShadows && box.intersectsSphere(it.center, it.radius) &&
+                   (it.drawDistance <= 0 || distance(it.center, eye) - it.radius <= it.drawDistance);
+        },
         center);
     std::vector<std::size_t> first = uploadInstances(groups);
 
@@ -277,7 +281,8 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     Frustum frustum(vp);
     const auto& groups = drawList.group(
         [&](const DrawItem& it) {
-            return distance(it.center, eye) - it.radius <= far &&
+            float reach = it.drawDistance > 0 ? std::min(far, it.drawDistance) : far;
+            return distance(it.center, eye) - it.radius <= reach &&
                    frustum.intersectsSphere(it.center, it.radius);
         },
         eye);

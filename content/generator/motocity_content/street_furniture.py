@@ -14,6 +14,18 @@ REACH = 26  # furthest from the middle of a side, clear of the corner's signal a
 LAMP_IN, TREE_IN, BENCH_IN, PARKED_IN = 0.8, 1.7, 3.2, 2.9  # metres in from the kerb's edge
 LAMP_HEIGHT = 5.8
 CAR_KINDS = 6  # the traffic's car models, parked too
+# How far away each kind is still drawn: past these few pixels' worth every one of the city's
+# hundreds would cost the frame its vertices for nothing.
+NEAR, MIDDLE, FAR = 110, 130, 150
+
+
+def furniture_renderer(model, reach):
+    """Small pieces (of the NEAR kind) cast no sun shadow: too small to see, they would cost the
+    shadow map its vertices all the same."""
+    r = {"type": "MeshRenderer", "model": model, "drawDistance": reach}
+    if reach <= NEAR:
+        r["castShadows"] = False
+    return r
 
 
 def furniture_assets():
@@ -55,20 +67,20 @@ def furniture_assets():
 def street_lamp(name, pos, yaw):
     """A lamp post leaning its lamp out over the road; its light shines only at night."""
     return obj(name, pos, [0, yaw, 0], None, [
-        {"type": "MeshRenderer", "model": "StreetLamp"},
+        furniture_renderer("StreetLamp", FAR),
         {"type": "CapsuleCollider", "radius": 0.16, "height": 6, "center": [0, 3, 0]}], children=[
         obj("Light", [0, LAMP_HEIGHT - 0.3, 1.6], comps=[
             {"type": "Light", "lightType": 1, "color": "#FFD9A0", "intensity": 1.4, "range": 15, "nightOnly": True}])])
 
 
 def tree(name, pos):
-    return obj(name, pos, comps=[{"type": "MeshRenderer", "model": "SandboxTree"},
+    return obj(name, pos, comps=[furniture_renderer("SandboxTree", FAR),
                                  {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}])
 
 
 def parked_car(name, pos, yaw, k):
     return obj(name, pos, [0, yaw, 0], comps=[
-        {"type": "MeshRenderer", "model": f"TrafficCar{k % CAR_KINDS}"},
+        furniture_renderer(f"TrafficCar{k % CAR_KINDS}", MIDDLE),
         {"type": "BoxCollider", "size": [1.8, 1.3, 4.1], "center": [0, 0.95, 0]}])
 
 
@@ -98,13 +110,13 @@ def block_furniture(half, seed, park, clear):
             n += 1
         # A bench and a bin beside the middle of each side, facing the street.
         kids.append(obj(f"Bench{sname}", at(-STEP / 2 + 1.5, BENCH_IN), [0, yaw, 0],
-                        comps=[{"type": "MeshRenderer", "model": "StreetBench"}]))
+                        comps=[furniture_renderer("StreetBench", NEAR)]))
         kids.append(obj(f"Bin{sname}", at(-STEP / 2 - 0.5, BENCH_IN), comps=[
-            {"type": "MeshRenderer", "model": "StreetBin"},
+            furniture_renderer("StreetBin", NEAR),
             {"type": "CapsuleCollider", "radius": 0.25, "height": 0.9, "center": [0, 0.45, 0]}]))
         # Street-name signs near the corners.
         kids.append(obj(f"Sign{sname}", at(REACH, LAMP_IN), [0, yaw, 0],
-                        comps=[{"type": "MeshRenderer", "model": "StreetNameSign"}]))
+                        comps=[furniture_renderer("StreetNameSign", NEAR)]))
         # Parked cars on the building blocks' south and west sides, between the trees.
         if not park and not lamp_first:
             for c, along in enumerate((-STEP / 2 - STEP, STEP / 2 + STEP)):

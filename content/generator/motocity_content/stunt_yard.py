@@ -6,6 +6,7 @@
 
 from .city import box, decal
 from .scene_kit import obj
+from .street_furniture import FAR, furniture_renderer, NEAR
 
 CONTAINER = (6.06, 2.6, 2.44)  # length along the track, height, depth
 CONTAINER_COLOURS = [("#B03A2E", "#7E2A21"), ("#2E6DA4", "#1F4C73"), ("#3C8D5A", "#2A6440"), ("#D98A1E", "#A0650F")]
@@ -80,12 +81,12 @@ def make_stunt_yard(z, x_from, x_to):
         # Scaffolding towers in the gaps, facing the track.
         for n, sx in enumerate(range(int(x_from) + 60, int(x_to) - 20, 90)):
             kids.append(obj(f"Scaffold{side}{n}", [sx, 0, z + sign * (ROWS + 1.2)], [0, 0 if sign > 0 else 180, 0], comps=[
-                {"type": "MeshRenderer", "model": "YardScaffold"},
+                furniture_renderer("YardScaffold", FAR),
                 {"type": "BoxCollider", "size": [3.1, 7.5, 2.1], "center": [0, 3.75, 0]}]))
         # Tyre stacks along the track's edge.
         for n, tx in enumerate(range(int(x_from) + 20, int(x_to) - 10, 25)):
             kids.append(obj(f"Tyres{side}{n}", [tx, 0, z + sign * EDGE], comps=[
-                {"type": "MeshRenderer", "model": "TrackTyreStack"},
+                furniture_renderer("TrackTyreStack", NEAR),
                 {"type": "CapsuleCollider", "radius": 0.6, "height": 1.0, "center": [0, 0.5, 0]}]))
         # Floodlights behind the containers, lighting the track after dark.
         for n, fx in enumerate(range(int(x_from) + 40, int(x_to), 80)):

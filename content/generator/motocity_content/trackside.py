@@ -5,6 +5,7 @@
 
 from .city import box, LINES, STREET
 from .scene_kit import obj
+from .street_furniture import furniture_renderer, MIDDLE, NEAR
 
 BARRIER_PIECE = 6.0  # metres of barrier a piece (one instanced box each, with its collider)
 BARRIER_REACH = 30.0  # from the middle of a stretch between junctions, either way
@@ -72,7 +73,7 @@ def make_trackside(waypoints, keep_clear=(), banners_every=3):
                     k += 1
                     continue
                 barriers.append(obj(f"Barrier{s}{'LR'[sign > 0]}{k}", pos, [0, 0 if axis == "x" else 90, 0], comps=[
-                    {"type": "MeshRenderer", "model": "TrackBarrier"},
+                    furniture_renderer("TrackBarrier", MIDDLE),
                     {"type": "BoxCollider", "size": [0.4, 0.9, BARRIER_PIECE - 0.1], "center": [0, 0.45, 0]}]))
                 along += BARRIER_PIECE
                 k += 1
@@ -91,7 +92,7 @@ def make_trackside(waypoints, keep_clear=(), banners_every=3):
         cx, cz = jx + TYRE_CORNER * (ix - ox), jz + TYRE_CORNER * (iz - oz)
         for k, (dx, dz) in enumerate(((0, 0), (1.3 * ix, 1.3 * iz), (-1.3 * ox, -1.3 * oz))):
             tyres.append(obj(f"TyreWall{t}{k}", [cx + dx, 0, cz + dz], comps=[
-                {"type": "MeshRenderer", "model": "TrackTyreStack"},
+                furniture_renderer("TrackTyreStack", NEAR),
                 {"type": "CapsuleCollider", "radius": 0.6, "height": 1.0, "center": [0, 0.5, 0]}]))
     return obj("Trackside", children=[obj("Barriers", children=barriers), obj("TyreWalls", children=tyres),
                                       obj("Banners", children=banners)])

@@ -139,6 +139,20 @@ TEST_F(RendererTest, CityOfBoxesDrawsInAFewCalls) {
     EXPECT_EQ(s.pointLights, 1);
 }
 
+TEST_F(RendererTest, AShortDrawDistanceLeavesFarFurnitureOut) {
+    // Two benches in view, 6 m and 40 m away, each to be drawn out to 20 m; and a wall drawn as far
+    // as the camera sees.
+    MeshRenderer* nearBench = addBox({0, 0, 1}, {0.6f, 0.4f, 0.2f, 1});
+    MeshRenderer* farBench = addBox({0, 0, 35}, {0.6f, 0.4f, 0.2f, 1});
+    addBox({0, 0, 60}, {0.5f, 0.5f, 0.5f, 1}, {20, 10, 1});
+    nearBench->drawDistance = farBench->drawDistance = 20;
+    frame();
+    EXPECT_EQ(renderer->stats().instances, 2) << "the near bench and the wall";
+    farBench->drawDistance = 0;
+    frame();
+    EXPECT_EQ(renderer->stats().instances, 3);
+}
+
 TEST_F(RendererTest, ShadowsOnlyAtTheTopQualityLevel) {
     // A roof over the floor, the sun straight above: the floor under the roof is darker at level 2.
     light->object().setEulerAngles({90, 0, 0});
