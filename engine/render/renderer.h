@@ -47,6 +47,7 @@ struct NightLook {
     Color horizon{0.3f, 0.22f, 0.22f, 1}; ///< the city's glow, also the fog's colour
     Color zenith{0.02f, 0.03f, 0.08f, 1};
     Color windowLight{1.0f, 0.8f, 0.5f, 1}; ///< lit rooms, scaled by a material's windowGlow
+    Color effects{0.35f, 0.36f, 0.42f, 1};  ///< what particles and trails are dimmed to
 };
 
 /// Counts of the last frame, for benchmarks and tests.

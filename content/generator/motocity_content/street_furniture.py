@@ -31,6 +31,11 @@ def furniture_renderer(model, reach):
 def furniture_assets():
     """The street furniture's materials and models."""
     materials = [
+        # Fewer facets than the shared unit shapes: hundreds of these line the streets.
+        {"kind": "mesh", "name": "StreetPost", "shape": "cylinder", "radius": 0.5, "height": 1, "segments": 8},
+        {"kind": "mesh", "name": "StreetCrown", "shape": "sphere", "radius": 0.5, "segments": 9, "rings": 6},
+        {"kind": "material", "name": "StreetTrunk", "color": "#6B4A2F"},
+        {"kind": "material", "name": "StreetLeaves", "color": "#3F7F3A"},
         # The lamp's glass: pale by day and lit after dark (its texture's alpha is the glow's mask).
         {"kind": "texture", "name": "StreetLampMask", "pattern": "solid", "color": "#FFFFFF00"},
         {"kind": "material", "name": "StreetLampGlass", "color": "#F4ECD8", "mainTexture": "StreetLampMask",
@@ -40,8 +45,8 @@ def furniture_assets():
         {"kind": "material", "name": "StreetSignGreen", "color": "#1E6B45", "emission": "#0A1A10"},
     ]
     lamp = {"kind": "model", "name": "StreetLamp", "parts": [
-        {"name": "Base", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 0.3, 0], "scale": [0.3, 0.6, 0.3]},
-        {"name": "Post", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 3.0, 0], "scale": [0.14, 6.0, 0.14]},
+        {"name": "Base", "mesh": "StreetPost", "material": "GameplayPole", "position": [0, 0.3, 0], "scale": [0.3, 0.6, 0.3]},
+        {"name": "Post", "mesh": "StreetPost", "material": "GameplayPole", "position": [0, 3.0, 0], "scale": [0.14, 6.0, 0.14]},
         {"name": "Arm", "mesh": "UnitBox", "material": "GameplayPole", "position": [0, LAMP_HEIGHT + 0.15, 0.8], "scale": [0.1, 0.1, 1.7]},
         {"name": "Head", "mesh": "UnitBox", "material": "GameplayPole", "position": [0, LAMP_HEIGHT + 0.1, 1.6], "scale": [0.36, 0.16, 0.7]},
         {"name": "Glass", "mesh": "UnitBox", "material": "StreetLampGlass", "position": [0, LAMP_HEIGHT, 1.6], "scale": [0.3, 0.06, 0.6]},
@@ -53,28 +58,33 @@ def furniture_assets():
         {"name": "LegRight", "mesh": "UnitBox", "material": "GameplayPole", "position": [0.75, 0.22, 0], "scale": [0.08, 0.44, 0.45]},
     ]}
     bin_ = {"kind": "model", "name": "StreetBin", "parts": [
-        {"name": "Can", "mesh": "UnitCylinder", "material": "StreetBinGreen", "position": [0, 0.45, 0], "scale": [0.5, 0.9, 0.5]},
-        {"name": "Lid", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 0.93, 0], "scale": [0.54, 0.06, 0.54]},
+        {"name": "Can", "mesh": "StreetPost", "material": "StreetBinGreen", "position": [0, 0.45, 0], "scale": [0.5, 0.9, 0.5]},
+        {"name": "Lid", "mesh": "StreetPost", "material": "GameplayPole", "position": [0, 0.93, 0], "scale": [0.54, 0.06, 0.54]},
     ]}
     sign = {"kind": "model", "name": "StreetNameSign", "parts": [
-        {"name": "Post", "mesh": "UnitCylinder", "material": "GameplayPole", "position": [0, 1.4, 0], "scale": [0.08, 2.8, 0.08]},
+        {"name": "Post", "mesh": "StreetPost", "material": "GameplayPole", "position": [0, 1.4, 0], "scale": [0.08, 2.8, 0.08]},
         {"name": "Plate", "mesh": "UnitBox", "material": "StreetSignGreen", "position": [0, 2.65, 0.45], "scale": [0.05, 0.3, 0.9]},
         {"name": "Edge", "mesh": "UnitBox", "material": "GameplaySignWhite", "position": [0, 2.65, 0.45], "scale": [0.04, 0.34, 0.94]},
     ]}
-    return materials, [lamp, bench, bin_, sign]
+    tree_ = {"kind": "model", "name": "StreetTree", "parts": [
+        {"name": "Trunk", "mesh": "StreetPost", "material": "StreetTrunk", "position": [0, 1.2, 0], "scale": [0.32, 2.4, 0.32]},
+        {"name": "Crown", "mesh": "StreetCrown", "material": "StreetLeaves", "position": [0, 3.4, 0], "scale": [2.8, 2.6, 2.8]},
+    ]}
+    return materials, [lamp, bench, bin_, sign, tree_]
 
 
 def street_lamp(name, pos, yaw):
-    """A lamp post leaning its lamp out over the road; its light shines only at night."""
+    """A lamp post leaning its lamp out over the road; its light shines only at night. Its thin
+    shadow would cost the shadow map more than it shows, so it casts none."""
     return obj(name, pos, [0, yaw, 0], None, [
-        furniture_renderer("StreetLamp", FAR),
+        dict(furniture_renderer("StreetLamp", FAR), castShadows=False),
         {"type": "CapsuleCollider", "radius": 0.16, "height": 6, "center": [0, 3, 0]}], children=[
         obj("Light", [0, LAMP_HEIGHT - 0.3, 1.6], comps=[
             {"type": "Light", "lightType": 1, "color": "#FFD9A0", "intensity": 1.4, "range": 15, "nightOnly": True}])])
 
 
 def tree(name, pos):
-    return obj(name, pos, comps=[furniture_renderer("SandboxTree", FAR),
+    return obj(name, pos, comps=[furniture_renderer("StreetTree", FAR),
                                  {"type": "CapsuleCollider", "radius": 0.3, "height": 4, "center": [0, 2, 0]}])
 
 
@@ -121,6 +131,7 @@ def block_furniture(half, seed, park, clear):
         if not park and not lamp_first:
             for c, along in enumerate((-STEP / 2 - STEP, STEP / 2 + STEP)):
                 kids.append(parked_car(f"Parked{sname}{c}", at(along, PARKED_IN), yaw + 90, seed + c))
+
     def free(o):
         x, _, z = o["transform"]["position"]
         return all((x - cx) ** 2 + (z - cz) ** 2 >= 4.5 ** 2 for cx, cz in clear)
