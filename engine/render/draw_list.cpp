@@ -58,11 +58,20 @@ bool Frustum::intersectsSphere(Vec3 c, float radius) const {
     return true;
 }
 
-void DrawList::gather(const World& world, const Material* defaultMaterial) {
+void DrawList::gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes) {
+    // What is given a draw distance is small (street furniture): 20 m covers any part of it.
+    constexpr float kFurnitureReach = 20;
     items.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (&r->world() != &world) continue;
         const Mat4& m = r->object().localToWorld();
+        if (r->drawDistance > 0 && !eyes.empty()) {
+            const Vec3 at{m.m[12], m.m[13], m.m[14]};
+            const float reach = r->drawDistance + kFurnitureReach;
+            if (std::none_of(eyes.begin(), eyes.end(),
+                             [&](Vec3 eye) { return dot(at - eye, at - eye) <= reach * reach; }))
+                continue;
+        }
         if (r->model) {
             for (std::size_t i = 0; i < r->model->parts.size(); ++i) {
                 const ModelPart& part = r->model->parts[i];

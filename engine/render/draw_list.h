@@ -46,8 +46,10 @@ class DrawList {
 public:
     std::vector<DrawItem> items;
 
-    /// Collects every active, enabled mesh renderer of `world` (all parts of its model).
-    void gather(const World& world, const Material* defaultMaterial);
+    /// Collects every active, enabled mesh renderer of `world` (all parts of its model). A renderer
+    /// with a draw distance that is further than that (and a margin for its size) from every one of
+    /// `eyes` is left out before its parts are placed; with no eyes every renderer is collected.
+    void gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes = {});
     /// Groups the items that `keep` accepts (all when empty): opaque groups first, near to far
     /// with their instances near to far too (hidden pixels then fail the depth test before any
     /// shading), then the see-through ones far to near. Group storage is reused between frames.

@@ -16,7 +16,7 @@ LAMP_HEIGHT = 5.8
 CAR_KINDS = 6  # the traffic's car models, parked too
 # How far away each kind is still drawn: past these few pixels' worth every one of the city's
 # hundreds would cost the frame its vertices for nothing.
-NEAR, MIDDLE, FAR = 110, 130, 150
+NEAR, MIDDLE, FAR = 70, 100, 120
 
 
 def furniture_renderer(model, reach):
