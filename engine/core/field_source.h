@@ -2,6 +2,7 @@
 // registry only sees this interface, so the core knows nothing of file formats.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -54,5 +55,25 @@ public:
 /// `what` names the thing defined and follows "a" in the message ("a field of a material").
 void requireKnownMembers(const FieldSource& definition, std::string_view what,
                          std::initializer_list<std::string_view> known);
+
+/// An enum authored by name (or by its number, as plain enums are): the index of the name, or -1
+/// for a string that names none of them (the caller may know other spellings); anything else
+/// fails naming `what` and the names.
+template <std::size_t N>
+int readNamed(const FieldSource& s, const std::array<const char*, N>& names, std::string_view what) {
+    std::string expected = std::string(what) + ":";
+    for (std::size_t i = 0; i < N; ++i)
+        expected += std::string(i ? ", \"" : " \"") + names[i] + "\"";
+    if (s.kind() == FieldSource::Kind::Number && s.isInteger()) {
+        double d = s.asNumber();
+        if (d >= 0 && d < static_cast<double>(N)) return static_cast<int>(d);
+        s.fail(expected);
+    }
+    if (s.kind() != FieldSource::Kind::String) s.fail(expected);
+    std::string v = s.asString();
+    for (std::size_t i = 0; i < N; ++i)
+        if (v == names[i]) return static_cast<int>(i);
+    return -1;
+}
 
 } // namespace engine

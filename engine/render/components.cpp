@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -25,6 +26,11 @@ std::vector<Light*>& lights() {
     static std::vector<Light*> v;
     return v;
 }
+std::vector<SceneLighting*>& lightings() {
+    static std::vector<SceneLighting*> v;
+    return v;
+}
+constexpr std::array<const char*, 2> kPresetNames = {"Day", "Night"};
 std::vector<ParticleSystem*>& particleSystems() {
     static std::vector<ParticleSystem*> v;
     return v;
@@ -107,6 +113,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("material", &MeshRenderer::material);
     t.field("materials", &MeshRenderer::materials);
     t.field("castShadows", &MeshRenderer::castShadows);
+    t.field("drawDistance", &MeshRenderer::drawDistance);
 }
 
 // ---- Camera ----
@@ -197,6 +204,38 @@ void Light::describe(TypeBuilder<Light>& t) {
     t.field("intensity", &Light::intensity);
     t.field("range", &Light::range);
     t.field("shadows", &Light::shadows);
+    t.field("nightOnly", &Light::nightOnly);
+}
+
+// ---- SceneLighting ----
+
+const SceneLighting* SceneLighting::of(const World& world) {
+    for (SceneLighting* l : lightings())
+        if (&l->world() == &world) return l;
+    return nullptr;
+}
+bool SceneLighting::night(const World& world) {
+    const SceneLighting* l = of(world);
+    return l && l->preset == Preset::Night;
+}
+void SceneLighting::onEnable() {
+    lightings().push_back(this);
+}
+void SceneLighting::onDisable() {
+    eraseStable(lightings(), this);
+}
+void SceneLighting::describe(TypeBuilder<SceneLighting>& t) {
+    enabledProperty(t);
+    t.field("preset", &SceneLighting::preset);
+}
+
+void FieldTraits<SceneLighting::Preset>::read(SceneLighting::Preset& out, const FieldSource& s) {
+    int i = readNamed(s, kPresetNames, "a lighting preset");
+    if (i < 0) s.fail("a lighting preset: \"Day\" or \"Night\"");
+    out = static_cast<SceneLighting::Preset>(i);
+}
+std::optional<Scalar> FieldTraits<SceneLighting::Preset>::get(const SceneLighting::Preset& v) {
+    return Scalar(std::string(kPresetNames[static_cast<std::size_t>(v)]));
 }
 
 // ---- ParticleSystem ----
@@ -389,6 +428,7 @@ void registerRenderTypes() {
     registerComponent<MeshRenderer>("MeshRenderer");
     registerComponent<Camera>("Camera");
     registerComponent<Light>("Light");
+    registerComponent<SceneLighting>("SceneLighting");
     registerComponent<ParticleSystem>("ParticleSystem");
     registerComponent<TrailRenderer>("TrailRenderer");
 }

@@ -1,4 +1,5 @@
-// The render components: mesh renderers, cameras, lights, particle systems and trails. They hold
+// The render components: mesh renderers, cameras, lights, the scene's lighting, particle systems
+// and trails. They hold
 // plain data and CPU simulation only (particles move in update, trails record in lateUpdate), so
 // headless logic runs and tests see exactly what a windowed run would draw.
 #pragma once
@@ -27,6 +28,9 @@ public:
     /// Per model part (or materials[0] for a mesh): overrides the part's own material when set.
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
+    /// Metres from the camera beyond which it is not drawn (small street furniture); 0 draws it as
+    /// far as the camera sees.
+    float drawDistance = 0;
 
     /// The material part `index` is drawn with (null: the renderer's default white).
     const Material* materialFor(std::size_t index, const Material* partMaterial) const;
@@ -90,6 +94,8 @@ public:
     float intensity = 1;
     float range = 10;    ///< point lights: no light beyond this distance
     bool shadows = true; ///< directional only, at quality level 2
+    /// Street lamps and headlights: shines only when the scene's lighting is Night.
+    bool nightOnly = false;
 
     /// Enabled lights of `world`.
     static std::vector<Light*> allInWorld(const World& world);
@@ -97,6 +103,31 @@ public:
     void onEnable() override;
     void onDisable() override;
     static void describe(TypeBuilder<Light>& t);
+};
+
+/// The scene's lighting, one per scene (the first enabled one counts; none is Day). Day lights
+/// the scene by its sun and its camera's sky. Night swaps the sun for moonlight (the same
+/// direction), the sky for a dark one with the city's glow along the horizon (no clouds), lowers
+/// the ambient light, switches on the lights marked `nightOnly` (street lamps, headlights) and
+/// lights the windows of materials with a `windowGlow`. Authored as "preset": "Day" or "Night".
+class SceneLighting : public Component {
+public:
+    enum class Preset { Day = 0, Night = 1 };
+    Preset preset = Preset::Day;
+
+    /// The lighting of `world`'s scene: its first enabled SceneLighting, else null (Day).
+    static const SceneLighting* of(const World& world);
+    static bool night(const World& world);
+
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(TypeBuilder<SceneLighting>& t);
+};
+
+template <>
+struct FieldTraits<SceneLighting::Preset> : PlainCopy<SceneLighting::Preset> {
+    static void read(SceneLighting::Preset& out, const FieldSource& s);
+    static std::optional<Scalar> get(const SceneLighting::Preset& v);
 };
 
 /// One billboard particle; positions are in world space, or the emitter's space when not worldSpace.

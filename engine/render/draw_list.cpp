@@ -19,7 +19,7 @@ float maxScale(const Mat4& m) {
 }
 
 void addItem(std::vector<DrawItem>& out, const Mesh* mesh, const Material* mat, const Mat4& world,
-             bool shadows) {
+             const MeshRenderer& r) {
     if (!mesh || mesh->indices.empty()) return;
     DrawItem it;
     it.mesh = mesh;
@@ -28,7 +28,8 @@ void addItem(std::vector<DrawItem>& out, const Mesh* mesh, const Material* mat, 
     const Bounds& b = mesh->bounds();
     it.center = world.transformPoint(b.center());
     it.radius = b.radius() * maxScale(world);
-    it.castShadows = shadows;
+    it.castShadows = r.castShadows;
+    it.drawDistance = r.drawDistance;
     out.push_back(it);
 }
 
@@ -57,21 +58,29 @@ bool Frustum::intersectsSphere(Vec3 c, float radius) const {
     return true;
 }
 
-void DrawList::gather(const World& world, const Material* defaultMaterial) {
+void DrawList::gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes) {
+    // What is given a draw distance is small (street furniture): 20 m covers any part of it.
+    constexpr float kFurnitureReach = 20;
     items.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (&r->world() != &world) continue;
         const Mat4& m = r->object().localToWorld();
+        if (r->drawDistance > 0 && !eyes.empty()) {
+            const Vec3 at{m.m[12], m.m[13], m.m[14]};
+            const float reach = r->drawDistance + kFurnitureReach;
+            if (std::none_of(eyes.begin(), eyes.end(),
+                             [&](Vec3 eye) { return dot(at - eye, at - eye) <= reach * reach; }))
+                continue;
+        }
         if (r->model) {
             for (std::size_t i = 0; i < r->model->parts.size(); ++i) {
                 const ModelPart& part = r->model->parts[i];
                 const Material* mat = r->materialFor(i, part.material.get());
-                addItem(items, part.mesh.get(), mat ? mat : defaultMaterial, m * part.localMatrix(),
-                        r->castShadows);
+                addItem(items, part.mesh.get(), mat ? mat : defaultMaterial, m * part.localMatrix(), *r);
             }
         } else {
             const Material* mat = r->materialFor(0, nullptr);
-            addItem(items, r->mesh.get(), mat ? mat : defaultMaterial, m, r->castShadows);
+            addItem(items, r->mesh.get(), mat ? mat : defaultMaterial, m, *r);
         }
     }
 }

@@ -23,6 +23,7 @@ struct DrawItem {
     Vec3 center; ///< world-space bounding sphere
     float radius = 0;
     bool castShadows = true;
+    float drawDistance = 0; ///< metres from the eye beyond which it is not drawn; 0: the camera's own
 };
 
 /// One instanced draw: a mesh, a material and the world matrices of its instances.
@@ -45,8 +46,10 @@ class DrawList {
 public:
     std::vector<DrawItem> items;
 
-    /// Collects every active, enabled mesh renderer of `world` (all parts of its model).
-    void gather(const World& world, const Material* defaultMaterial);
+    /// Collects every active, enabled mesh renderer of `world` (all parts of its model). A renderer
+    /// with a draw distance that is further than that (and a margin for its size) from every one of
+    /// `eyes` is left out before its parts are placed; with no eyes every renderer is collected.
+    void gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes = {});
     /// Groups the items that `keep` accepts (all when empty): opaque groups first, near to far
     /// with their instances near to far too (hidden pixels then fail the depth test before any
     /// shading), then the see-through ones far to near. Group storage is reused between frames.

@@ -42,12 +42,15 @@ void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4&
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    // Smoke, dust and skid marks are not lit by the scene's lights; at night they take its dimness.
+    const Color light = look.night ? night.effects : Color::white();
+    auto lit = [&](Color c) { return Color{c.r * light.r, c.g * light.g, c.b * light.b, c.a}; };
 
     for (ParticleSystem* ps : ParticleSystem::allInWorld(world)) {
         if (ps->particles().empty()) continue;
         spriteVertices.clear();
         const Material* mat = ps->material.get();
-        Color tint = mat ? mat->color : Color::white();
+        Color tint = lit(mat ? mat->color : Color::white());
         const Mat4& toWorld = ps->object().localToWorld();
         for (const Particle& p : ps->particles()) {
             Vec3 c = ps->worldSpace ? p.position : toWorld.transformPoint(p.position);
@@ -83,7 +86,7 @@ void Renderer::Impl::drawEffects(World& world, const Camera& camera, const Mat4&
             spriteVertices.clear();
             batchTexture = tex;
         }
-        Color tint = mat ? mat->color : Color::white();
+        Color tint = lit(mat ? mat->color : Color::white());
         auto styleAt = [&](const TrailRenderer::Point& p, float& halfWidth) {
             float t = tr->time > 0 ? clamp01(static_cast<float>((now - p.time) / tr->time)) : 0.0f;
             halfWidth = lerp(tr->width, tr->endWidth, t) * 0.5f;

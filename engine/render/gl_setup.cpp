@@ -186,7 +186,7 @@ Renderer::Impl::LitProgram* Renderer::Impl::litProgram(int variant) {
            u("uMainTexture"),    u("uUnlit"),         u("uSunDirection"),  u("uSunColor"),    u("uAmbient"),
            u("uPointCount"),     u("uPointPosition"), u("uPointColor"),    u("uFogColor"),    u("uFogPlane"),
            u("uShadowMap"),      u("uTileBySize"),    u("uGroundAmbient"), u("uEyePosition"), u("uSkyZenith"),
-           u("uSpecular"),       u("uGlossiness")};
+           u("uSpecular"),       u("uGlossiness"),    u("uWindowGlow")};
     glUseProgram(p.program);
     glUniform1i(p.u.mainTexture, 0);
     glUniform1i(p.u.shadowMap, 1);

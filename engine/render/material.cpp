@@ -14,7 +14,7 @@ void readMaterialFields(Material& m, const FieldSource& def) {
     using namespace render_detail;
     checkMembers(def, "material",
                  {"color", "mainTexture", "emission", "tiling", "offset", "unlit", "tileBySize", "specular",
-                  "glossiness"});
+                  "glossiness", "windowGlow"});
     readMember(def, "color", m.color);
     readMember(def, "mainTexture", m.mainTexture);
     readMember(def, "emission", m.emission);
@@ -24,10 +24,13 @@ void readMaterialFields(Material& m, const FieldSource& def) {
     readMember(def, "tileBySize", m.tileBySize);
     readMember(def, "specular", m.specular);
     readMember(def, "glossiness", m.glossiness);
+    readMember(def, "windowGlow", m.windowGlow);
     if (m.specular < 0 || m.specular > 1)
         def.member("specular")->fail("a specular strength from 0 (matt) to 1 (chrome)");
     if (m.glossiness < 1 || m.glossiness > 256)
         def.member("glossiness")->fail("a glossiness from 1 (broad sheen) to 256 (pin-point highlight)");
+    if (m.windowGlow < 0 || m.windowGlow > 1)
+        def.member("windowGlow")->fail("a window glow from 0 (dark at night) to 1 (every lit room bright)");
 }
 
 } // namespace

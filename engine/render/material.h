@@ -37,6 +37,9 @@ public:
     float specular = 0;
     /// How tight the highlight is: the exponent of the Blinn-Phong lobe.
     float glossiness = 32;
+    /// Under the scene's Night lighting, how brightly the lit rooms of its texture shine: the
+    /// texels whose alpha is below 1 (a facade's lit windows) give off light by 1 − alpha.
+    float windowGlow = 0;
 
     /// Blended after the opaque pass when its colour is see-through.
     bool transparent() const { return color.a < 0.999f; }

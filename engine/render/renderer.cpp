@@ -205,8 +205,11 @@ void Renderer::Impl::draw(World& world, bool offscreen) {
     d.bilinearSurfaces = q.bilinearSurfaces;
     d.anisotropy = std::clamp(static_cast<float>(q.anisotropy), 1.0f, d.maxAnisotropy);
 
-    d.drawList.gather(world, &d.defaultMaterial);
     std::vector<Camera*> cams = Camera::allInWorld(world);
+    std::vector<Vec3> eyes;
+    for (const Camera* c : cams)
+        eyes.push_back(c->object().position());
+    d.drawList.gather(world, &d.defaultMaterial, eyes);
     glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
     glViewport(0, 0, d.sceneW, d.sceneH);
     if (cams.empty()) {

@@ -37,6 +37,19 @@ struct QualitySettings {
     bool bilinearSurfaces = true;
 };
 
+/// The light of a scene under the Night lighting (see SceneLighting), in sRGB like every authored
+/// colour.
+struct NightLook {
+    Color moon{0.6f, 0.68f, 0.9f, 1}; ///< the sun's light becomes moonlight from the same side
+    float moonIntensity = 0.12f;
+    Color ambient{0.13f, 0.145f, 0.22f, 1};
+    Color ground{0.1f, 0.09f, 0.085f, 1};
+    Color horizon{0.3f, 0.22f, 0.22f, 1}; ///< the city's glow, also the fog's colour
+    Color zenith{0.02f, 0.03f, 0.08f, 1};
+    Color windowLight{1.0f, 0.8f, 0.5f, 1}; ///< lit rooms, scaled by a material's windowGlow
+    Color effects{0.35f, 0.36f, 0.42f, 1};  ///< what particles and trails are dimmed to
+};
+
 /// Counts of the last frame, for benchmarks and tests.
 struct RenderStats {
     int cameras = 0;
@@ -115,6 +128,9 @@ public:
     /// The light bounced up from the ground onto faces turned down (the lower half of the
     /// hemisphere ambient).
     static inline Color groundLight{0.3f, 0.29f, 0.26f, 1};
+    /// What a scene under the Night lighting (SceneLighting) is lit by, in place of its sun, its
+    /// ambient light and its camera's sky.
+    static inline NightLook night;
     /// Fog towards the camera's clear colour, out to the draw distance.
     static inline bool fogEnabled = true;
     /// On a software rasteriser (Mesa's llvmpipe, SwiftShader) draw every level without

@@ -54,7 +54,7 @@ struct Renderer::Impl {
     struct LitUniforms {
         GLint viewProjection, shadowMatrix, uvTransform, color, emission, mainTexture, unlit, sunDirection,
             sunColor, ambient, pointCount, pointPosition, pointColor, fogColor, fogPlane, shadowMap,
-            tileBySize, groundAmbient, eyePosition, skyZenith, specular, glossiness;
+            tileBySize, groundAmbient, eyePosition, skyZenith, specular, glossiness, windowGlow;
     };
     // One variant of the lit program (see shaders::kLit*), built when first drawn with.
     struct LitProgram {
@@ -72,6 +72,11 @@ struct Renderer::Impl {
     };
     struct SpriteUniforms {
         GLint viewProjection, texture, eyePosition, fogColor, fogRange, texelMode;
+    };
+    // The look of the camera pass being drawn: the scene's lighting and the sky's colours.
+    struct PassLook {
+        bool night = false;
+        Color horizon, zenith; // zenith fully transparent: no sky gradient, a plain clear colour
     };
     struct FogParams {
         Vec3 eye;
@@ -105,6 +110,7 @@ struct Renderer::Impl {
     bool litFailed = false, programFailed = false;
     std::int64_t pass = 0;
     PassConstants constants;
+    PassLook look;
     GLuint shadowProgram = 0, spriteProgram = 0;
     // The sky without and with its cloud layer.
     struct SkyProgram {
@@ -163,7 +169,7 @@ struct Renderer::Impl {
     // The lit program of a variant, built on first use; null when it cannot be built.
     LitProgram* litProgram(int variant);
     void useLit(LitProgram& p);
-    void drawSky(const Camera& camera, const Mat4& viewProjection, bool clouds);
+    void drawSky(const Mat4& viewProjection, bool clouds);
     // Builds `program` on first use; false (said once in the log) when it cannot be built.
     bool ensureProgram(GLuint& program, const char* name, const char* vertex, const char* fragment);
     void destroyFramebuffers();
@@ -181,7 +187,7 @@ struct Renderer::Impl {
         Light* sun = nullptr;
         std::vector<Light*> points;
     };
-    SceneLights pickLights(World& world, Vec3 eye, float far);
+    SceneLights pickLights(World& world, Vec3 eye, float far, bool atNight);
     // Binds the scene framebuffer and clears what the camera asks; true when its sky is to fill
     // the pixels the scene leaves.
     bool clearForCamera(const Camera& camera, bool first);
@@ -190,9 +196,8 @@ struct Renderer::Impl {
                           const SceneLights& lights, const FogParams& fog);
     // The lit draws near to far: opaque groups, the sky (when `sky`), then see-through groups.
     void drawGroups(const std::vector<const DrawGroup*>& groups,
-                    const std::vector<std::size_t>& firstInstance, const Camera& camera,
-                    const Mat4& viewProjection, const QualitySettings& q, bool shadows, bool pointLights,
-                    bool sky);
+                    const std::vector<std::size_t>& firstInstance, const Mat4& viewProjection,
+                    const QualitySettings& q, bool shadows, bool pointLights, bool sky);
     bool renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix);
     // Uploads the instance matrices of `groups` and returns each group's first instance.
     std::vector<std::size_t> uploadInstances(const std::vector<const DrawGroup*>& groups);

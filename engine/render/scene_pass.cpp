@@ -59,7 +59,8 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     Vec3 u = cross(f, s);
     float reach = std::min(kShadowDistance, far);
     float radius = reach * 0.5f;
-    Vec3 center = camera.object().position() + camera.object().forward() * (reach * 0.45f);
+    Vec3 eye = camera.object().position();
+    Vec3 center = eye + camera.object().forward() * (reach * 0.45f);
     // Snap the box to whole shadow texels so the edges do not crawl as the camera moves.
     float texel = 2 * radius / static_cast<float>(shadowSize);
     float cx = std::floor(dot(s, center) / texel) * texel, cy = std::floor(dot(u, center) / texel) * texel;
@@ -70,7 +71,10 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     Mat4 lightVp = proj * view;
     Frustum box(lightVp);
     const auto& groups = drawList.group(
-        [&](const DrawItem& it) { return it.castShadows && box.intersectsSphere(it.center, it.radius); },
+        [&](const DrawItem& it) {
+            return it.castShadows && box.intersectsSphere(it.center, it.radius) &&
+                   (it.drawDistance <= 0 || distance(it.center, eye) - it.radius <= it.drawDistance);
+        },
         center);
     std::vector<std::size_t> first = uploadInstances(groups);
 
@@ -102,10 +106,12 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
     return true;
 }
 
-Renderer::Impl::SceneLights Renderer::Impl::pickLights(World& world, Vec3 eye, float far) {
-    // The sun is the first enabled directional light; lamps are the point lights nearest the eye.
+Renderer::Impl::SceneLights Renderer::Impl::pickLights(World& world, Vec3 eye, float far, bool atNight) {
+    // The sun is the first enabled directional light; lamps are the point lights nearest the eye
+    // (street lamps and headlights only at night).
     SceneLights lights;
     for (Light* l : Light::allInWorld(world)) {
+        if (l->nightOnly && !atNight) continue;
         if (l->type == Light::Type::Directional) {
             if (!lights.sun) lights.sun = l;
         } else if (distance(l->object().position(), eye) - l->range < far) {
@@ -126,13 +132,13 @@ bool Renderer::Impl::clearForCamera(const Camera& camera, bool first) {
     glDepthMask(GL_TRUE);
     bool clearsColour = camera.clearFlags == Camera::Clear::Color || first;
     // A sky covers every pixel the scene leaves, so its camera clears depth only.
-    bool sky = clearsColour && camera.skyColor.a > 0;
+    bool sky = clearsColour && look.zenith.a > 0;
     GLbitfield clear = 0;
     if (clearsColour)
         clear |= (sky ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT;
     else if (camera.clearFlags == Camera::Clear::DepthOnly)
         clear |= GL_DEPTH_BUFFER_BIT;
-    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1);
+    glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1);
     if (clear) glClear(clear);
     return sky;
 }
@@ -147,15 +153,15 @@ void Renderer::Impl::setPassConstants(const Camera& camera, const Mat4& vp, cons
     c.viewProjection = vp;
     c.shadowMatrix = shadowMatrix;
     c.toSun = sun ? -normalize(sun->object().forward()) : Vec3::up();
-    Color sunColor = sun ? sun->color : Color::black();
-    float sunI = sun ? sun->intensity : 0;
+    Color sunColor = !sun ? Color::black() : look.night ? night.moon : sun->color;
+    float sunI = !sun ? 0 : look.night ? night.moonIntensity : sun->intensity;
     c.sunColor = {sunColor.r * sunColor.r * sunI, sunColor.g * sunColor.g * sunI,
                   sunColor.b * sunColor.b * sunI};
     // Lighting sums light in linear terms: the authored (sRGB) light colours are squared.
     auto linear = [](Color k) { return Vec3{k.r * k.r, k.g * k.g, k.b * k.b}; };
-    c.ambient = linear(ambientLight);
-    c.groundAmbient = linear(groundLight);
-    c.skyZenith = linear(camera.skyColor.a > 0 ? camera.skyColor : camera.clearColor);
+    c.ambient = linear(look.night ? night.ambient : ambientLight);
+    c.groundAmbient = linear(look.night ? night.ground : groundLight);
+    c.skyZenith = linear(look.zenith.a > 0 ? look.zenith : look.horizon);
     c.eye = eye;
     c.fogColor = {fog.color.r, fog.color.g, fog.color.b};
     // The fog factor as a plane: 0 at fog.start metres along the view, 1 at fog.end.
@@ -182,9 +188,8 @@ void Renderer::Impl::setPassConstants(const Camera& camera, const Mat4& vp, cons
 }
 
 void Renderer::Impl::drawGroups(const std::vector<const DrawGroup*>& groups,
-                                const std::vector<std::size_t>& firstInstance, const Camera& camera,
-                                const Mat4& vp, const QualitySettings& q, bool shadows, bool pointLights,
-                                bool sky) {
+                                const std::vector<std::size_t>& firstInstance, const Mat4& vp,
+                                const QualitySettings& q, bool shadows, bool pointLights, bool sky) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -203,7 +208,7 @@ void Renderer::Impl::drawGroups(const std::vector<const DrawGroup*>& groups,
         const DrawGroup& g = *groups[i];
         const Material& m = *g.material;
         if (m.transparent() && !blending) {
-            if (sky) drawSky(camera, vp, q.clouds);
+            if (sky) drawSky(vp, q.clouds && !look.night);
             sky = false;
             current = nullptr;
             glEnable(GL_BLEND);
@@ -227,6 +232,11 @@ void Renderer::Impl::drawGroups(const std::vector<const DrawGroup*>& groups,
         glUniform1i(p->u.unlit, m.unlit ? 1 : 0);
         glUniform4f(p->u.uvTransform, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
         glUniform1i(p->u.tileBySize, m.tileBySize ? 1 : 0);
+        if (variant & shaders::kLitTextured) {
+            float glow = look.night ? m.windowGlow : 0.0f;
+            glUniform3f(p->u.windowGlow, night.windowLight.r * glow, night.windowLight.g * glow,
+                        night.windowLight.b * glow);
+        }
         if (variant & shaders::kLitSpecular) {
             glUniform1f(p->u.specular, m.specular);
             glUniform1f(p->u.glossiness, m.glossiness);
@@ -237,7 +247,7 @@ void Renderer::Impl::drawGroups(const std::vector<const DrawGroup*>& groups,
         stats.triangles +=
             static_cast<long long>(g.mesh->triangleCount()) * static_cast<long long>(g.instances.size());
     }
-    if (sky) drawSky(camera, vp, q.clouds);
+    if (sky) drawSky(vp, q.clouds && !look.night);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
@@ -249,7 +259,10 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     Mat4 proj = camera.projectionMatrix(aspect, q.drawDistance);
     Mat4 vp = proj * view;
     Vec3 eye = camera.object().position();
-    SceneLights lights = pickLights(world, eye, far);
+    look.night = SceneLighting::night(world);
+    look.horizon = look.night ? night.horizon : camera.clearColor;
+    look.zenith = look.night ? night.zenith : camera.skyColor;
+    SceneLights lights = pickLights(world, eye, far, look.night);
 
     Mat4 shadowMatrix;
     bool shadows = false;
@@ -260,7 +273,7 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     }
     bool sky = clearForCamera(camera, first);
 
-    FogParams fog{eye, camera.clearColor, 0, 0};
+    FogParams fog{eye, look.horizon, 0, 0};
     if (fogEnabled) {
         fog.start = far * 0.35f;
         fog.end = far;
@@ -268,20 +281,21 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     Frustum frustum(vp);
     const auto& groups = drawList.group(
         [&](const DrawItem& it) {
-            return distance(it.center, eye) - it.radius <= far &&
+            float reach = it.drawDistance > 0 ? std::min(far, it.drawDistance) : far;
+            return distance(it.center, eye) - it.radius <= reach &&
                    frustum.intersectsSphere(it.center, it.radius);
         },
         eye);
     std::vector<std::size_t> firstInstance = uploadInstances(groups);
     setPassConstants(camera, vp, shadowMatrix, lights, fog);
-    drawGroups(groups, firstInstance, camera, vp, q, shadows, !lights.points.empty(), sky);
+    drawGroups(groups, firstInstance, vp, q, shadows, !lights.points.empty(), sky);
     stats.groups += static_cast<int>(groups.size());
     stats.pointLights = static_cast<int>(lights.points.size());
 
     drawEffects(world, camera, vp, fog);
     if (ui) ui->drawWorld(world, camera, vp, fog);
 }
-void Renderer::Impl::drawSky(const Camera& camera, const Mat4& viewProjection, bool clouds) {
+void Renderer::Impl::drawSky(const Mat4& viewProjection, bool clouds) {
     // Depth-tested at the far plane against what the opaque pass left: only open sky is shaded.
     SkyProgram& p = sky[clouds ? 1 : 0];
     if (!p.program) {
@@ -301,8 +315,8 @@ void Renderer::Impl::drawSky(const Camera& camera, const Mat4& viewProjection, b
     }
     glUseProgram(p.program);
     setMat4(p.inverseViewProjection, viewProjection.inverse());
-    glUniform3f(p.horizon, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-    glUniform3f(p.zenith, camera.skyColor.r, camera.skyColor.g, camera.skyColor.b);
+    glUniform3f(p.horizon, look.horizon.r, look.horizon.g, look.horizon.b);
+    glUniform3f(p.zenith, look.zenith.r, look.zenith.g, look.zenith.b);
     const PassConstants& c = constants;
     glUniform3f(p.toSun, c.toSun.x, c.toSun.y, c.toSun.z);
     // The disc and its glow take the sun's colour, warmed a little and never brighter than white.

@@ -121,6 +121,8 @@ uniform int uUnlit;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uMainTexture;
+// The light of lit rooms at night (black by day): texels of alpha below 1 give it off.
+uniform vec3 uWindowGlow;
 #endif
 #if defined(SHADOWS) || defined(SPECULAR)
 in vec4 vShadowPosition;
@@ -152,12 +154,15 @@ out vec4 fragColor;
 
 void main() {
 #ifdef TEXTURED
-    vec4 albedo = texture(uMainTexture, vUv) * uColor;
+    vec4 texel = texture(uMainTexture, vUv);
+    vec4 albedo = texel * uColor;
+    vec3 emission = uEmission + uWindowGlow * (1.0 - texel.a);
 #else
     vec4 albedo = uColor;
+    vec3 emission = uEmission;
 #endif
     if (uUnlit != 0) {
-        fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+        fragColor = vec4(albedo.rgb + emission, albedo.a);
         return;
     }
     vec3 light = vLight;
@@ -171,6 +176,9 @@ void main() {
             visible = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
     }
 #endif
+    // The open sky lights what the sun cannot reach more than the hemisphere ambient alone says:
+    // a shadow keeps 30 % of the sun's diffuse light (its highlight goes entirely).
+    float sunShare = 0.3 + 0.7 * visible;
 #if defined(SHADOWS) || defined(SPECULAR) || defined(POINT_LIGHTS)
     // Light that changes across a face (shadow edges, highlights, lamps) is summed per pixel in
     // linear terms and brought to the display here.
@@ -182,7 +190,7 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEyePosition - vWorldPosition);
     float ndl = max(dot(n, uSunDirection), 0.0);
-    light += uSunColor * (ndl * visible);
+    light += uSunColor * (ndl * sunShare);
     float ndh = max(dot(n, normalize(uSunDirection + v)), 0.0);
     float highlight = pow(ndh, uGlossiness) * (uGlossiness + 8.0) * 0.04 * visible * min(ndl * 4.0, 1.0);
     float grazing = 1.0 - max(dot(n, v), 0.0);
@@ -193,7 +201,7 @@ void main() {
     color = mix(base * light, sky, reflectance) + uSunColor * (highlight * uSpecular);
 #else
 #ifdef SHADOWS
-    light += vSunLight * visible;
+    light += vSunLight * sunShare;
 #endif
     color = base * light;
 #endif
@@ -211,10 +219,10 @@ void main() {
     }
     color += base * lamps;
 #endif
-    color = filmic(color + uEmission * uEmission);
+    color = filmic(color + emission * emission);
 #else
     // The light arrives already on the display's scale (see the vertex stage).
-    vec3 color = albedo.rgb * light + uEmission;
+    vec3 color = albedo.rgb * light + emission;
 #endif
     fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), albedo.a);
 }

@@ -209,6 +209,10 @@ void facade(Canvas& c) {
                 if (rand01(room, 0, r.seed + 9) < 0.5f * r.wear && t < 0.4f)
                     glass = mixed(glass, Color{0.85f, 0.82f, 0.72f, 1}, 0.7f);
                 col = glass;
+                // About half the rooms have their lights on after dark: alpha below 1 marks how
+                // brightly (a material's windowGlow decides whether it shows), dimmer at the top.
+                if (rand01(room, 1, r.seed + 17) < 0.5f)
+                    col.a = 1 - (0.55f + 0.45f * rand01(room, 2, r.seed + 17)) * (1 - 0.3f * (1 - t));
                 bool frame = x == x0 || x == x1 - 1 || fy == y0 || (curtain && x == w / 2);
                 if (frame) col = curtain ? scaled(r.color, 0.8f) : scaled(col, 0.45f);
             } else if (!curtain && x >= x0 - 1 && x <= x1 && fy >= y1 && fy < y1 + sill) {

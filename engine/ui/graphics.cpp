@@ -16,24 +16,6 @@ constexpr std::array<const char*, 9> kAlignmentNames = {"topLeft",    "topCenter
                                                         "bottomLeft", "bottomCenter", "bottomRight"};
 constexpr std::array<const char*, 3> kFillNames = {"none", "horizontal", "radial360"};
 
-/// An enum authored by name (or by its number, as plain enums are).
-template <std::size_t N>
-int readNamed(const FieldSource& s, const std::array<const char*, N>& names, std::string_view what) {
-    std::string expected = std::string(what) + ":";
-    for (std::size_t i = 0; i < N; ++i)
-        expected += std::string(i ? ", \"" : " \"") + names[i] + "\"";
-    if (s.kind() == FieldSource::Kind::Number && s.isInteger()) {
-        double d = s.asNumber();
-        if (d >= 0 && d < static_cast<double>(N)) return static_cast<int>(d);
-        s.fail(expected);
-    }
-    if (s.kind() != FieldSource::Kind::String) s.fail(expected);
-    std::string v = s.asString();
-    for (std::size_t i = 0; i < N; ++i)
-        if (v == names[i]) return static_cast<int>(i);
-    return -1;
-}
-
 struct Style {
     Color color;
     bool bold = false;

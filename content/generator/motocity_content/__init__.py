@@ -4,6 +4,7 @@
 #                   lists are written in
 #   command_line    the scripts' shared command line (--out FOLDER)
 #   city            the street grid, blocks, outer wall and traffic signals (riding and race scenes)
+#   street_furniture  lamp posts, trees, benches, bins, signs and parked cars along the pavements
 #   bikes           the fifteen bikes, their handling, models, riders and the bike objects
 #   vehicle_fx      skid marks, tyre smoke, crash effects and engine audio fitted to built bikes
 #   pedestrians     the people who walk the city and the levels' crossings
@@ -13,5 +14,7 @@
 #   gameplay_scene  the riding scene put together and its asset lists
 #   menu            the splash, main menu and cut scenes
 #   race            the race scene: circuit, grid, rivals and its interface
+#   trackside       the race circuit's barriers, tyre walls and banners
+#   stunt_yard      the containers, scaffolding, tyres and floodlights round the stunt course
 #   icons           the pictograms, drawn as shapes the game rasterises at load
 #   app_icons       the web app's home-screen pictures, from the app icon's shapes

@@ -325,7 +325,7 @@ def make_bikes():
                 children=[wheel_rim()], oid=bid + "Front"),
             obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if style == "stunt" else None, wheel,
                 children=[wheel_rim()], oid=bid + "Rear"),
-        ] + lamps + [rider_object(f"GameplayBike{i:02d}", bid, [rider_shoes(bike_model(i, name, body, accent, style),
+        ] + lamps + [headlight_beam(), rider_object(f"GameplayBike{i:02d}", bid, [rider_shoes(bike_model(i, name, body, accent, style),
                                                                             f"/Bikes/Bike{i:02d}/Body/Rider")])]
         body_kids += body_behaviour_parts(bid, style)
         tyre_parts, tyre_refs = tyres(bid)
@@ -341,6 +341,12 @@ def make_bikes():
                                                     contact_shadow(0.95, 2.3)],
             tag="Player", active=False, oid=bid))
     return obj("Bikes", children=[fx.fit_crash(fx.fit_wheel_effects(b), player=True) for b in bikes])
+
+
+def headlight_beam(ahead=5.0, reach=11.0):
+    """The pool of light a headlamp throws on the road ahead; on the leaning body, lit only at night."""
+    return obj("HeadlightBeam", [0, 1.1, ahead], comps=[
+        {"type": "Light", "lightType": 1, "color": "#FFF4DE", "intensity": 2.2, "range": reach, "nightOnly": True}])
 
 
 def wheel_rim():

@@ -1,7 +1,9 @@
 # The open city the riding and race scenes share: the street grid and its compass, the small
-# builders of solid and painted boxes and trigger zones, the blocks, the outer wall and the signals.
+# builders of solid and painted boxes and trigger zones, the blocks and their street furniture, the
+# outer wall and the signals.
 
 from .scene_kit import obj, r1, vec
+from .street_furniture import block_furniture, furniture_assets
 
 # ---- the city grid --------------------------------------------------------------------------
 # Five streets each way, 80 m apart, 12 m wide: a 4 x 4 grid of blocks. North is +Z, east +X.
@@ -12,6 +14,11 @@ EDGE = LINES[-1] + HALF  # outer kerb line of the city
 GROUND = 250  # half size of the grass under everything
 BOUNDARY = 236  # the city's outer wall, which no bike passes (its inner face)
 HORIZON = 700  # half size of the grass beyond the wall, out past the camera's far clip
+
+# The zebra crossing over avenue x = 0 (a rules level's): its walkers wait on the pavements either
+# side, so no street furniture stands within 4.5 m of their places.
+CROSSING_Z = -18
+CROSSING_CLEAR = [(-7.75, CROSSING_Z), (7.75, CROSSING_Z)]
 
 BAY, FLOOR = 3.0, 4.0  # a building front's window bay: metres across and up
 # The wall between a front's windows, by wall colour (plain render for the rest).
@@ -56,8 +63,9 @@ def trigger(name, tag, pos, yaw, size, comps=None, children=None, active=None):
 
 
 def city_assets():
-    """The materials of the ground, the walls and their fronts, the lamps and what the levels lay on
-    the streets (zones, finish line, barrier, parking bay); and the signal head's model."""
+    """The materials of the ground, the walls and their fronts (their lit rooms glow at night), the
+    lamps and what the levels lay on the streets (zones, finish line, barrier, parking bay); the
+    signal head's model; and the street furniture's materials and models."""
     mats = [
         ("GameplayGrass", "#4F9A2E"), ("GameplayRoad", "#51555B"), ("GameplayLaneMark", "#F4F4F0"),
         ("GameplayLaneYellow", "#F2C230"), ("GameplayPavement", "#B3AEA3"), ("GameplayKerb", "#DCD8CE"),
@@ -108,7 +116,7 @@ def city_assets():
                        "color": c, "color2": "#3E5F80", "wall": FACADE_WALLS.get(n, "plain"), "grain": 0.5,
                        "wear": 0.3, "seed": len(n)})
         assets.append({"kind": "material", "name": n + "Front", "color": "#FFFFFF", "mainTexture": n + "Bay",
-                       "tiling": [r1(1 / BAY), r1(1 / FLOOR)], "tileBySize": True})
+                       "tiling": [r1(1 / BAY), r1(1 / FLOOR)], "tileBySize": True, "windowGlow": 0.85})
     glow = [
         ("GameplayLightRed", "#FF2A1A", "#E01800"), ("GameplayLightYellow", "#FFC21A", "#C08000"),
         ("GameplayLightGreen", "#2AFF5A", "#00B030"), ("GameplayCheckPoint", "#22D3EE", "#0E7490"),
@@ -133,10 +141,17 @@ def city_assets():
         {"name": "YellowLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.6, 0.16], "scale": [0.3, 0.3, 0.04]},
         {"name": "GreenLens", "mesh": "UnitBox", "material": "GameplayLampOff", "position": [0, 4.2, 0.16], "scale": [0.3, 0.3, 0.04]},
     ]}
-    return assets, [signal_head]
+    furniture_materials, furniture_models = furniture_assets()
+    return assets + furniture_materials, [signal_head] + furniture_models
 
 
 # ---- the city ------------------------------------------------------------------------------
+
+
+def scene_lighting(preset="Day"):
+    """The scene's lighting preset: "Day", or "Night" for the city after dark (street lamps and
+    headlights on, lit windows, a dark sky with the city's glow along the horizon)."""
+    return obj("Lighting", comps=[{"type": "SceneLighting", "preset": preset}])
 
 
 def make_city():
@@ -205,7 +220,8 @@ def make_city():
                      decal("KerbN", [0, 0.09, e], [size, 0.18, k], "GameplayKerb"),
                      decal("KerbW", [-e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb"),
                      decal("KerbE", [e, 0.09, 0], [k, 0.18, size - 2 * k], "GameplayKerb")]
-            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids))
+            blocks.append(obj(name, [cx, 0, cz], children=[pavement] + kerbs + kids + [block_furniture(
+                size / 2, ix * 7 + iz * 3, (ix, iz) in parks, [(x - cx, z - cz) for x, z in CROSSING_CLEAR])]))
     return obj("City", children=[obj("Ground", children=ground), obj("Streets", children=streets),
                                  obj("Markings", children=marks), obj("Blocks", children=blocks), make_boundary()])
 

@@ -1,14 +1,15 @@
 # The riding scene put together: its asset lists, the controller with the levels, spawns and mode
 # zones, and the files it writes.
 from .bikes import bike_assets, make_bikes, RIDERS
-from .city import (bobbing, BOUNDARY, city_assets, decal, EAST, make_city, make_signals, NORTH, SOUTH, STREET,
-                   trigger, WEST)
+from .city import (bobbing, BOUNDARY, city_assets, decal, EAST, make_city, make_signals, NORTH, scene_lighting,
+                   SOUTH, STREET, trigger, WEST)
 from .levels import (checkpoint_levels, free_levels, lane, marker, REWARDS, rules_levels, speed_levels,
                      STAR_BONUS)
 from .pedestrians import pedestrian_assets
 from .riding_hud import make_canvas
+from .stunt_yard import make_stunt_yard, stunt_yard_assets
 from .scene_kit import device_object, FILL, label, obj, rect, text, write_assets, write_scene
-from .stunt_courses import stunt_levels
+from .stunt_courses import course_band, stunt_levels
 from .traffic import make_traffic, traffic_assets
 from . import vehicle_fx as fx
 
@@ -19,8 +20,9 @@ def make_assets():
     city_materials, city_models = city_assets()
     bike_materials, bike_models = bike_assets()
     traffic_materials, traffic_models = traffic_assets()
-    assets = city_materials + bike_materials + pedestrian_assets() + traffic_materials
-    models = bike_models + city_models + traffic_models
+    yard_materials, yard_models = stunt_yard_assets()
+    assets = city_materials + bike_materials + pedestrian_assets() + traffic_materials + yard_materials
+    models = bike_models + city_models + traffic_models + yard_models
     # The interface's pictures (the objective kinds among them) are drawn by icons.py.
     return {"gameplay_materials.json": assets, "gameplay_models.json": models}
 
@@ -106,7 +108,8 @@ def make_scene():
                                  "kneepads": [f"GameplayKneepad{i}" for i in range(len(RIDERS))]}])
     objects = [
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
-        make_city(), make_signals(), levels_root, obj("SpawnPoints", children=spawns),
+        scene_lighting(),
+        make_city(), make_signals(), make_stunt_yard(*course_band(), -190, 190), levels_root, obj("SpawnPoints", children=spawns),
         obj("ModeZones", children=[check_zones, speed_zones]), bikes, make_traffic(), rider, sound,
         obj("Main Camera", tag="MainCamera", pos=[3, 2.4, -156], comps=[
             {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2",

@@ -2,7 +2,7 @@
 # each rule is checked in, the par times and the rewards.
 import math
 
-from .city import box, decal, EAST, NORTH, signal_path, SOUTH, STREET, trigger, WEST
+from .city import box, CROSSING_Z, decal, EAST, NORTH, signal_path, SOUTH, STREET, trigger, WEST
 from .pedestrians import pedestrian_crossing
 from .scene_kit import obj
 from . import vehicle_fx as fx
@@ -176,7 +176,7 @@ def rules_levels():
     L.set_respawn(lane(street_x=0, along=-100), NORTH)
     L.set_finish(lane(street_x=0, along=40), NORTH)
     traffic_zone(L, "TrafficLightSouth", 0, -80, "North")
-    pedestrian_crossing(L, -18)
+    pedestrian_crossing(L, CROSSING_Z)
     levels.append(L)
     # 1, 2: a left turn at a junction; the left indicator must be on when reaching it.
     for n, sx, sz, jz in ((1, 80, -150, -80), (2, -80, -70, 0)):

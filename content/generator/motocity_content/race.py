@@ -7,11 +7,12 @@ import math
 
 from . import city
 from .bikes import (bike_model, bike_record, BIKES, body_behaviour_components, body_behaviour_parts,
-                    contact_shadow, rider_object, split_rider, tyres, wheel_rim)
+                    contact_shadow, headlight_beam, rider_object, split_rider, tyres, wheel_rim)
 from .gameplay_scene import safety_net
 from .riding_hud import BRAKE_FACE, DARK, icon, key_twin, speedometer, THROTTLE_FACE
 from .scene_kit import button, call, device_object, FILL, label, obj, outfit_worn, rect, RIDER_SUIT, text, vec
 from .scene_kit import write_assets, write_scene
+from .trackside import make_trackside, trackside_assets
 from . import vehicle_fx as fx
 
 # ---- the circuit ---------------------------------------------------------------------------
@@ -100,7 +101,8 @@ def make_assets():
         models += split_rider(race_model(f"RaceRival{k}Bike", bike, m))
     mats += standings_materials()
     models += standings_models()
-    return {"race_materials.json": mats, "race_models.json": models}
+    trackside_materials, trackside_models = trackside_assets()
+    return {"race_materials.json": mats + trackside_materials, "race_models.json": models + trackside_models}
 
 
 # ---- the scene -----------------------------------------------------------------------------
@@ -144,6 +146,7 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], [1.15, 1.3, 1.15] if stunt else None, wheel,
             children=[wheel_rim()], oid=oid + "Rear"),
         rider_object(model, oid),
+        headlight_beam(),
     ]
     return obj(name, [x, 0, z], [0, EAST, 0], None, [
         {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
@@ -218,8 +221,10 @@ def make_scene():
     cx, cz = GRID[-1]
     objects = [
         obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
+        city.scene_lighting(),
         city.make_city(),
         make_circuit(),
+        make_trackside(WAYPOINTS, keep_clear=[(FINISH_X, SOUTH - city.STREET / 2), (FINISH_X, SOUTH + city.STREET / 2)]),
         make_tyre_sign(),
         make_riders(),
         player,

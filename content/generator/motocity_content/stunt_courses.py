@@ -2,7 +2,7 @@
 # edge (z -166) and its wall (z -236), ridden east. From the fourth level on the course asks for
 # more than the throttle: a bend across to another lane with a ditch straight ahead, braked for; a
 # gap cleared only at speed; a ramp and its landing deck met with the bike straight after a bend.
-# Props added round the course must keep clear of x -190..180, z -236..-170.
+# Props round the courses stand outside `course_band()`.
 import math
 
 from .city import box, decal, EAST, trigger
@@ -111,6 +111,18 @@ STUNT_COURSES = [
      [("road", 70), ("bend", 20, 44), ("road", 24), ("gap", 8), ("ramp", 1.6), ("floating",), ("road", 70),
       ("checkpoint",), ("bend", -30, 50)]),
 ]
+
+
+def course_band():
+    """(south, north): the z of the outer edges of every course's road, bends and ditches."""
+    lanes = [STUNT_Z]
+    for _, _, pieces in STUNT_COURSES:
+        z = STUNT_Z
+        for kind, *args in pieces:
+            if kind == "bend":
+                z += args[0]
+                lanes.append(z)
+    return min(lanes) - STUNT_ROAD / 2, max(lanes) + STUNT_ROAD / 2
 
 
 def stunt_levels():

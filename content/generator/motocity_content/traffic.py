@@ -2,7 +2,7 @@
 import math
 
 from .bikes import (bike_model, BIKES, body_behaviour_components, body_behaviour_parts, contact_shadow, PAINT,
-                    rider_object, split_rider, tyres, wheel_rim)
+                    headlight_beam, rider_object, split_rider, tyres, wheel_rim)
 from .city import head_name, signal_path, SIGNALS
 from .scene_kit import obj, outfit_worn, r1, RIDER_SUIT
 from . import vehicle_fx as fx
@@ -78,14 +78,15 @@ def traffic_vehicle(name, kind, k, path, route, at, yaw):
         lamps = [obj(f"BrakeLamp{side}", [x, 0.78, -2.06], None, [0.34, 0.14, 0.04], [
             {"type": "MeshRenderer", "mesh": "UnitBox", "material": "GameplayBrakeLamp", "castShadows": False, "enabled": False},
             {"type": "BrakeLight2", "car": "#" + vid}]) for side, x in (("Left", -0.62), ("Right", 0.62))]
-        body = obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=lamps, oid=vid + "Body")
+        body = obj("Body", comps=[{"type": "MeshRenderer", "model": model}], children=lamps + [headlight_beam(6.5, 12)],
+                   oid=vid + "Body")
         wheels = {}
     else:
         collider = {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]}
         wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
         kids = [obj("FrontWheel", [0, 0.33, 0.72], [0, 0, 90], None, wheel, children=[wheel_rim()], oid=vid + "Front"),
                 obj("RearWheel", [0, 0.33, -0.7], [0, 0, 90], None, wheel, children=[wheel_rim()], oid=vid + "Rear"),
-                rider_object("TrafficScooter", vid)] + body_behaviour_parts(vid, "rules")
+                rider_object("TrafficScooter", vid), headlight_beam()] + body_behaviour_parts(vid, "rules")
         body = obj("Body", comps=[{"type": "MeshRenderer", "model": "TrafficScooter"}], children=kids, oid=vid + "Body")
         wheels = {"frontWheel": "#" + vid + "Front", "rearWheel": "#" + vid + "Rear", "wheelRadius": 0.33, "wheelsFollowSuspension": True}
     tyre_parts, tyre_refs = tyres(vid, 2.6, 0.34) if kind == "car" else tyres(vid)

@@ -98,6 +98,7 @@ TEST_F(RenderAssets, BuildingFrontsAndShadedRampsComeFromTheirDefinitions) {
     ASSERT_TRUE(load(R"({"assets": [
         {"kind": "texture", "name": "Bay", "pattern": "facade", "width": 32, "height": 32,
          "color": "#D9C7A3", "color2": "#35506B", "wall": "brick", "grain": 0.5, "wear": 0.2, "seed": 4},
+        {"kind": "texture", "name": "Tower", "pattern": "facade", "width": 32, "height": 64, "count": 16},
         {"kind": "texture", "name": "Ramp", "pattern": "stripes", "width": 8, "height": 8,
          "color": "#FFFFFF", "color2": "#FFFFFF", "shade": 0.5},
         {"kind": "material", "name": "Front", "mainTexture": "Bay", "tiling": [0.333, 0.25], "tileBySize": true}
@@ -107,6 +108,15 @@ TEST_F(RenderAssets, BuildingFrontsAndShadedRampsComeFromTheirDefinitions) {
     auto front = world.assets().find<Material>("Front");
     ASSERT_TRUE(front);
     EXPECT_TRUE(front->tileBySize);
+    // Some of the rooms have their lights on (alpha below 1, what shines at night); the wall
+    // between them and the dark rooms stay opaque.
+    const Bitmap& bay = world.assets().find<Texture>("Tower")->mips()[0];
+    int litRooms = 0;
+    for (int floor = 0; floor < 16; ++floor)
+        if (bay.get(16, floor * 4 + 2).a < 0.9f) ++litRooms;
+    EXPECT_GT(litRooms, 3);
+    EXPECT_LT(litRooms, 13);
+    EXPECT_EQ(bay.get(1, 1).a, 1.0f) << "the wall never glows";
     const Bitmap& ramp = world.assets().find<Texture>("Ramp")->mips()[0];
     EXPECT_NEAR(ramp.get(3, 0).r, 1.0f, 0.01f) << "the lip in full light";
     EXPECT_NEAR(ramp.get(3, 7).r, 0.5f, 0.01f) << "the foot in shade";
@@ -187,6 +197,9 @@ TEST_F(RenderAssets, NumbersPastTheirRangeAreRefusedNamingTheField) {
          "at assets[0].specular: expected a specular strength from 0 (matt) to 1 (chrome)"},
         {R"({"kind": "material", "name": "X", "glossiness": 0})",
          "at assets[0].glossiness: expected a glossiness from 1 (broad sheen) to 256 (pin-point highlight)"},
+        {R"({"kind": "material", "name": "X", "windowGlow": -0.5})",
+         "at assets[0].windowGlow: expected a window glow from 0 (dark at night) to 1 (every lit room "
+         "bright)"},
     };
     std::string noFont;
     if (Font::available(noFont))

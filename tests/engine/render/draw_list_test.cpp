@@ -83,6 +83,21 @@ TEST_F(DrawListTest, DisabledRenderersAndInactiveObjectsAreLeftOut) {
     EXPECT_EQ(list.items.size(), 2u);
 }
 
+TEST_F(DrawListTest, FurnitureFarFromEveryEyeIsNotGathered) {
+    // Benches drawn out to 50 m at 10, 60 and 300 m along x, and a wall drawn as far as any eye sees.
+    auto box = Mesh::box();
+    auto wood = Material::make({0.6f, 0.4f, 0.2f, 1});
+    for (float x : {10.0f, 60.0f, 300.0f})
+        addBox({x, 0, 0}, box, wood)->drawDistance = 50;
+    addBox({500, 0, 0}, box, wood);
+    list.gather(world, &fallback, {Vec3::zero()});
+    EXPECT_EQ(list.items.size(), 3u) << "the far bench left out; the one just past 50 m kept for its size";
+    list.gather(world, &fallback, {Vec3::zero(), {300, 0, 0}});
+    EXPECT_EQ(list.items.size(), 4u) << "a second camera beside the far bench";
+    list.gather(world, &fallback);
+    EXPECT_EQ(list.items.size(), 4u) << "no eyes: everything";
+}
+
 TEST_F(DrawListTest, ModelPartsJoinTheGroupsOfTheirMeshAndMaterial) {
     auto wheelMesh = Mesh::cylinder(0.3f, 0.1f);
     auto tyre = Material::make({0.1f, 0.1f, 0.1f, 1}), paint = Material::make({0, 0.4f, 1, 1});
