@@ -3,6 +3,7 @@
 #include "game/core/save_schema.h"
 
 #include "game/core/level_stars.h"
+#include "game/core/race_circuit.h"
 #include "game/core/race_difficulty.h"
 
 #include "engine/core/format.h"
@@ -90,9 +91,12 @@ constexpr std::array kRules{
     KeyRule{"B", false, Type::Int, 0, kFlag},
     KeyRule{"car", false, Type::Int, 0, kBikeMax},
     KeyRule{"RaceBestLap", false, Type::Float, 0, 1e6},
+    KeyRule{"RaceBestLapWestEnd", false, Type::Float, 0, 1e6},
+    KeyRule{"RaceBestLapEastNight", false, Type::Float, 0, 1e6},
     KeyRule{"Stars", true, Type::Int, 0, stars::kMost},
     KeyRule{"FreeCoinsDay", false, Type::Int, 0, INT_MAX},
     KeyRule{"RaceDifficulty", false, Type::Int, 0, race::kHard},
+    KeyRule{"RaceCircuit", false, Type::Int, 0, race::kCircuits - 1},
     KeyRule{"FreeCoinsVideos", false, Type::Int, 0, kIndexMax},
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
 };

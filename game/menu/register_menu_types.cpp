@@ -11,6 +11,7 @@
 #include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
+#include "game/menu/race_circuit_choice.h"
 #include "game/menu/race_difficulty_choice.h"
 #include "game/menu/save_notice.h"
 
@@ -30,6 +31,7 @@ void registerMenuTypes() {
     engine::registerComponent<SaveNotice>("SaveNotice");
     engine::registerComponent<EnvManager>("EnvManager");
     engine::registerComponent<CarInfo>("CarInfo");
+    engine::registerComponent<RaceCircuitChoice>("RaceCircuitChoice");
     engine::registerComponent<RaceDifficultyChoice>("RaceDifficultyChoice");
 }
 

@@ -36,6 +36,8 @@ public:
     /// The braking it plans with, m/s² (the vehicle may brake harder; a plan stays well inside
     /// the vehicle's own braking).
     float plannedBraking = 6;
+    /// The share of the vehicle's full braking a plan may count on: a bolder rider brakes later.
+    float brakingShare = 0.7f;
     /// Radius of its line through a square corner, metres (wider bends follow from their angles).
     float cornerRadius = 9;
 
