@@ -1,5 +1,6 @@
-// Private to engine/render: the renderer's GL state, shared by the scene passes (renderer.cpp)
-// and the UI pass. Holds GL names, so only engine/render sources include it.
+// Private to engine/render: the renderer's GL state, shared by its files (the frame in
+// renderer.cpp, GL set-up, render targets, the GPU cache, the scene and effects passes) and the UI
+// pass. Holds GL names, so only engine/render sources include it.
 #pragma once
 
 #include "engine/render/components.h"
@@ -15,9 +16,16 @@
 
 namespace engine {
 
-// One vertex of the textured, coloured triangles used by particles, trails and the UI.
 class UiPainter;
 
+// The anisotropic filtering extension's names (the same in desktop GL, GLES and WebGL).
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE, kMaxTextureMaxAnisotropy = 0x84FF;
+
+inline void setMat4(GLint loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+
+// One vertex of the textured, coloured triangles used by particles, trails and the UI.
 struct SpriteVertex {
     float x, y, z;
     float u, v;
@@ -167,6 +175,24 @@ struct Renderer::Impl {
     void evictUnused(std::int64_t frames);
 
     void renderCamera(World& world, Camera& camera, bool first, const QualitySettings& q);
+    // The sun and the point lights nearest the eye that reach within `far` (at most
+    // shaders::kMaxPointLights).
+    struct SceneLights {
+        Light* sun = nullptr;
+        std::vector<Light*> points;
+    };
+    SceneLights pickLights(World& world, Vec3 eye, float far);
+    // Binds the scene framebuffer and clears what the camera asks; true when its sky is to fill
+    // the pixels the scene leaves.
+    bool clearForCamera(const Camera& camera, bool first);
+    // Starts a camera pass: the constants every lit program is given once in it.
+    void setPassConstants(const Camera& camera, const Mat4& viewProjection, const Mat4& shadowMatrix,
+                          const SceneLights& lights, const FogParams& fog);
+    // The lit draws near to far: opaque groups, the sky (when `sky`), then see-through groups.
+    void drawGroups(const std::vector<const DrawGroup*>& groups,
+                    const std::vector<std::size_t>& firstInstance, const Camera& camera,
+                    const Mat4& viewProjection, const QualitySettings& q, bool shadows, bool pointLights,
+                    bool sky);
     bool renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix);
     // Uploads the instance matrices of `groups` and returns each group's first instance.
     std::vector<std::size_t> uploadInstances(const std::vector<const DrawGroup*>& groups);

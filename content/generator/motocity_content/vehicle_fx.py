@@ -2,7 +2,7 @@
 # the skid-mark template, tyre smoke, squeal and skid marks on both wheels, and the four-recording
 # engine note of the computer riders. Each scene's bikes are fitted after they are built, so the
 # bike builders stay as they are.
-from scene_kit import obj
+from .scene_kit import obj
 
 SKID_TRAIL = "skidTrail"  # the template's id, for "#skidTrail"
 # A rider's engine is heard this far off (metres); beyond it its sources are not even made.

@@ -1,10 +1,11 @@
-# The builders and the writer both content generators share: plain objects and UI pieces in the
+# The builders and the writer every scene generator shares: plain objects and UI pieces in the
 # shapes the content load reads, and the one file layout every scene and asset list is written in,
 # so the riding scene and the menu scenes cannot drift apart. Standard library only.
 import json
 import os
 
-CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The committed content folder, which the generators write into unless told another.
+CONTENT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # ---- the rider's look, shared by the menu and the riding scene ------------------------------
 # Every rider model wears two layers. The suit (jacket body, thigh trousers, shin guards) is the rider
@@ -150,8 +151,15 @@ def dump_object(o, indent, out):
     out.append(" " * indent + "] }")
 
 
-def write_scene(scene, path, header):
-    """Writes scene (its "objects" and any "templates") to path under the one comment line header."""
+def content_file(folder, kind, name):
+    """The path of a scene or asset list in a content folder, its kind's folder made if missing."""
+    os.makedirs(os.path.join(folder, kind), exist_ok=True)
+    return os.path.join(folder, kind, name)
+
+
+def write_scene(scene, folder, name, header):
+    """Writes scene (its "objects" and any "templates") to scenes/name.json in the content folder,
+    under the one comment line header."""
     out = [header, "{"]
     sections = [key for key in ("objects", "templates") if scene.get(key)]
     for n, key in enumerate(sections):
@@ -162,14 +170,15 @@ def write_scene(scene, path, header):
                 out[-1] += ","
         out.append("  ]" + ("," if n < len(sections) - 1 else ""))
     out += ["}", ""]
-    with open(path, "w") as f:
+    with open(content_file(folder, "scenes", name + ".json"), "w") as f:
         f.write("\n".join(out))
 
 
-def write_assets(name, assets):
+def write_assets(folder, name, assets):
+    """Writes an asset list to assets/name in the content folder."""
     lines = ['{ "assets": [']
     for k, a in enumerate(assets):
         lines.append("  " + json.dumps(a, separators=(", ", ": ")) + ("," if k < len(assets) - 1 else ""))
     lines += ["] }", ""]
-    with open(os.path.join(CONTENT, "assets", name), "w") as f:
+    with open(content_file(folder, "assets", name), "w") as f:
         f.write("\n".join(lines))
