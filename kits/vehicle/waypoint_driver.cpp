@@ -153,7 +153,7 @@ float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleControl
         float corner = std::sqrt(grip * radius);
         // Never faster than the steering can turn it through that radius.
         for (int guard = 0; guard < 8 && corner > 1; ++guard) {
-            if (corner / radius <= 0.85f * v.steeringRate(corner) * engine::kDeg2Rad) break;
+            if (corner / radius <= steeringShare * v.steeringRate(corner) * engine::kDeg2Rad) break;
             corner *= 0.85f;
         }
         return corner;
@@ -396,6 +396,7 @@ void WaypointDriver::describe(engine::TypeBuilder<WaypointDriver>& t) {
         .field("plannedBraking", &WaypointDriver::plannedBraking)
         .field("brakingShare", &WaypointDriver::brakingShare)
         .field("cornerRadius", &WaypointDriver::cornerRadius)
+        .field("steeringShare", &WaypointDriver::steeringShare)
         .field("lookAheadTime", &WaypointDriver::lookAheadTime)
         .field("minLookAhead", &WaypointDriver::minLookAhead)
         .field("reachRadius", &WaypointDriver::reachRadius)

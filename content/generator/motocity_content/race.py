@@ -74,9 +74,9 @@ CIRCUITS = [
 # skills alone split the field: the first three close enough that the form on the day picks the
 # winner, the last two a step behind. Looking further ahead is a rounder, faster line.
 RIVALS = [
-    ("Marco", 11, 1.0, 0.90, 7.5, 1.0, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
-    ("Ines", 13, 1.0, 0.85, 7.5, 0.95, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
-    ("Kenji", 14, 0.99, 0.95, 7.5, 0.95, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("Marco", 11, 1.0, 0.90, 7.5, 0.95, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("Ines", 13, 1.0, 0.85, 7.5, 0.92, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
+    ("Kenji", 14, 0.99, 0.95, 7.5, 0.92, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
     ("Amara", 8, 0.97, 0.75, 7.5, 0.85, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
     ("Lukas", 3, 0.95, 0.80, 7.5, 0.8, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]

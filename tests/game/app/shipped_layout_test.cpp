@@ -33,9 +33,9 @@ TEST_F(ShippedLayoutTest, NoScreenCollidesAtAnyShape) {
         const char* scene;
         bool freeRide;
     };
-    const Screen screens[] = {{"Splash", false},       {"MainMenu", false}, {"GamePlayFinal", false},
-                              {"GamePlayFinal", true}, {"CutScene", false}, {"Race", false},
-                              {"Sandbox", false}};
+    const Screen screens[] = {{"Splash", false},       {"MainMenu", false},      {"GamePlayFinal", false},
+                              {"GamePlayFinal", true}, {"CutScene", false},      {"Race", false},
+                              {"RaceWestEnd", false},  {"RaceEastNight", false}, {"Sandbox", false}};
     for (const Screen& s : screens) {
         SCOPED_TRACE(std::string(s.scene) + (s.freeRide ? " (free ride)" : ""));
         game::GameConstants::freemode = s.freeRide ? 1 : 0;

@@ -1,8 +1,9 @@
-// The race's pace on the real circuit: a player who rides it well by the keys alone (throttle,
+// The race's pace on the real circuits: a player who rides well by the keys alone (throttle,
 // brake for the bends, steering along the streets) against the five rivals on the same bike. The
 // best rival laps within 3 % of the player's clean lap and the slowest within 12 %, and the seed
-// changes who wins. MOTOCITY_RACE_PACE_TABLE=1 prints the whole table (every circuit, a bike of
-// each group, every difficulty and several seeds; some minutes, best in the release build).
+// changes who wins. Whole races take minutes in the sanitizer build, so these run on request, best
+// in the release build: MOTOCITY_RACE_PACE=1 checks the first circuit, MOTOCITY_RACE_PACE=table
+// prints every circuit, a bike of each group, every difficulty and several seeds.
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -174,7 +175,7 @@ struct RaceRun {
     std::map<std::string, Laps> laps; // by racer name; "You" is the player
     int playerCrashes = 0;
     std::string winner;      // first over the line after three laps
-    std::string rivalWinner; // first of the rivals
+    std::string rivalWinner; // the rival furthest on at the end
 };
 
 RaceRun race(const std::string& circuit, std::uint64_t seed, int bike, int difficulty, bool rivals,
@@ -222,11 +223,22 @@ RaceRun race(const std::string& circuit, std::uint64_t seed, int bike, int diffi
             for (; seen < reached; ++seen) {
                 crossed.push_back(t);
                 if (crossed.size() == 3 && out.winner.empty()) out.winner = c.Name;
-                if (crossed.size() == 3 && !c.Player && out.rivalWinner.empty()) out.rivalWinner = c.Name;
             }
             done = done && static_cast<int>(crossed.size()) >= laps;
         }
-        if (done) break;
+        // The player's finish ends the race: the field's laps stop counting.
+        if (done || (rivals && manager->Finished)) break;
+    }
+    // The rivals' order: most laps, then the earliest over the line.
+    const Laps* leader = nullptr;
+    for (const auto& [name, l] : out.laps) {
+        if (name == "You" || l.crossings.empty()) continue;
+        if (!leader || l.crossings.size() > leader->crossings.size() ||
+            (l.crossings.size() == leader->crossings.size() &&
+             l.crossings.back() < leader->crossings.back())) {
+            leader = &l;
+            out.rivalWinner = name;
+        }
     }
     rider.release();
     out.playerCrashes = bikeController->crashCount;
@@ -241,7 +253,13 @@ double cleanLap(const std::string& circuit, int bike) {
     return alone.laps.count("You") ? alone.laps.at("You").best() : 1e9;
 }
 
+bool asked(const char* what) {
+    const char* value = std::getenv("MOTOCITY_RACE_PACE");
+    return value && (std::string(what).empty() || what == std::string(value));
+}
+
 TEST(RacePace, RivalsLapCloseToACleanPlayerLapAndTheSeedPicksTheWinner) {
+    if (!asked("")) GTEST_SKIP() << "set MOTOCITY_RACE_PACE=1 to ride the races";
     constexpr int kBike = 10;
     const double clean = cleanLap("Race", kBike);
     ASSERT_LT(clean, 200) << "the key rider gets round";
@@ -263,8 +281,7 @@ TEST(RacePace, RivalsLapCloseToACleanPlayerLapAndTheSeedPicksTheWinner) {
 }
 
 TEST(RacePace, Table) {
-    if (!std::getenv("MOTOCITY_RACE_PACE_TABLE"))
-        GTEST_SKIP() << "set MOTOCITY_RACE_PACE_TABLE=1 for the table";
+    if (!asked("table")) GTEST_SKIP() << "set MOTOCITY_RACE_PACE=table for the table";
     const char* names[] = {"EASY", "NORMAL", "HARD"};
     for (const char* circuit : {"Race", "RaceWestEnd", "RaceEastNight"})
         for (int bike : {0, 5, 10}) {

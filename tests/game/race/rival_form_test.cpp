@@ -29,7 +29,7 @@ protected:
             auto* driver = world.createObject("Rival" + std::to_string(k), detached.get())
                                ->addComponent<WaypointDriver>();
             driver->topSpeedShare = 0.8f;
-            driver->cornerRadius = 10;
+            driver->cornerGrip = 7;
             drivers.push_back(driver);
         }
         world.attach(std::move(detached));
@@ -49,8 +49,9 @@ TEST_F(RivalFormTest, TheDifficultyScalesEveryRivalsPace) {
         store.setInt("RaceDifficulty", c.saved);
         for (float share : field(1, 0))
             EXPECT_FLOAT_EQ(share, 0.8f * c.pace) << c.saved;
-        EXPECT_FLOAT_EQ(drivers.front()->cornerRadius, 10 * c.pace * c.pace)
+        EXPECT_FLOAT_EQ(drivers.front()->cornerGrip, 7 * c.pace * c.pace)
             << "the bends' speed takes the same share";
+        EXPECT_FLOAT_EQ(drivers.front()->steeringShare, 0.85f * c.pace * c.pace);
     }
     EXPECT_TRUE(gametest::logged("RaceDifficulty 7 is out of range (0-2); racing on NORMAL"));
 }
