@@ -7,7 +7,7 @@ namespace game::race {
 inline constexpr int kCircuits = 3;
 
 /// The saved "RaceCircuit"; never saved means the first, and so does anything outside 0-2 (with a
-/// warning).
+/// warning, as every saved index).
 int savedCircuit();
 /// Saves a circuit; one outside 0-2 is refused with a warning.
 void saveCircuit(int circuit);

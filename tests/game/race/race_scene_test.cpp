@@ -83,6 +83,20 @@ TEST_F(RaceSceneTest, OnePlayerAndFiveDistinctRidersOnALoop) {
     EXPECT_NE(world.find("/Circuit/FinishLine"), nullptr);
 }
 
+// The rivals keep their own looks but race on a bike of the player's record, whichever it is.
+TEST_F(RaceSceneTest, TheFieldRacesOnThePlayersBike) {
+    for (WaypointDriver* d : riders) {
+        const auto* rival = d->getComponent<BikeController>();
+        ASSERT_NE(rival, nullptr);
+        EXPECT_EQ(rival->topSpeed, bike->topSpeed) << d->object().name;
+        EXPECT_EQ(rival->power, bike->power) << d->object().name;
+        EXPECT_EQ(rival->brakeTorque, bike->brakeTorque) << d->object().name;
+        EXPECT_EQ(rival->grip, bike->grip) << d->object().name;
+        EXPECT_EQ(rival->cornering, bike->cornering) << d->object().name;
+        EXPECT_EQ(rival->rigidbody()->mass, bike->rigidbody()->mass) << d->object().name;
+    }
+}
+
 TEST_F(RaceSceneTest, TheRaceWatchesAllSixOverThreeLapsOfCheckpointsEndingPastTheLapLine) {
     auto* race = world.findObjectOfType<game::SCPSManager>();
     ASSERT_NE(race, nullptr);
