@@ -74,15 +74,14 @@ CIRCUITS = [
 # skills alone split the field: the first three close enough that the form on the day picks the
 # winner, the last two a step behind. Looking further ahead is a rounder, faster line.
 RIVALS = [
-    ("Marco", 11, 1.0, 0.90, 7.5, 0.95, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
-    ("Ines", 13, 1.0, 0.85, 7.5, 0.92, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
-    ("Kenji", 14, 0.99, 0.95, 7.5, 0.92, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
-    ("Amara", 8, 0.97, 0.75, 7.5, 0.85, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
-    ("Lukas", 3, 0.95, 0.80, 7.5, 0.8, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
+    ("Marco", 11, 1.0, 0.90, 7.0, 0.95, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("Ines", 13, 1.0, 0.85, 7.0, 0.92, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
+    ("Kenji", 14, 0.99, 0.95, 7.0, 0.92, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("Amara", 8, 0.97, 0.75, 7.0, 0.85, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
+    ("Lukas", 3, 0.95, 0.80, 7.0, 0.8, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
-# Every rival brakes as late as a racer dares, takes the bends on this share of what the steering
-# gives and keeps its line's aim at least this far ahead (m).
-RIVAL_BRAKING_SHARE, RIVAL_STEERING_SHARE, RIVAL_MIN_LOOK_AHEAD = 0.8, 0.82, 10
+# Every rival brakes as late as a racer dares and keeps its line's aim at least this far ahead (m).
+RIVAL_BRAKING_SHARE, RIVAL_MIN_LOOK_AHEAD = 0.8, 10
 PLAYER_BIKE = 10
 # Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
 RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
@@ -207,7 +206,7 @@ def make_riders(c):
     for k, (name, bike, share, accuracy, grip, look, *_look) in enumerate(RIVALS):
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
                   "cornerGrip": grip, "lookAheadTime": look, "minLookAhead": RIVAL_MIN_LOOK_AHEAD,
-                  "brakingShare": RIVAL_BRAKING_SHARE, "steeringShare": RIVAL_STEERING_SHARE, "currentWaypoint": 0}
+                  "brakingShare": RIVAL_BRAKING_SHARE, "currentWaypoint": 0}
         riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, c, k, [driver])))))
     # The difficulty chosen on the bike screen and each rival's form for this race set the pace.
     return obj("Riders", comps=[{"type": "RivalForm", "paceByDifficulty": RACE_PACE, "formSpread": RIVAL_FORM}],

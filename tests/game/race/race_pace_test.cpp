@@ -260,24 +260,26 @@ bool asked(const char* what) {
 
 TEST(RacePace, RivalsLapCloseToACleanPlayerLapAndTheSeedPicksTheWinner) {
     if (!asked("")) GTEST_SKIP() << "set MOTOCITY_RACE_PACE=1 to ride the races";
-    constexpr int kBike = 10;
-    const double clean = cleanLap("Race", kBike);
-    ASSERT_LT(clean, 200) << "the key rider gets round";
-    std::set<std::string> winners;
-    for (std::uint64_t seed : {1, 2, 3}) {
-        const RaceRun r = race("Race", seed, kBike, 1, true, 3);
-        double fastest = 1e9, slowest = 0;
-        for (const auto& [name, l] : r.laps) {
-            if (name == "You") continue;
-            fastest = std::min(fastest, l.best());
-            slowest = std::max(slowest, l.best());
+    for (int bike : {0, 5, 10}) { // the free bike of each group
+        SCOPED_TRACE("bike " + std::to_string(bike));
+        const double clean = cleanLap("Race", bike);
+        ASSERT_LT(clean, 200) << "the key rider gets round";
+        std::set<std::string> winners;
+        for (std::uint64_t seed : {1, 2, 3}) {
+            const RaceRun r = race("Race", seed, bike, 1, true, 3);
+            double fastest = 1e9, slowest = 0;
+            for (const auto& [name, l] : r.laps) {
+                if (name == "You") continue;
+                fastest = std::min(fastest, l.best());
+                slowest = std::max(slowest, l.best());
+            }
+            EXPECT_GE(fastest, clean * 0.97) << "seed " << seed << ": the best rival within 3 %";
+            EXPECT_LE(fastest, clean * 1.03) << "seed " << seed;
+            EXPECT_LE(slowest, clean * 1.12) << "seed " << seed << ": the slowest within 12 %";
+            winners.insert(r.rivalWinner);
         }
-        EXPECT_GE(fastest, clean * 0.97) << "seed " << seed << ": the best rival within 3 %";
-        EXPECT_LE(fastest, clean * 1.03) << "seed " << seed;
-        EXPECT_LE(slowest, clean * 1.12) << "seed " << seed << ": the slowest within 12 %";
-        winners.insert(r.rivalWinner);
+        EXPECT_GE(winners.size(), 2u) << "different seeds, different winners among the rivals";
     }
-    EXPECT_GE(winners.size(), 2u) << "different seeds, different winners among the rivals";
 }
 
 TEST(RacePace, Table) {
