@@ -7,7 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,6 +12,7 @@
 #include "engine/audio/wav_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

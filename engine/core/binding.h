@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/core/value.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -251,6 +252,10 @@ Component* SceneObject::adopt(std::unique_ptr<Component> c, const TypeInfo* type
         if (raw->m_enabled && m_activeInHierarchy && !raw->m_destroyRequested) m_world->enableComponent(raw);
     }
     return raw;
+}
+
+Component* SceneObject::adopt(std::unique_ptr<Component> c, std::type_index type, std::uint8_t wants) {
+    return adopt(std::move(c), Registry::global().find(type), wants);
 }
 
 Component* SceneObject::addComponent(const TypeInfo& type) {

@@ -5,11 +5,12 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -110,6 +111,8 @@ private:
     void refreshActive();
     void setInWorld(bool inWorld);
     Component* adopt(std::unique_ptr<Component> c, const TypeInfo* type, std::uint8_t wants);
+    /// The same for a component of C++ type `type`, registered or not.
+    Component* adopt(std::unique_ptr<Component> c, std::type_index type, std::uint8_t wants);
 
     World* m_world;
     SceneObject* m_parent = nullptr;
@@ -135,7 +138,7 @@ T* SceneObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    adopt(std::move(c), Registry::global().find<T>(), lifecycleWants<T>());
+    adopt(std::move(c), std::type_index(typeid(T)), lifecycleWants<T>());
     return raw;
 }
 
@@ -187,24 +190,6 @@ T* SceneObject::getComponentInParent() const {
 template <class T>
 T* Component::getComponent() const {
     return m_object->getComponent<T>();
-}
-
-template <class C>
-requires std::is_base_of_v<Component, C>
-void FieldTraits<Ref<C>>::read(Ref<C>& out, const FieldSource& s) {
-    if (s.kind() == FieldSource::Kind::Null) {
-        out.reset();
-        return;
-    }
-    const TypeInfo* t = Registry::global().find<C>();
-    std::string expected = std::string("an object with a ") + (t ? t->name : "matching") + " component";
-    s.deferObject(
-        [&out](SceneObject* o) {
-            C* c = o ? o->getComponent<C>() : nullptr;
-            out = c;
-            return c != nullptr;
-        },
-        expected);
 }
 
 } // namespace engine

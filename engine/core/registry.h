@@ -1,13 +1,16 @@
 // The component registry: every component and record type lists its fields (by their authored
 // names) and its bindable operations here, next to its class. One table serves scene loading,
 // template copies, button and slider bindings, delayed calls and sequences by name, and the
-// scenario runner.
+// scenario runner. Headers that only declare a type's `describe` include registry_fwd.h; the file
+// that defines it includes this one.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/field_source.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/core/sequence.h"
 #include "engine/core/value.h"
 
@@ -115,9 +118,6 @@ private:
 
 // ---- how each C++ type reads from authored data and copies with remapping ----
 
-template <class T, class = void>
-struct FieldTraits; // primary: registered records (see below)
-
 template <class T>
 void readField(T& out, const FieldSource& src) {
     FieldTraits<T>::read(out, src);
@@ -126,11 +126,6 @@ template <class T>
 void copyField(const T& from, T& to, const RefRemap& remap) {
     FieldTraits<T>::copy(from, to, remap);
 }
-
-template <class T>
-struct PlainCopy {
-    static void copy(const T& from, T& to, const RefRemap&) { to = from; }
-};
 
 template <>
 struct FieldTraits<bool> : PlainCopy<bool> {
@@ -240,14 +235,37 @@ struct FieldTraits<Ref<SceneObject>> {
     static std::optional<Scalar> get(const Ref<SceneObject>& v) { return Scalar(referencePath(v.get())); }
 };
 
-/// Reference to a component: the path names its object, which must carry one of that type.
+/// Reference to a component: the path names its object, which must carry one of that type. Code
+/// that shows others only a declaration of its component type declares FieldTraits<Ref<ThatType>>
+/// itself and defines it with these two, where the type is complete.
+template <class C>
+void readComponentRef(Ref<C>& out, const FieldSource& s) {
+    if (s.kind() == FieldSource::Kind::Null) {
+        out.reset();
+        return;
+    }
+    const TypeInfo* t = Registry::global().find<C>();
+    std::string expected = std::string("an object with a ") + (t ? t->name : "matching") + " component";
+    s.deferObject(
+        [&out](SceneObject* o) {
+            C* c = o ? o->getComponent<C>() : nullptr;
+            out = c;
+            return c != nullptr;
+        },
+        expected);
+}
+template <class C>
+void copyComponentRef(const Ref<C>& from, Ref<C>& to, const RefRemap& remap) {
+    Tracked* t = remap.find(static_cast<const Tracked*>(from.get()));
+    to = t ? Ref<C>(static_cast<C*>(static_cast<Component*>(t))) : from;
+}
+
 template <class C>
 requires std::is_base_of_v<Component, C>
 struct FieldTraits<Ref<C>> {
-    static void read(Ref<C>& out, const FieldSource& s);
+    static void read(Ref<C>& out, const FieldSource& s) { readComponentRef(out, s); }
     static void copy(const Ref<C>& from, Ref<C>& to, const RefRemap& remap) {
-        Tracked* t = remap.find(static_cast<const Tracked*>(from.get()));
-        to = t ? Ref<C>(static_cast<C*>(static_cast<Component*>(t))) : from;
+        copyComponentRef(from, to, remap);
     }
     static std::optional<Scalar> get(const Ref<C>& v) {
         return Scalar(referencePath(static_cast<const Component*>(v.get())));

@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/registry.h"
 
 #include <algorithm>
 #include <chrono>

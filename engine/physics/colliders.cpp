@@ -3,6 +3,7 @@
 #include "engine/physics/colliders.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 

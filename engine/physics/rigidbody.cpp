@@ -3,6 +3,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/physics/bullet_bridge.h"
 
 namespace engine {

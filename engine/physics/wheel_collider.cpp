@@ -5,6 +5,7 @@
 #include "engine/physics/wheel_collider.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
 
 #include <algorithm>

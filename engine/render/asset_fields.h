@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/core/field_source.h"
-#include "engine/core/registry.h"
 
 #include <initializer_list>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include "engine/render/components.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 

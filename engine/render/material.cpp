@@ -2,6 +2,7 @@
 #include "engine/render/material.h"
 
 #include "engine/core/field_source.h"
+#include "engine/core/registry.h"
 #include "engine/render/asset_fields.h"
 
 #include <limits>

@@ -3,6 +3,7 @@
 // parts ask for smooth normals, shared across the gentle edges after the faces are built.
 #include "engine/render/mesh.h"
 
+#include "engine/core/registry.h"
 #include "engine/render/asset_fields.h"
 
 #include <atomic>

@@ -1,11 +1,16 @@
 // Line breaking and drawing of styled text. Words keep their run's style; a word too long for the
-// width gets a line of its own rather than being cut.
+// width gets a line of its own rather than being cut. Words measured and stretches drawn lately are
+// kept by text and style, so a label of which one number changes every frame measures and draws
+// only the part that changed.
 #include "engine/render/text_layout.h"
 
 #include "engine/render/font.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -24,6 +29,61 @@ struct Piece {
     float width = 0;
     enum Kind { Word, Space, Break } kind = Word;
 };
+
+// What the latest layouts measured or drew, by text and style, up to `Capacity` texts. Emptied
+// when full: a label that shows a new number every frame adds one entry a frame, and the texts
+// that stay are back in it after one layout.
+template <class Value, std::size_t Capacity>
+class RecentTexts {
+public:
+    /// The entry for `key`, made by `make(Value&)` when it is not kept; null when `make` fails.
+    template <class Make>
+    const Value* get(const std::string& key, Make make) {
+        if (auto it = m_entries.find(key); it != m_entries.end()) return &it->second;
+        Value v;
+        if (!make(v)) return nullptr;
+        if (m_entries.size() >= Capacity) m_entries.clear();
+        return &m_entries.emplace(key, std::move(v)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, Value> m_entries;
+};
+
+// The text, then its style; with `withColor`, also the colour as the font draws it (bytes, and the
+// exact alpha it scales the coverage by).
+std::string styledKey(std::string_view text, const Style& st, bool withColor) {
+    std::string key(text);
+    key += '\x1f';
+    key += std::to_string(st.size);
+    key += st.bold ? 'b' : '-';
+    key += st.italic ? 'i' : '-';
+    if (withColor) {
+        for (float c : {st.color.r, st.color.g, st.color.b})
+            key += static_cast<char>(colorByte(c));
+        char alpha[sizeof(float)];
+        std::memcpy(alpha, &st.color.a, sizeof alpha);
+        key.append(alpha, sizeof alpha);
+    }
+    return key;
+}
+
+float measuredWidth(const std::string& text, const Style& st) {
+    static RecentTexts<float, 512> widths;
+    // A width of 0 is not kept: it is what a missing font measures.
+    const float* w = widths.get(styledKey(text, st, false), [&](float& out) {
+        out = Font::measure(text, st.size, st.bold, st.italic).x;
+        return out > 0;
+    });
+    return w ? *w : 0.0f;
+}
+
+const Bitmap* drawnStretch(const std::string& text, const Style& st, std::string& error) {
+    static RecentTexts<Bitmap, 64> stretches;
+    return stretches.get(styledKey(text, st, true), [&](Bitmap& out) {
+        return Font::render(text, st.size, st.bold, st.color, out, error, st.italic);
+    });
+}
 
 struct Line {
     std::vector<Piece> pieces;
@@ -88,7 +148,7 @@ bool layoutText(const std::vector<TextRun>& runs, const TextLayoutOptions& o, Te
                     ++j;
             }
             p.text = r.text.substr(i, j - i);
-            if (p.kind != Piece::Break) p.width = Font::measure(p.text, st.size, st.bold, st.italic).x;
+            if (p.kind != Piece::Break) p.width = measuredWidth(p.text, st);
             pieces.push_back(std::move(p));
             i = j;
         }
@@ -161,10 +221,10 @@ bool layoutText(const std::vector<TextRun>& runs, const TextLayoutOptions& o, Te
                 ++j;
             }
             const Style& st = l.pieces[i].style;
-            Bitmap glyphs;
-            if (!Font::render(text, st.size, st.bold, st.color, glyphs, error, st.italic)) return false;
+            const Bitmap* glyphs = drawnStretch(text, st, error);
+            if (!glyphs) return false;
             int baselineShift = l.ascent - Font::ascent(st.size, st.bold, st.italic);
-            blendOver(out.image, glyphs, static_cast<int>(std::lround(x)), top + baselineShift);
+            blendOver(out.image, *glyphs, static_cast<int>(std::lround(x)), top + baselineShift);
             x += width;
             i = j;
         }

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"

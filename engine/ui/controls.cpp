@@ -3,6 +3,7 @@
 #include "engine/ui/controls.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/ui/canvas.h"
 
 #include <cmath>

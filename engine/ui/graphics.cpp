@@ -3,6 +3,7 @@
 #include "engine/ui/graphics.h"
 
 #include "engine/core/format.h"
+#include "engine/core/registry.h"
 
 #include <array>
 #include <charconv>

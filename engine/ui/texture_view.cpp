@@ -3,6 +3,7 @@
 // shearing.
 #include "engine/ui/texture_view.h"
 
+#include "engine/core/registry.h"
 #include "engine/ui/canvas.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 #include <memory>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/texture_view.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/device_memory.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 #include <vector>
 

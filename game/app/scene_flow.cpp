@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"

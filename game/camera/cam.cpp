@@ -2,6 +2,7 @@
 // each at its own rate, then looks from behind at a point above and ahead of the target.
 #include "game/camera/cam.h"
 
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "kits/bike/bike_camera.h"
 

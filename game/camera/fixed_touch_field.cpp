@@ -2,6 +2,7 @@
 // the mouse when there are fewer fingers than that (or the mouse pressed it).
 #include "game/camera/fixed_touch_field.h"
 
+#include "engine/core/registry.h"
 #include "engine/platform/input.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include "game/camera/orbit_movement.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "game/camera/fixed_touch_field.h"

@@ -2,6 +2,7 @@
 // "Mouse ScrollWheel" for the zoom.
 #include "game/camera/rotate_around.h"
 
+#include "engine/core/registry.h"
 #include "engine/platform/input.h"
 #include "engine/render/components.h"
 

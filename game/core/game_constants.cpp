@@ -1,6 +1,8 @@
 // Registration of the shared records so scenes can author mode lists and level roots.
 #include "game/core/game_constants.h"
 
+#include "engine/core/registry.h"
+#include "game/core/char_textures.h"
 #include "game/core/sound_manager.h"
 
 namespace game {
@@ -42,6 +44,7 @@ void registerCoreTypes() {
     engine::registerRecord<ModeInfo>("ModeInfo");
     engine::registerComponent<LevelElements>("LevelElements");
     engine::registerComponent<SoundManager>("SoundManager");
+    engine::registerComponent<CharTextures>("CharTextures");
 }
 
 } // namespace game

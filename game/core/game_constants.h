@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/object.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/ui/graphics.h"
 
 #include <string>

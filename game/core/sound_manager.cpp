@@ -3,6 +3,7 @@
 #include "game/core/sound_manager.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
 #include "game/core/saved_state.h"
 

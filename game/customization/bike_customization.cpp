@@ -5,6 +5,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "game/core/saved_state.h"
 #include "game/customization/screen_helpers.h"
 #include "game/menu/car_selection.h"

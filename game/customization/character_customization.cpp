@@ -3,6 +3,7 @@
 #include "game/customization/character_customization.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "game/core/saved_state.h"
 #include "game/customization/screen_helpers.h"
 
@@ -85,12 +86,12 @@ void CharacterCustomization::preview(Piece p, int index) {
 void CharacterCustomization::select(Piece p, int number) {
     const PieceNames& n = kPieceNames[p];
     this->*n.selected = number;
-    int flag = prefs().getInt(key(n.prefix, number));
-    if (n.logsFlag) engine::log::info(std::to_string(flag));
-    if (flag == 1) {
+    int owned = prefs().getInt(key(n.prefix, number));
+    if (n.logsFlag) engine::log::info(std::to_string(owned));
+    if (owned == 1) {
         show(this->*n.buyButton, false);
         wear(p);
-    } else if (flag == 0) {
+    } else if (owned == 0) {
         show(this->*n.buyButton, true);
     }
     showOnly(this->*n.selectedImages, number - 1, std::string(n.prefix) + " highlights");
@@ -132,11 +133,11 @@ void CharacterCustomization::SelectShoes(int value) {
 
 void CharacterCustomization::_SetShoesTexture(int Shoesindex) {
     _SelectedShoes = Shoesindex;
-    int flag = prefs().getInt(key("Shoes", _SelectedShoes));
-    if (flag == 1) {
+    int owned = prefs().getInt(key("Shoes", _SelectedShoes));
+    if (owned == 1) {
         show(ShoesBuyButton, false);
         SaveShoes();
-    } else if (flag == 0) {
+    } else if (owned == 0) {
         show(ShoesBuyButton, true);
     }
     showOnly(ShoesSelectedImages, _SelectedShoes - 1, "Shoes highlights");

@@ -2,6 +2,8 @@
 // shows in the same frame.
 #include "game/menu/car_info.h"
 
+#include "engine/core/registry.h"
+
 namespace game {
 
 void CarInfo::show() {

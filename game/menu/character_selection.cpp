@@ -5,12 +5,13 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
+#include "game/core/char_textures.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/selection_helpers.h"
-#include "game/ride/char_textures.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 #include "game/menu/control_settings.h"
 
 #include "engine/core/haptics.h"
+#include "engine/core/registry.h"
 #include "engine/platform/input.h"
 #include "engine/store/preference_store.h"
 

@@ -2,6 +2,7 @@
 #include "game/menu/level_progress_marks.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
 #include "game/menu/level_selection.h"

@@ -6,6 +6,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -219,6 +220,14 @@ void StuntLevelSelection::OpenLevel(int levelIndex) {
     else if (mode == Mode::Stunt)
         GameConstants::currentStuntLevel = levelIndex;
     startRide(levelIndex);
+}
+
+void LevelSelection::describe(engine::TypeBuilder<LevelSelection>& t) {
+    describePanel(t);
+}
+
+void StuntLevelSelection::describe(engine::TypeBuilder<StuntLevelSelection>& t) {
+    describePanel(t);
 }
 
 } // namespace game

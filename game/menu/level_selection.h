@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/core/sequence.h"
 
 #include <vector>
@@ -70,7 +70,7 @@ public:
     void CheckLockUnlock() override;
     void onStart() override;
 
-    static void describe(engine::TypeBuilder<LevelSelection>& t) { describePanel(t); }
+    static void describe(engine::TypeBuilder<LevelSelection>& t);
 };
 
 /// The stunt level panel: logs its choices as stunt levels.
@@ -80,7 +80,7 @@ public:
     void CheckLockUnlock() override;
     void onStart() override;
 
-    static void describe(engine::TypeBuilder<StuntLevelSelection>& t) { describePanel(t); }
+    static void describe(engine::TypeBuilder<StuntLevelSelection>& t);
 };
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"

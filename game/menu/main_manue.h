@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/core/sequence.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"

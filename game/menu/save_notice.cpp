@@ -1,6 +1,7 @@
 // The read-only save notice of the main menu.
 #include "game/menu/save_notice.h"
 
+#include "engine/core/registry.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
 

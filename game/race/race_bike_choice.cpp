@@ -4,6 +4,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/core/saved_state.h"
 #include "game/race/scps_manager.h"
 #include "kits/bike/bike_controller.h"

@@ -2,6 +2,7 @@
 #include "game/race/race_records.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/race/scps_container.h"
 
 namespace game {

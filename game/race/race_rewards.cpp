@@ -3,6 +3,7 @@
 #include "game/race/race_rewards.h"
 
 #include "engine/core/format.h"
+#include "engine/core/registry.h"
 #include "game/core/race_difficulty.h"
 #include "game/core/saved_state.h"
 #include "game/race/scps_manager.h"

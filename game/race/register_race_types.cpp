@@ -1,6 +1,7 @@
 // The race's registrations, with the engine and kit types its scene relies on.
 #include "game/race/register_race_types.h"
 
+#include "engine/core/registry.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui_system.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/registry.h"
 #include "game/core/race_difficulty.h"
 #include "kits/vehicle/waypoint_driver.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "game/ride/ambient_traffic.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/core/game_constants.h"
 
 #include <cmath>

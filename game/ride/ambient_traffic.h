@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "game/ride/traffic_light_cycle.h"
 #include "kits/vehicle/waypoint_driver.h"
 

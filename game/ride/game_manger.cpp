@@ -6,13 +6,14 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/char_textures.h"
 #include "game/core/saved_state.h"
 #include "game/core/scene_objects.h"
-#include "game/ride/char_textures.h"
 #include "game/ride/player_controller.h"
 #include "game/ride/ride_calls.h"
 #include "game/ride/rider_controls.h"
@@ -21,8 +22,8 @@
 #include "kits/ads/ad_agent.h"
 #include "kits/bike/bike_camera.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -39,11 +40,15 @@ kits::bike::BikeController* GameManger::selectedBikeController() const {
     return entry ? entry->getComponent<kits::bike::BikeController>() : nullptr;
 }
 
+engine::SceneObject* GameManger::levelRoot(int mode, int level) const {
+    if (mode < 0 || mode >= static_cast<int>(modeInfo.size())) return nullptr;
+    const auto& levels = modeInfo[static_cast<std::size_t>(mode)].levels;
+    if (level < 0 || level >= static_cast<int>(levels.size())) return nullptr;
+    return levels[static_cast<std::size_t>(level)].get();
+}
+
 engine::SceneObject* GameManger::currentLevelRoot() const {
-    if (currentMode < 0 || currentMode >= static_cast<int>(modeInfo.size())) return nullptr;
-    const auto& levels = modeInfo[static_cast<std::size_t>(currentMode)].levels;
-    if (currentLevel < 0 || currentLevel >= static_cast<int>(levels.size())) return nullptr;
-    return levels[static_cast<std::size_t>(currentLevel)].get();
+    return levelRoot(currentMode, currentLevel);
 }
 
 LevelElements* GameManger::currentLevelElements() const {
@@ -356,6 +361,26 @@ void GameManger::OpenModesInEnv() {
     CheckModeLevel();
     show(checkpointLvlsContainer, false);
     show(speedCheckContainer, false);
+}
+
+void GameManger::OpenModeInfo(int mode) {
+    const char* progressKey = nullptr;
+    std::shared_ptr<engine::Sprite> picture;
+    if (mode == Mode::CheckPoint) {
+        progressKey = "CheckPointLvl";
+        picture = checkModeSprite;
+    } else if (mode == Mode::SpeedCheck) {
+        progressKey = "SpeedCheck";
+        picture = speedCheckSprite;
+    } else {
+        return;
+    }
+    if (modeLevel) modeLevel->text = engine::format::integer(prefs().getInt(progressKey));
+    if (modeSelection)
+        if (auto* image = modeSelection->getComponent<engine::Image>()) image->sprite = picture;
+    // The names come from the authored mode records; a scene with fewer records keeps the old name.
+    if (modeNameText && mode < static_cast<int>(modeInfo.size()))
+        modeNameText->text = modeInfo[static_cast<std::size_t>(mode)].modeName;
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/core/sequence.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -128,7 +128,7 @@ public:
     void CheckModeLevel();
     void OpenModeElements();
     void OpenModesInEnv();
-    /// Fills the mode-zone offer panel for mode 3 or 4; defined with the zones (mode_selection.cpp).
+    /// Fills the mode-zone offer panel for mode 3 or 4.
     void OpenModeInfo(int mode);
     void SetBikePosition();
     void ResetBikeBlinkers();
@@ -195,6 +195,8 @@ public:
     // ---- helpers for the riding components ----
     /// The LevelElements on level `currentLevel` of mode `currentMode`; null when not authored.
     LevelElements* currentLevelElements() const;
+    /// The level root of `level` in mode `mode`; null when not authored.
+    engine::SceneObject* levelRoot(int mode, int level) const;
     /// The level root of `currentLevel` in mode `currentMode`; null when not authored.
     engine::SceneObject* currentLevelRoot() const;
     /// The bike controller of carSelection entry "SelectedBike" (checked against the list).

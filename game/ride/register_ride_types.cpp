@@ -5,7 +5,6 @@
 
 #include "engine/core/registry.h"
 #include "game/ride/ambient_traffic.h"
-#include "game/ride/char_textures.h"
 #include "game/ride/game_manger.h"
 #include "game/ride/mode_selection.h"
 #include "game/ride/pedestrians.h"
@@ -21,7 +20,6 @@ namespace game {
 
 void registerRideTypes() {
     engine::registerComponent<GameManger>("GameManger");
-    engine::registerComponent<CharTextures>("CharTextures");
     engine::registerComponent<ModeSelection>("ModeSelection");
     engine::registerComponent<PlayerController>("PlayerController");
     engine::registerComponent<CheckTrafficLights>("CheckTrafficLights");

@@ -4,6 +4,7 @@
 #include "game/ride/rider_controls.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

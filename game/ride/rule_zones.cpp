@@ -3,6 +3,7 @@
 #include "game/ride/rule_zones.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"

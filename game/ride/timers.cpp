@@ -5,16 +5,19 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/game_constants.h"
 #include "game/core/saved_state.h"
-#include "game/ride/game_manger.h"
 #include "game/ride/player_controller.h"
+#include "game/ride/ride_outcome.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -25,28 +28,20 @@ constexpr int kBikeCount = 15;
 // ---- Timer ----
 
 void Timer::loadTime() {
-    GameManger* gm = GameManger::instance.get();
-    if (!gm || currentMode < 0 || currentMode >= static_cast<int>(gm->modeInfo.size())) return;
-    const auto& levels = gm->modeInfo[static_cast<std::size_t>(currentMode)].levels;
-    if (currentLevel < 0 || currentLevel >= static_cast<int>(levels.size())) return;
-    const auto& root = levels[static_cast<std::size_t>(currentLevel)];
-    if (!root) return;
-    if (auto* record = root->getComponent<LevelElements>()) time = record->timer;
+    if (const LevelElements* level = ride::levelElements(currentMode, currentLevel)) time = level->timer;
 }
 
 void Timer::onEnable() {
     engine::log::info("Timer");
     currentMode = GameConstants::currentSelectedMode;
-    if (GameManger* gm = GameManger::instance.get()) currentLevel = gm->currentLevel;
+    if (std::optional<int> level = ride::currentLevel()) currentLevel = *level;
     loadTime();
 }
 
 void Timer::update() {
-    GameManger* gm = GameManger::instance.get();
     if (panel && panel->activeSelf() != (currentMode == Mode::CheckPoint))
         panel->setActive(currentMode == Mode::CheckPoint);
-    if (!gm) return;
-    if (!gm->isGameCompleted && gm->isGameStarted && currentMode == Mode::CheckPoint) countingStep();
+    if (currentMode == Mode::CheckPoint && ride::rideUnderWay()) countingStep();
 }
 
 namespace {
@@ -56,43 +51,41 @@ struct CheckpointProgress {
     int total = 0; ///< 0: no level or no rider to count for
 };
 
-CheckpointProgress checkpointProgress(const GameManger& gm) {
-    const LevelElements* level = gm.currentLevelElements();
-    const auto* player = gm.bike ? gm.bike->getComponent<PlayerController>() : nullptr;
+CheckpointProgress checkpointProgress() {
+    const LevelElements* level = ride::currentLevelElements();
+    const engine::SceneObject* bike = ride::riddenBike();
+    const auto* player = bike ? bike->getComponent<PlayerController>() : nullptr;
     if (!level || !player) return {};
     const int total = static_cast<int>(level->checkPoints.size());
     return {std::min(player->count, total), total};
 }
 
 // "Time out: 2 of 4 checkpoints": how far the clock let the rider get.
-std::string timeOutReason(const GameManger& gm) {
-    const CheckpointProgress p = checkpointProgress(gm);
+std::string timeOutReason() {
+    const CheckpointProgress p = checkpointProgress();
     if (p.total == 0) return "Time out";
     return "Time out: " + std::to_string(p.passed) + " of " + std::to_string(p.total) + " checkpoints";
 }
 
 // "2/5" beside the clock.
-std::string checkpointsPassed(const GameManger& gm) {
-    const CheckpointProgress p = checkpointProgress(gm);
+std::string checkpointsPassed() {
+    const CheckpointProgress p = checkpointProgress();
     return std::to_string(p.passed) + "/" + std::to_string(p.total);
 }
 
 } // namespace
 
 void Timer::countingStep() {
-    GameManger* gm = GameManger::instance.get();
     time -= engine::time().deltaTime;
-    if (time <= 0 && !gm->isGameCompleted) {
-        gm->isGameCompleted = true;
-        gm->NoteFailure(FailureReason::OutOfTime, timeOutReason(*gm));
-        gm->LevelFailed();
+    if (time <= 0) {
+        ride::timeRanOut(timeOutReason());
         time = 0;
     }
     if (timerText) {
         timerText->text = engine::format::number(time, "F2");
         timerText->color = time <= warningSeconds ? warningColor : normalColor;
     }
-    if (checkpointsText) checkpointsText->text = checkpointsPassed(*gm);
+    if (checkpointsText) checkpointsText->text = checkpointsPassed();
 }
 
 void Timer::onDisable() {
@@ -135,7 +128,7 @@ engine::Sequence TimManager::CountDown() {
         showRemaining();
     } while (RemainingTime > 0);
     engine::log::info("New Bike Unlocked");
-    if (GameManger* gm = GameManger::instance.get()) gm->ShowUnlockBikeButton();
+    ride::showUnlockBikeButton();
     unlockNextBike();
 }
 
@@ -184,10 +177,10 @@ void TimmerScript::describe(engine::TypeBuilder<TimmerScript>& t) {
 // ---- CountDownTimer ----
 
 void CountDownTimer::onStart() {
-    if (GameManger* gm = GameManger::instance.get(); gm && !gm->carSelection.empty()) {
+    if (const std::vector<engine::SceneObject*> bikes = ride::bikeLineUp(); !bikes.empty()) {
         // Nothing writes "car"; a stray value must still not reach past the bike list.
-        const int index = savedIndex("car", static_cast<int>(gm->carSelection.size()));
-        player = gm->carSelection[static_cast<std::size_t>(index)];
+        const int index = savedIndex("car", static_cast<int>(bikes.size()));
+        player = bikes[static_cast<std::size_t>(index)];
     }
     startSequence("StartCountDown");
 }

@@ -3,6 +3,7 @@
 #include "game/ride/traffic_light_cycle.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 
 #include <algorithm>

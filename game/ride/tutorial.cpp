@@ -3,6 +3,7 @@
 #include "game/ride/tutorial.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/ui/controls.h"
 #include "game/ride/ride_outcome.h"
 

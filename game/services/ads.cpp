@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
 #include "game/core/saved_state.h"
 #include "kits/dailyreward/daily_reward_schedule.h"

@@ -2,9 +2,10 @@
 #include "game/services/commercial_ad.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
-#include "game/ride/game_manger.h" // the authored gameManager field checks its target's type
+#include "game/ride/ride_outcome.h" // the authored gameManager field checks its target's type
 
 namespace game {
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
 #include "kits/analytics/analytics_agent.h"
 

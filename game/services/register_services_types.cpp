@@ -2,6 +2,7 @@
 // class (ads.cpp, commercial_ad.cpp, game_tracking.cpp, service_startup.cpp).
 #include "game/services/register_services_types.h"
 
+#include "engine/core/registry.h"
 #include "game/services/ads.h"
 #include "game/services/commercial_ad.h"
 #include "game/services/game_tracking.h"

@@ -4,6 +4,7 @@
 #include "game/services/service_startup.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "kits/analytics/analytics_agent.h"
 #include "kits/social/social_agent.h"

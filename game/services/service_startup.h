@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include "game/vehicle/brake_light2.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

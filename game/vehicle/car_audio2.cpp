@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "kits/bike/bike_engine_sound.h"

@@ -4,6 +4,7 @@
 #include "game/vehicle/car_self_righting2.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "game/vehicle/rigid_body_behaviours.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/core/sequence.h"
 #include "engine/render/components.h"
 #include "kits/vehicle/vehicle_controller.h"

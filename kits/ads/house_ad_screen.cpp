@@ -3,6 +3,7 @@
 #include "kits/ads/house_ad_screen.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui_system.h"
 

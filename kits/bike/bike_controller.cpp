@@ -6,6 +6,7 @@
 #include "engine/core/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -308,8 +309,8 @@ void BikeController::drive(engine::Rigidbody& rb) {
     // The engine takes a moment to pull fully (the revs and the clutch), which lets the weight
     // settle onto the rear before the full drive arrives; closing the throttle is instant.
     const float wanted = throttle > 0 && !brake ? throttle : 0.0f;
-    m_open =
-        wanted > m_open ? std::min(wanted, m_open + kThrottleRise * world().time().fixedDeltaTime) : wanted;
+    m_open = wanted > m_open ? engine::approach(m_open, wanted, kThrottleRise * world().time().fixedDeltaTime)
+                             : wanted;
 
     // Grip the tyres spend braking or driving is not there to corner with (the friction circle):
     // the steering asks only for what is left, so a rider braking into a bend runs a little wide
@@ -355,10 +356,10 @@ void BikeController::drive(engine::Rigidbody& rb) {
     if (vf > top) rearBrake += (vf - top) * mass * radius;
     // The front brake's pressure builds over a moment, as the weight moves onto the front tyre;
     // letting go is instant.
-    m_frontPressure =
-        frontBrake > m_frontPressure
-            ? std::min(frontBrake, m_frontPressure + kBrakeRise * brakeTorque * world().time().fixedDeltaTime)
-            : frontBrake;
+    m_frontPressure = frontBrake > m_frontPressure
+                          ? engine::approach(m_frontPressure, frontBrake,
+                                             kBrakeRise * brakeTorque * world().time().fixedDeltaTime)
+                          : frontBrake;
     rear->motorTorque = motor;
     front->motorTorque = 0;
     front->brakeTorque = m_frontPressure;

@@ -3,6 +3,7 @@
 #include "kits/bike/bike_engine_sound.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "kits/bike/bike_controller.h"
 
 namespace kits::bike {

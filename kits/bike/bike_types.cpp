@@ -2,6 +2,7 @@
 #include "kits/bike/bike_types.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/registry.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "kits/bike/bike_camera.h"

@@ -3,6 +3,7 @@
 #include "kits/dailyreward/daily_reward_buttons.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/ui_system.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/binding.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "kits/dailyreward/daily_reward_schedule.h"

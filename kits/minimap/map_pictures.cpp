@@ -2,6 +2,8 @@
 // dark rim, and one pixel of blend at each edge keeps them smooth at any size the mips allow.
 #include "kits/minimap/map_pictures.h"
 
+#include "engine/core/registry.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

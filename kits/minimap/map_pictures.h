@@ -2,10 +2,12 @@
 // picture serves every colour (views tint them) and reads on light roads and dark ground alike.
 #pragma once
 
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
+#include "engine/core/value.h"
 #include "engine/render/texture.h"
 
 #include <memory>
+#include <optional>
 
 namespace kits {
 

@@ -4,6 +4,7 @@
 #include "kits/minimap/minimap.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui_system.h"

@@ -7,7 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/texture_view.h"
 #include "kits/minimap/map_pictures.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "engine/render/texture.h"
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include "kits/tween/tween.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/ui/graphics.h"
 

@@ -2,6 +2,7 @@
 #include "kits/vehicle/vehicle_controller.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/waypoint_route.h"
 

@@ -2,6 +2,7 @@
 #include "kits/vehicle/waypoint_route.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 namespace kits::vehicle {
 

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "recorder.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/singleton.h"
 
 #include <gtest/gtest.h>

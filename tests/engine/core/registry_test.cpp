@@ -2,6 +2,7 @@
 // bindings and delayed calls alike.
 #include "engine/core/binding.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 #include <gtest/gtest.h>

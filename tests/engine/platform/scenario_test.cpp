@@ -5,6 +5,7 @@
 #include "engine/core/binding.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/store/preference_store.h"
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 using namespace engine;
@@ -80,6 +82,32 @@ TEST(TextLayout, RightAlignedLinesEndTogether) {
     // The short second line has ink near the right edge but none at the far left.
     EXPECT_GT(countPixels(t.image, t.image.width - 30, half, t.image.width, t.image.height, isWhite), 0);
     EXPECT_EQ(countPixels(t.image, 0, half, 30, t.image.height, [](Color c) { return c.a > 0.2f; }), 0);
+}
+
+TEST(TextLayout, ALabelLaidOutAgainDrawsWhatItsTextAndColourSay) {
+    std::string error;
+    if (!Font::available(error)) GTEST_SKIP() << error;
+    auto draw = [&](const std::string& text, Color color) {
+        TextLayout t;
+        EXPECT_TRUE(layoutText(parseRichText(text, color), TextLayoutOptions{}, t, error)) << error;
+        return t.image;
+    };
+    auto maxAlpha = [](const Bitmap& b) {
+        std::uint8_t most = 0;
+        for (std::size_t i = 3; i < b.rgba.size(); i += 4)
+            most = std::max(most, b.rgba[i]);
+        return most;
+    };
+    const Bitmap first = draw("12.5 m", Color::white());
+    const Bitmap changed = draw("13.75 m", Color::white());
+    EXPECT_NE(changed.rgba, first.rgba);
+    EXPECT_EQ(draw("12.5 m", Color::white()).rgba, first.rgba) << "a text seen before draws the same";
+    const Bitmap red = draw("12.5 m", {1, 0, 0, 1});
+    EXPECT_GT(countPixels(red, 0, 0, red.width, red.height, isRed), 10);
+    EXPECT_EQ(countPixels(red, 0, 0, red.width, red.height, isWhite), 0);
+    // Colours that differ only in alpha are different drawings.
+    EXPECT_EQ(maxAlpha(first), 255);
+    EXPECT_LE(maxAlpha(draw("12.5 m", {1, 1, 1, 0.5f})), 128);
 }
 
 namespace {

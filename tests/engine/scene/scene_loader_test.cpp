@@ -3,6 +3,7 @@
 // refused with one line naming the file, the place and the expectation, leaving the world as it was.
 #include "engine/core/binding.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/content_catalogue.h"
 

@@ -3,6 +3,7 @@
 #include "ui_fixture.h"
 
 #include "engine/core/field_source.h"
+#include "engine/core/registry.h"
 
 #include <utility>
 

@@ -3,6 +3,7 @@
 // transparent black) and saved positions out of range falling back to the first texture.
 #include "game/customization/bike_customization.h"
 
+#include "engine/core/registry.h"
 #include "game/menu/car_selection.h"
 #include "tests/game/crash_at_commit.h"
 #include "tests/game/customization/customization_fixture.h"

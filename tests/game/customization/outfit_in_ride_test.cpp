@@ -7,8 +7,8 @@
 #include "engine/render/material.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/store/preference_store.h"
+#include "game/core/char_textures.h"
 #include "game/customization/character_customization.h"
-#include "game/ride/char_textures.h"
 #include "tests/game/shipped_content.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
-#include "game/ride/char_textures.h"
+#include "game/core/char_textures.h"
 
 namespace {
 

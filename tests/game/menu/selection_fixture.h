@@ -13,7 +13,6 @@
 #include "game/core/sound_manager.h"
 #include "game/menu/main_manue.h"
 #include "game/menu/register_menu_types.h"
-#include "game/ride/register_ride_types.h"
 #include "kits/ads/ad_agent.h"
 #include "kits/analytics/analytics_agent.h"
 #include "tests/game/game_test_support.h"
@@ -39,7 +38,6 @@ protected:
         engine::registerAudioTypes();
         engine::registerUiTypes();
         game::registerCoreTypes();
-        game::registerRideTypes();
         game::registerMenuTypes();
         kits::ads::AdAgent::shared().reset();
         kits::analytics::AnalyticsAgent::shared().reset();

@@ -1,8 +1,9 @@
 // The rider dresser. Materials are shared assets, so dressing the rider here also dresses every
 // other model that uses the same three materials in the scene.
-#include "game/ride/char_textures.h"
+#include "game/core/char_textures.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/core/saved_state.h"
 
