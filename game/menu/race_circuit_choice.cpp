@@ -3,6 +3,7 @@
 #include "game/menu/race_circuit_choice.h"
 
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/core/race_circuit.h"
 #include "game/core/scene_objects.h"
 #include "game/menu/main_manue.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
+#include "engine/core/registry_fwd.h"
 
 #include <string>
 #include <vector>
