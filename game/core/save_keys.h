@@ -21,6 +21,10 @@ inline constexpr std::string_view kSpeedCheck = "SpeedCheck";
 /// + mode + level: the best stars of a level.
 inline constexpr std::string_view kStars = "Stars";
 inline constexpr std::string_view kRaceBestLap = "RaceBestLap";
+// The other circuits' best laps (their RaceRewards name these keys in the scene).
+inline constexpr std::string_view kRaceBestLapWestEnd = "RaceBestLapWestEnd";
+inline constexpr std::string_view kRaceBestLapEastNight = "RaceBestLapEastNight";
+inline constexpr std::string_view kRaceCircuit = "RaceCircuit";
 inline constexpr std::string_view kRaceDifficulty = "RaceDifficulty";
 
 // ---- the wallet (read and written by game::wallet only) ----

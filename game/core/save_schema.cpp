@@ -3,6 +3,7 @@
 #include "game/core/save_schema.h"
 
 #include "game/core/level_stars.h"
+#include "game/core/race_circuit.h"
 #include "game/core/race_difficulty.h"
 
 #include "engine/core/format.h"
@@ -91,9 +92,12 @@ constexpr std::array kRules{
     KeyRule{keys::kStuntStorySeen, false, Type::Int, 0, kFlag},
     KeyRule{keys::kCountdownBike, false, Type::Int, 0, kBikeMax},
     KeyRule{keys::kRaceBestLap, false, Type::Float, 0, 1e6},
+    KeyRule{keys::kRaceBestLapWestEnd, false, Type::Float, 0, 1e6},
+    KeyRule{keys::kRaceBestLapEastNight, false, Type::Float, 0, 1e6},
     KeyRule{keys::kStars, true, Type::Int, 0, stars::kMost},
     KeyRule{keys::kFreeCoinsDay, false, Type::Int, 0, INT_MAX},
     KeyRule{keys::kRaceDifficulty, false, Type::Int, 0, race::kHard},
+    KeyRule{keys::kRaceCircuit, false, Type::Int, 0, race::kCircuits - 1},
     KeyRule{keys::kFreeCoinsVideos, false, Type::Int, 0, kIndexMax},
     KeyRule{kits::DailyRewardSchedule::kDefaultLastClaimKey, false, Type::String, 0, 0, Text::UnixSeconds},
     KeyRule{kits::DailyRewardSchedule::kDefaultCoolDownFromKey, false, Type::String, 0, 0, Text::UnixSeconds},

@@ -26,7 +26,8 @@ public:
 
     /// The riding scene the loading bar takes the player to.
     static constexpr const char* kRideScene = "GamePlayFinal";
-    /// The race, reached through the RACE tile and the bike screen.
+    /// The race's first circuit, reached through the RACE tile and the bike screen (the circuit
+    /// row there picks another).
     static constexpr const char* kRaceScene = "Race";
     /// How long the daily-reward calendar is up at creation before it hides itself.
     static constexpr float kDailyRewardFlashSeconds = 0.1f;
@@ -59,8 +60,11 @@ public:
     engine::Ref<engine::SceneObject> RewardClaimedUI;
     engine::Ref<engine::SceneObject> newBikeSelectionObj;
     engine::Ref<engine::Text> timerTEXT;
-    /// Where the loading bar goes: the riding scene, or the race once RACE was chosen.
+    /// Where the loading bar goes: the riding scene, or the race (its chosen circuit's scene)
+    /// once RACE was chosen.
     std::string rideScene = kRideScene;
+    /// The loading bar takes the player to a race.
+    bool racing() const { return rideScene != kRideScene; }
 
     // ---- mode choice ----
     /// 0 rules, 1 stunt, 2 the third mode; any other number only hides the touch area.

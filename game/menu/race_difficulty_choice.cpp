@@ -14,7 +14,7 @@ namespace game {
 
 void RaceDifficultyChoice::onEnable() {
     const MainManue* menu = MainManue::instance.get();
-    show(row, menu && menu->rideScene == MainManue::kRaceScene);
+    show(row, menu && menu->racing());
     markSaved();
 }
 

@@ -12,6 +12,7 @@
 #include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
+#include "game/menu/race_circuit_choice.h"
 #include "game/menu/race_difficulty_choice.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void registerMenuTypes() {
     engine::registerComponent<CharacterSelection>("CharacterSelection");
     engine::registerComponent<EnvManager>("EnvManager");
     engine::registerComponent<CarInfo>("CarInfo");
+    engine::registerComponent<RaceCircuitChoice>("RaceCircuitChoice");
     engine::registerComponent<RaceDifficultyChoice>("RaceDifficultyChoice");
     engine::registerComponent<EarnCoinsOffer>("EarnCoinsOffer");
 }

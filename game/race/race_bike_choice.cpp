@@ -8,6 +8,7 @@
 #include "game/core/save_keys.h"
 #include "game/core/saved_state.h"
 #include "game/race/scps_manager.h"
+#include "kits/bike/bike_controller.h"
 
 namespace game {
 
@@ -24,8 +25,18 @@ void RaceBikeChoice::onCreate() {
     chosen = bike;
     for (int i = 0; i < count; ++i)
         if (engine::SceneObject* b = bikes[static_cast<std::size_t>(i)].get()) b->setActive(i == bike);
-    if (SCPSManager* r = race.get())
-        if (Car* player = r->player()) player->CarTransform = bikes[static_cast<std::size_t>(bike)];
+    SCPSManager* r = race.get();
+    if (!r) return;
+    if (Car* player = r->player()) player->CarTransform = bikes[static_cast<std::size_t>(bike)];
+    // The rivals race on the same machine, so the race is won by the riding, on any bike.
+    const engine::SceneObject* ridden = bikes[static_cast<std::size_t>(bike)].get();
+    const auto* record = ridden ? ridden->getComponent<kits::bike::BikeController>() : nullptr;
+    if (!record) return;
+    for (const Car& c : r->Cars) {
+        engine::SceneObject* o = c.Player ? nullptr : c.CarTransform.get();
+        if (auto* rival = o ? o->getComponent<kits::bike::BikeController>() : nullptr)
+            rival->copyRecord(*record);
+    }
 }
 
 void RaceBikeChoice::describe(engine::TypeBuilder<RaceBikeChoice>& t) {

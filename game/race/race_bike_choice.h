@@ -1,5 +1,6 @@
 // The player's bike in the race: the one chosen on the menu's bike screen ("SelectedBike"), or
-// the first free-ride bike when the save names one the player does not own.
+// the first free-ride bike when the save names one the player does not own. Every rival then rides
+// a bike of the same record.
 #pragma once
 
 #include "engine/core/component.h"

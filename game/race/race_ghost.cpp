@@ -51,7 +51,10 @@ void RaceGhost::load() {
     std::string why;
     const auto bytes = engine::readTextFile(path, kMaxFileBytes, "ghost", why);
     ghost::Lap lap;
-    if (bytes && ghost::decode(*bytes, circuit(), lap, why) && lap.seconds != RaceRewards::savedBestLap())
+    const SCPSManager* r = race.get();
+    const RaceRewards* rewards = r ? r->rewards.get() : nullptr;
+    const float best = rewards ? rewards->savedBestLap() : 0;
+    if (bytes && ghost::decode(*bytes, circuit(), lap, why) && lap.seconds != best)
         why = "its lap of " + lapClockText(lap.seconds) + " is not the saved best lap";
     if (!why.empty()) {
         // readTextFile's reasons start with the path; the warning names the file once.

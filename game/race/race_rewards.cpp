@@ -1,5 +1,5 @@
-// Race rewards on the saved state: the place's coins through the wallet, the best lap kept in
-// "RaceBestLap". The caller groups these writes with the finish, so a crash keeps both or none.
+// Race rewards on the saved state: the place's coins through the wallet, the best lap kept under
+// the circuit's key. The caller groups these writes with the finish, so a crash keeps both or none.
 #include "game/race/race_rewards.h"
 
 #include "engine/core/format.h"
@@ -14,10 +14,8 @@
 
 namespace game {
 
-namespace {}
-
-float RaceRewards::savedBestLap() {
-    const float saved = prefs().getFloat(keys::kRaceBestLap, 0);
+float RaceRewards::savedBestLap() const {
+    const float saved = prefs().getFloat(bestLapKey, 0);
     return std::isfinite(saved) && saved > 0 ? saved : 0;
 }
 
@@ -45,7 +43,7 @@ bool RaceRewards::LapCompleted(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return false;
     bestLap = savedBestLap();
     if (bestLap > 0 && seconds >= bestLap) return false;
-    prefs().setFloat(keys::kRaceBestLap, seconds);
+    prefs().setFloat(bestLapKey, seconds);
     bestLap = seconds;
     showBest();
     return true;
@@ -62,6 +60,7 @@ void RaceRewards::describe(engine::TypeBuilder<RaceRewards>& t) {
     t.field("placeCoins", &RaceRewards::placeCoins)
         .field("otherCoins", &RaceRewards::otherCoins)
         .field("difficultyShare", &RaceRewards::difficultyShare)
+        .field("bestLapKey", &RaceRewards::bestLapKey)
         .field("coinsText", &RaceRewards::coinsText)
         .field("bestLapTexts", &RaceRewards::bestLapTexts)
         .field("paid", &RaceRewards::paid)

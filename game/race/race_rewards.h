@@ -1,5 +1,6 @@
 // What a race is worth: coins for the finishing place, paid through the wallet and shown on the
-// finish panel, and the best lap ever ridden, saved as "RaceBestLap" and only ever lowered.
+// finish panel, and the best lap ever ridden on the circuit, saved under the circuit's key
+// ("RaceBestLap" for the first) and only ever lowered.
 #pragma once
 
 #include "engine/core/component.h"
@@ -19,6 +20,8 @@ public:
     int otherCoins = 50;
     /// EASY, NORMAL, HARD: the share (percent) of the coins a place pays at that difficulty.
     std::vector<int> difficultyShare{100, 100, 100};
+    /// The saved key of this circuit's best lap.
+    std::string bestLapKey = "RaceBestLap";
     /// "+300 coins" on the finish panel.
     engine::Ref<engine::Text> coinsText;
     /// "Best lap: 01:15:50" on the riding screen and the finish panel.
@@ -42,7 +45,7 @@ public:
     static void describe(engine::TypeBuilder<RaceRewards>& t);
 
     /// The saved best lap, 0 for none (also for a damaged value: negative, not a number).
-    static float savedBestLap();
+    float savedBestLap() const;
 
 private:
     void showBest();

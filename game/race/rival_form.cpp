@@ -25,10 +25,12 @@ void RivalForm::onCreate() {
             static_cast<float>(engine::random::range(-kFormSteps, kFormSteps + 1)) / kFormSteps;
         form.push_back(1.0f + formSpread * draw);
         // Pace is the straights and the bends alike: the speed a bend allows grows with the root
-        // of the grip, so the grip takes the square of the share.
+        // of the sideways grip and of the share of the steering it dares (whichever holds the
+        // bike there), so both take the square of the share.
         const float share = pace * form.back();
         driver->topSpeedShare *= share;
         driver->cornerGrip *= share * share;
+        driver->steeringShare *= share * share;
     }
 }
 

@@ -162,6 +162,25 @@ void BikeController::onCreate() {
     wheels().resize(2);
 }
 
+void BikeController::copyRecord(const BikeController& other) {
+    topSpeed = other.topSpeed;
+    reverseSpeed = other.reverseSpeed;
+    power = other.power;
+    brakeTorque = other.brakeTorque;
+    rearBrakeShare = other.rearBrakeShare;
+    handBrakeTorque = other.handBrakeTorque;
+    grip = other.grip;
+    cornering = other.cornering;
+    maxSteerAngle = other.maxSteerAngle;
+    maxLean = other.maxLean;
+    dragArea = other.dragArea;
+    engineBraking = other.engineBraking;
+    suspensionSag = other.suspensionSag;
+    suspensionDamping = other.suspensionDamping;
+    const engine::Rigidbody* from = other.rigidbody();
+    if (engine::Rigidbody* rb = rigidbody(); rb && from) rb->mass = from->mass;
+}
+
 bool BikeController::validate() {
     if (m_checked) return m_valid;
     m_checked = true;

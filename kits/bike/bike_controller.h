@@ -104,6 +104,9 @@ public:
     bool wheelsFollowSuspension = false;
 
     engine::Rigidbody* rigidbody() const override;
+    /// Takes `other`'s record, handling and springs (and its body's mass): this bike then rides as
+    /// that one does, whatever it looks like. Before the first step.
+    void copyRecord(const BikeController& other);
     /// Yaw rate in degrees per second the steering gives at `metresPerSecond`.
     float turnRate(float metresPerSecond) const;
     /// Metres between the tyres' contacts.

@@ -42,8 +42,6 @@ constexpr float kPassClosing = 5;
 constexpr float kPassedBehind = 2;
 // Pulling out from behind a vehicle it stands at, it rolls at this speed (m/s).
 constexpr float kPullOutSpeed = 1.5f;
-// The share of a vehicle's full braking a plan may count on.
-constexpr float kBrakingMargin = 0.7f;
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
@@ -134,7 +132,7 @@ Vec3 WaypointDriver::aimPoint(Vec3 position, float distanceAhead) const {
 
 float WaypointDriver::brakingPlan(const VehicleController& v) const {
     // Never a plan the brakes cannot keep: well inside what the vehicle's tyres and brakes give.
-    return std::max(std::min(plannedBraking, kBrakingMargin * v.maxBraking()), 0.5f);
+    return std::max(std::min(plannedBraking, engine::clamp01(brakingShare) * v.maxBraking()), 0.5f);
 }
 
 float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleController& v) const {
@@ -156,7 +154,7 @@ float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleControl
         float corner = std::sqrt(grip * radius);
         // Never faster than the steering can turn it through that radius.
         for (int guard = 0; guard < 8 && corner > 1; ++guard) {
-            if (corner / radius <= 0.85f * v.steeringRate(corner) * engine::kDeg2Rad) break;
+            if (corner / radius <= steeringShare * v.steeringRate(corner) * engine::kDeg2Rad) break;
             corner *= 0.85f;
         }
         return corner;
@@ -350,7 +348,9 @@ void WaypointDriver::fixedUpdate() {
     // Braking for a bend is planned and stays within the planned rate (the tyres keep their
     // grip); braking for the vehicle in front or a stop line may take the whole brake.
     const float error = want - speed;
-    if (error > -0.5f) {
+    if (want >= v->maxDrivingSpeed()) {
+        c.throttle = 1; // flat out: the vehicle's own top speed is the limit
+    } else if (error > -0.5f) {
         c.throttle = std::clamp(0.15f + error * 0.6f, 0.0f, 1.0f);
     } else if (error < -1.5f) {
         const bool planned = want >= bendLimit;
@@ -395,7 +395,9 @@ void WaypointDriver::describe(engine::TypeBuilder<WaypointDriver>& t) {
         .field("lineWidth", &WaypointDriver::lineWidth)
         .field("cornerGrip", &WaypointDriver::cornerGrip)
         .field("plannedBraking", &WaypointDriver::plannedBraking)
+        .field("brakingShare", &WaypointDriver::brakingShare)
         .field("cornerRadius", &WaypointDriver::cornerRadius)
+        .field("steeringShare", &WaypointDriver::steeringShare)
         .field("lookAheadTime", &WaypointDriver::lookAheadTime)
         .field("minLookAhead", &WaypointDriver::minLookAhead)
         .field("reachRadius", &WaypointDriver::reachRadius)

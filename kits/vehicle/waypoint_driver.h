@@ -36,8 +36,13 @@ public:
     /// The braking it plans with, m/s² (the vehicle may brake harder; a plan stays well inside
     /// the vehicle's own braking).
     float plannedBraking = 6;
+    /// The share of the vehicle's full braking a plan may count on: a bolder rider brakes later.
+    float brakingShare = 0.7f;
     /// Radius of its line through a square corner, metres (wider bends follow from their angles).
     float cornerRadius = 9;
+    /// The share of the vehicle's turn rate its bend plans may use: a bolder rider takes a bend
+    /// closer to what the steering gives.
+    float steeringShare = 0.85f;
 
     // ---- line and traffic ----
     /// The point it steers at runs this many seconds ahead, never nearer than `minLookAhead` m.

@@ -5,6 +5,7 @@
 import math
 
 from .bikes import BIKES, bike_model, bike_record, SEATED_RIDER
+from .race import CIRCUITS
 from .scene_kit import (call, device_object, FILL, hide, label, obj, OUTFIT_PIECES, r1, rect, RIDER_SUIT,
                         SHOE_COUNT)
 from .scene_kit import button as kit_button
@@ -407,7 +408,7 @@ def bike_screen():
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
         button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
-        race_difficulty(), not_enough,
+        race_difficulty(), race_circuit(), not_enough,
     ]
     screen = obj("BikeSelection", oid="bikeSel", tag=PAGE, active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
     controller = {
@@ -537,6 +538,20 @@ def race_difficulty():
     return obj("RaceDifficulty", oid="raceDifficulty", comps=[FILL, {
         "type": "RaceDifficultyChoice", "row": base, "marks": [f"{base}/{d.capitalize()}/Selected" for d in RACE_DIFFICULTIES]}],
         children=[row])
+
+
+def race_circuit():
+    """The circuit, over the difficulty on the race's bike screen; hidden for the other modes."""
+    base = "/Canvas/BikeSelection/RaceCircuit/Row"
+    names = [f"Circuit{k}" for k in range(len(CIRCUITS))]
+    buttons = [button(n, c.short, rect([0, 0], [0, 0], [k * 100, 0], [96, 56]), "#1F2937",
+                      [call("#raceCircuit", "RaceCircuitChoice", "ChooseCircuit", k)], 15, children=[
+                          image("Selected", rect([0, 1], [0, 1], [0, 0], [96, 6], [0, 1]), GOLD, active=False)])
+               for k, (n, c) in enumerate(zip(names, CIRCUITS))]
+    row = obj("Row", active=False, comps=[rect([1, 1], [1, 1], [-24, -354], [100 * len(CIRCUITS) - 4, 56])], children=buttons)
+    return obj("RaceCircuit", oid="raceCircuit", comps=[FILL, {
+        "type": "RaceCircuitChoice", "row": base, "marks": [f"{base}/{n}/Selected" for n in names],
+        "scenes": [c.scene for c in CIRCUITS]}], children=[row])
 
 
 def race_tile():

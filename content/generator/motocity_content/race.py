@@ -1,8 +1,8 @@
-# The race scene and its own assets race_*.json: a closed circuit round the riding scene's city, a
-# start grid and a finish line, the player's bike on the riding controls and five computer riders of
-# their own bikes, names and skills. The city, the bikes' shapes and their handling are the riding
-# scene's (named, not copied, so the race streets are the riding streets); everything of the race's
-# own is named Race*.
+# The race's three circuits, each its own scene (Race, RaceWestEnd, RaceEastNight), and their shared
+# assets race_*.json: a closed circuit in the riding scene's city, a start grid and a finish line,
+# the player's bike on the riding controls and five computer riders of their own looks, names and
+# skills. The city, the bikes' shapes and their handling are the riding scene's (named, not copied,
+# so the race streets are the riding streets); everything of the race's own is named Race*.
 import math
 
 from . import city
@@ -15,30 +15,74 @@ from .scene_kit import write_assets, write_scene
 from .trackside import make_trackside, trackside_assets
 from . import vehicle_fx as fx
 
-# ---- the circuit ---------------------------------------------------------------------------
-# Round the outer streets of the city with an S through its middle, ridden clockwise seen from
-# above: east along the south edge, a jog up the south-east, west to the centre and back east a
-# block further north, then round the north, west and south edges. 1600 m a lap, so in the first
-# minute no rider comes round to the waypoints it started on.
+# ---- the circuits ---------------------------------------------------------------------------
+# Each a loop of the city's streets (its corners on the junctions), ridden in waypoint order, with
+# the lap line on the leg from the last waypoint to the first and the grid behind it. The city's
+# wall encloses every one of them.
 SOUTH, NORTH = -160, 160
-WAYPOINTS = [
-    (0, SOUTH), (80, SOUTH), (80, -80), (160, -80), (160, 0), (0, 0), (0, 80), (160, 80), (160, NORTH),
-    (40, NORTH), (-80, NORTH), (-160, NORTH), (-160, 40), (-160, -80), (-160, SOUTH), (-100, SOUTH),
+DAY = {"sun": "#FFF4E0", "sunIntensity": 1.0, "clearColor": "#BFE3F2", "skyColor": "#3E7FC8"}
+# The one switch between a day race and a night one: the scene's "Night" lighting preset (moonlight,
+# street lamps, headlights, lit windows, the night sky) and the camera's dark clear colours.
+NIGHT = {"clearColor": "#0B1324", "skyColor": "#03060F"}
+
+
+class Circuit:
+    def __init__(self, scene, title, short, waypoints, finish, lighting, best_lap_key, ghost_file):
+        """`title` heads the race's screen, `short` names it on the menu's circuit button."""
+        self.scene, self.title, self.short, self.waypoints, self.finish = scene, title, short, waypoints, finish
+        self.lighting, self.best_lap_key, self.ghost_file = lighting, best_lap_key, ghost_file
+        (px, pz), (x, z) = waypoints[-1], waypoints[0]
+        length = math.hypot(x - px, z - pz)
+        self.direction = ((x - px) / length, (z - pz) / length)  # along the lap line's leg
+        self.yaw = math.degrees(math.atan2(*self.direction))
+        dx, dz = self.direction
+        right = (dz, -dx)
+        fx_, fz = finish
+        # Grid slots: two abreast, 7 m between rows, 6 m behind the line; the player at the back.
+        self.grid = [(fx_ - dx * (6 + 7 * (k // 2)) - right[0] * (2.5 if k % 2 == 0 else -2.5),
+                      fz - dz * (6 + 7 * (k // 2)) - right[1] * (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
+        # The sponsor's tyre stands on the pavement to the right of the line.
+        self.sign = (fx_ + right[0] * (city.STREET / 2 + 4), fz + right[1] * (city.STREET / 2 + 4))
+        # The race's checkpoints: the riders' waypoints and one more just past the lap line.
+        self.checkpoints = waypoints + [(fx_ + dx * 20, fz + dz * 20)]
+
+
+CIRCUITS = [
+    # Round the outer streets with an S through the east side, clockwise seen from above: east
+    # along the south edge, a jog up the south-east, west to the centre and back east a block
+    # further north, then round the north, west and south edges. 1600 m a lap, so in the first
+    # minute no rider comes round to the waypoints it started on.
+    Circuit("Race", "CITY LOOP", "CITY LOOP", [
+        (0, SOUTH), (80, SOUTH), (80, -80), (160, -80), (160, 0), (0, 0), (0, 80), (160, 80), (160, NORTH),
+        (40, NORTH), (-80, NORTH), (-160, NORTH), (-160, 40), (-160, -80), (-160, SOUTH), (-100, SOUTH)],
+        (-40, SOUTH), DAY, "RaceBestLap", "race_ghost.bin"),
+    # The west side: down the west edge, along the south, a zig-zag back up through the blocks west
+    # of the centre avenue and home along the north-west street. 960 m.
+    Circuit("RaceWestEnd", "WEST END", "WEST END", [
+        (-160, SOUTH), (0, SOUTH), (0, -80), (-80, -80), (-80, 0), (0, 0), (0, 80), (-160, 80)],
+        (-160, -40), DAY, "RaceBestLapWestEnd", "race_ghost_west_end.bin"),
+    # The east side by night: up the east edge, back along the north, a dog-leg down the avenue
+    # east of the centre and out along the south. 960 m.
+    Circuit("RaceEastNight", "EAST BY NIGHT", "EAST NIGHT", [
+        (160, NORTH), (0, NORTH), (0, 80), (80, 80), (80, SOUTH), (160, SOUTH)],
+        (160, -40), NIGHT, "RaceBestLapEastNight", "race_ghost_east_night.bin"),
 ]
-FINISH_X = -40  # the line across the south street, the grid behind it
-EAST = 90
 
 # ---- the field -----------------------------------------------------------------------------
 # (name, bike number of the riding scene, share of its top speed, line accuracy, bend grip m/s²,
-#  jacket, second jacket colour, trousers, helmet). The shares bring every bike to about the same
-# pace, the other skills split them.
+#  seconds of its speed it looks ahead along its line, jacket, second jacket colour, trousers,
+#  helmet). Every rival races on the player's bike (the bike number gives only its looks), so the
+# skills alone split the field: the first three close enough that the form on the day picks the
+# winner, the last two a step behind. Looking further ahead is a rounder, faster line.
 RIVALS = [
-    ("Marco", 11, 0.66, 0.90, 7.5, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
-    ("Ines", 13, 0.59, 0.80, 7.0, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
-    ("Kenji", 14, 0.52, 0.95, 6.5, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
-    ("Amara", 8, 0.88, 0.70, 8.0, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
-    ("Lukas", 3, 0.96, 0.85, 7.0, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
+    ("Marco", 11, 1.0, 0.90, 7.0, 0.95, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("Ines", 13, 1.0, 0.85, 7.0, 0.92, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
+    ("Kenji", 14, 0.99, 0.95, 7.0, 0.92, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("Amara", 8, 0.97, 0.75, 7.0, 0.85, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
+    ("Lukas", 3, 0.95, 0.80, 7.0, 0.8, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
+# Every rival brakes as late as a racer dares and keeps its line's aim at least this far ahead (m).
+RIVAL_BRAKING_SHARE, RIVAL_MIN_LOOK_AHEAD = 0.8, 10
 PLAYER_BIKE = 10
 # Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
 RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
@@ -47,9 +91,7 @@ RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
 RACE_PACE = [0.9, 1.0, 1.06]
 # ... and the share (percent) of the place's coins paid at each: an easy win pays less.
 RACE_DIFFICULTY_COINS = [60, 100, 125]
-RIVAL_FORM = 0.05
-# Grid slots: two abreast, 7 m between rows; the player starts at the back.
-GRID = [(FINISH_X - 6 - 7 * (k // 2), SOUTH + (2.5 if k % 2 == 0 else -2.5)) for k in range(6)]
+RIVAL_FORM = 0.03
 
 
 # ---- assets --------------------------------------------------------------------------------
@@ -87,7 +129,7 @@ def make_assets():
     models = [half for i in range(len(BIKES)) for half in split_rider(race_model(player_model(i), i))]
     # The ghost of the best lap rides the whole bike and rider as one model, all in its own paint.
     models.append(race_model(GHOST_MODEL, PLAYER_BIKE))
-    for k, (name, bike, _share, _acc, _grip, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
+    for k, (name, bike, _share, _acc, _grip, _look, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
         m = rival_materials(k)
         mats += [
             {"kind": "texture", "name": f"RaceRival{k}JacketStripes", "pattern": "stripes", "width": 32, "height": 32,
@@ -112,10 +154,10 @@ def waypoint_name(k):
     return f"Waypoint{k:02d}"
 
 
-def make_circuit():
-    points = [obj(waypoint_name(k), [x, 0, z]) for k, (x, z) in enumerate(WAYPOINTS)]
+def make_circuit(c):
+    points = [obj(waypoint_name(k), [x, 0, z]) for k, (x, z) in enumerate(c.waypoints)]
     w = city.STREET
-    finish = obj("FinishLine", [FINISH_X, 0, SOUTH], [0, EAST, 0], comps=[
+    finish = obj("FinishLine", [c.finish[0], 0, c.finish[1]], [0, c.yaw, 0], comps=[
         {"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 3], "center": [0, 2, 0]}, {"type": "FinishLine"}], children=[
         city.decal("PostLeft", [-w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         city.decal("PostRight", [w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
@@ -123,21 +165,21 @@ def make_circuit():
         city.decal("Line", [0, 0.03, 0], [w, 0.01, 1.2], "GameplayFinish")])
     # Each slot a painted bracket on the road, open towards the line.
     slots = []
-    for k, (x, z) in enumerate(GRID):
-        slots.append(obj(f"Slot{k}", [x, 0, z], [0, EAST, 0], children=[
+    for k, (x, z) in enumerate(c.grid):
+        slots.append(obj(f"Slot{k}", [x, 0, z], [0, c.yaw, 0], children=[
             city.decal("Front", [0, 0.03, 1.2], [1.6, 0.01, 0.15], "RaceGridPaint"),
             city.decal("Left", [-0.8, 0.03, 0.6], [0.15, 0.01, 1.2], "RaceGridPaint"),
             city.decal("Right", [0.8, 0.03, 0.6], [0.15, 0.01, 1.2], "RaceGridPaint")]))
-    return obj("Circuit", comps=[{"type": "WaypointRoute", "waypoints": [f"/Circuit/Waypoints/{waypoint_name(k)}" for k in range(len(WAYPOINTS))]}],
+    return obj("Circuit", comps=[{"type": "WaypointRoute", "waypoints": [f"/Circuit/Waypoints/{waypoint_name(k)}" for k in range(len(c.waypoints))]}],
                children=[obj("Waypoints", children=points), finish, obj("Grid", children=slots)])
 
 
-def bike_object(name, oid, model, i, slot, comps, tag=None):
+def bike_object(name, oid, model, i, c, slot, comps, tag=None):
     """A bike as the riding scene builds one: the body, its capsule, the controller and the engine
     note, its model leaning on a "Body" child with two wheels that spin and ride their springs."""
     h = bike_record(i)
     tyre_parts, tyre_refs = tyres(oid)
-    x, z = GRID[slot]
+    x, z = c.grid[slot]
     wheel = [{"type": "MeshRenderer", "mesh": "BikeWheel", "material": "BikeTyre"}]
     stunt = BIKES[i][3] == "stunt"
     body_kids = [
@@ -148,7 +190,7 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         rider_object(model, oid),
         headlight_beam(),
     ]
-    return obj(name, [x, 0, z], [0, EAST, 0], None, [
+    return obj(name, [x, 0, z], [0, c.yaw, 0], None, [
         {"type": "Rigidbody", "mass": h.pop("mass"), "angularDrag": 0.05},
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": 2, "center": [0, 0.7, 0]},
         {"type": "BikeController", "body": "#" + oid, "leanBody": "#" + oid + "Body", "frontWheel": "#" + oid + "Front",
@@ -162,18 +204,19 @@ def bike_object(name, oid, model, i, slot, comps, tag=None):
         tag=tag, oid=oid)
 
 
-def make_riders():
+def make_riders(c):
     riders = []
-    for k, (name, bike, share, accuracy, grip, *_look) in enumerate(RIVALS):
+    for k, (name, bike, share, accuracy, grip, look, *_look) in enumerate(RIVALS):
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
-                  "cornerGrip": grip, "currentWaypoint": 0}
-        riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, k, [driver])))))
+                  "cornerGrip": grip, "lookAheadTime": look, "minLookAhead": RIVAL_MIN_LOOK_AHEAD,
+                  "brakingShare": RIVAL_BRAKING_SHARE, "currentWaypoint": 0}
+        riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, c, k, [driver])))))
     # The difficulty chosen on the bike screen and each rival's form for this race set the pace.
     return obj("Riders", comps=[{"type": "RivalForm", "paceByDifficulty": RACE_PACE, "formSpread": RIVAL_FORM}],
                children=riders)
 
 
-def make_tyre_sign():
+def make_tyre_sign(c):
     """Beside the finish: a sponsor's giant tyre on a pole, the pole turning on a kinematic body and
     the tyre spinning on it, as if rolling, so the line reads from far down the street."""
     tyre = obj("Tyre", [0, 7.5, 0], [0, 0, 90], [5, 2.5, 5], [
@@ -181,14 +224,14 @@ def make_tyre_sign():
         {"type": "RareTyreRotation", "rotationType": 0, "constantRotationSpeed": 90}],
         children=[obj("Rim", comps=[{"type": "MeshRenderer", "mesh": "WheelRim", "material": "BikeMetal"}])])
     board = city.decal("Board", [0, 4.2, 0], [3.2, 1.2, 0.2], "RaceBannerBlue")
-    return obj("TyreSign", [FINISH_X, 0, SOUTH - city.STREET / 2 - 4], comps=[
+    return obj("TyreSign", [c.sign[0], 0, c.sign[1]], comps=[
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "BoxCollider", "size": [0.5, 5, 0.5], "center": [0, 2.5, 0]},
         {"type": "RigidbodyRotator", "rb": "/TyreSign", "velocity": [0, 40, 0]}],
         children=[city.decal("Pole", [0, 2.5, 0], [0.5, 5, 0.5], "GameplayPole"), board, tyre])
 
 
-def make_canvas():
+def make_canvas(c):
     """The riding controls: steering bottom left, throttle, brake and hand brake bottom right,
     each with its keys, all pressing the on-screen pedals of the player's bike."""
     pedal = lambda op: call("#canvas", "BikePedals", op)  # noqa: E731
@@ -209,34 +252,44 @@ def make_canvas():
              "space"),
         # Narrow enough to stay clear of the pause button at 4:3.
         obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [340, 56]), {"type": "Image", "color": "#141A26B0"}],
-            children=[label("Label", f"CITY RACE  -  {len(RIVALS) + 1} RIDERS", 24)]),
+            children=[label("Label", f"{c.title}  -  {len(RIVALS) + 1} RIDERS", 24)]),
         speedometer("/Canvas/RidingControls"),
     ]
     return obj("Canvas", oid="canvas", comps=[{"type": "Canvas"}, {"type": "BikePedals", "bikeTag": "Player"}],
                children=[obj("RidingControls", comps=[FILL], children=hud)])
 
 
-def make_scene():
-    player = make_player_bikes()
-    cx, cz = GRID[-1]
+def finish_posts(c):
+    """Where the finish line's posts stand, either side of the street: the trackside keeps clear."""
+    (fx, fz), (dx, dz), half = c.finish, c.direction, city.STREET / 2
+    return [(fx - dz * half, fz + dx * half), (fx + dz * half, fz - dx * half)]
+
+
+def make_scene(c):
+    player = make_player_bikes(c)
+    cx, cz = c.grid[-1]
+    light = c.lighting
     objects = [
-        obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": "#FFF4E0", "intensity": 1.0}]),
-        city.scene_lighting(),
+        # The night circuit's moonlight, lamps and lit windows come from the scene's lighting preset;
+        # its sun keeps the day's direction and colour, as the riding scene's night does.
+        obj("Sun", rot=[50, -35, 0], comps=[{"type": "Light", "color": DAY["sun"], "intensity": DAY["sunIntensity"]}]),
+        city.scene_lighting("Night" if c.lighting is NIGHT else "Day"),
         city.make_city(),
-        make_circuit(),
-        make_trackside(WAYPOINTS, keep_clear=[(FINISH_X, SOUTH - city.STREET / 2), (FINISH_X, SOUTH + city.STREET / 2)]),
-        make_tyre_sign(),
-        make_riders(),
+        make_circuit(c),
+        make_trackside(c.waypoints, keep_clear=finish_posts(c)),
+        make_tyre_sign(c),
+        make_riders(c),
         player,
-        obj("Main Camera", tag="MainCamera", pos=[cx - 6, 2.4, cz], comps=[
-            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": "#BFE3F2", "skyColor": "#3E7FC8"},
+        obj("Main Camera", tag="MainCamera", pos=[cx - 6 * c.direction[0], 2.4, cz - 6 * c.direction[1]], comps=[
+            {"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 700, "clearColor": light["clearColor"],
+             "skyColor": light["skyColor"]},
             {"type": "AudioListener"},
             {"type": "BikeCamera", "targetTag": "Player", "distance": 5.6, "height": 2.5, "lookHeight": 1.0, "lookAhead": 6,
              "fovWidening": 14}]),
-        make_canvas(),
+        make_canvas(c),
         device_object(),
         safety_net(),
-    ] + make_race_objects()
+    ] + make_race_objects(c)
     return {"objects": objects, "templates": fx.templates() + make_race_templates()}
 
 
@@ -244,7 +297,6 @@ def make_scene():
 # The race's checkpoints are the riders' waypoints and one more just past the lap line: a lap
 # counts when a rider heading for that last one crosses the line, so the grid behind the line
 # starts heading for checkpoint 0 and the first crossing counts nothing.
-CHECKPOINTS = WAYPOINTS + [(FINISH_X + 20, SOUTH)]
 RACE_LAPS = 3
 CHECKPOINT_RADIUS = 15
 RACE_HUD = "/RaceCanvas/Hud"
@@ -291,10 +343,10 @@ def standings_models():
     return [gate, arrow]
 
 
-def make_player_bikes():
+def make_player_bikes(c):
     """Every bike the player may own, on the back slot of the grid; only the one chosen on the bike
     screen is shown."""
-    bikes = [fx.fit_crash(fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, len(GRID) - 1, [], tag="Player")), player=True)
+    bikes = [fx.fit_crash(fx.fit_wheel_effects(bike_object(f"Bike{i:02d}", f"player{i:02d}", player_model(i), i, c, len(c.grid) - 1, [], tag="Player")), player=True)
              for i in range(len(BIKES))]
     for b in bikes:
         b["active"] = False
@@ -302,15 +354,15 @@ def make_player_bikes():
                                       "race": "/Race", "fallbackBike": PLAYER_BIKE}], children=bikes)
 
 
-def make_checkpoints():
+def make_checkpoints(c):
     gates = []
-    for k, (x, z) in enumerate(CHECKPOINTS):
-        px, pz = CHECKPOINTS[k - 1]
+    for k, (x, z) in enumerate(c.checkpoints):
+        px, pz = c.checkpoints[k - 1]
         yaw = math.degrees(math.atan2(x - px, z - pz))
         gates.append(obj(checkpoint_name(k), [x, 0, z], [0, yaw, 0], comps=[
             {"type": "MeshRenderer", "model": "RaceCheckpointGate", "castShadows": False, "enabled": False}]))
     return obj("RaceCheckpoints", comps=[{"type": "SCPSContainer", "WaypointRadius": CHECKPOINT_RADIUS,
-                                          "wp": [f"/RaceCheckpoints/{checkpoint_name(k)}" for k in range(len(CHECKPOINTS))]}],
+                                          "wp": [f"/RaceCheckpoints/{checkpoint_name(k)}" for k in range(len(c.checkpoints))]}],
                children=gates)
 
 
@@ -320,7 +372,7 @@ def car_record(name, path, player=False):
             "distance": 1000, "CurrentLap": 1}
 
 
-def make_race_manager():
+def make_race_manager(c):
     hud = RACE_HUD
     cars = [car_record(r[0], f"/Riders/{r[0]}") for r in RIVALS]
     cars.append(car_record("You", f"/PlayerBikes/Bike{PLAYER_BIKE:02d}", True))
@@ -340,10 +392,10 @@ def make_race_manager():
          "map": {"CarArrow": "#raceCarArrow", "PlayerArrowColor": "#38BDF8", "EnemyArrowColor": "#F43F3A"},
          "UsesFinishLapCollider": True, "ArrowGb": "#racePointer", "ArrowCameraOffset": [0, 0.62, 2.4],
          "ShowNextCheckpoint": True, "rewards": "/Race", "ghost": "/Race"},
-        {"type": "RaceRewards", "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS, "difficultyShare": RACE_DIFFICULTY_COINS,
+        {"type": "RaceRewards", "bestLapKey": c.best_lap_key, "placeCoins": RACE_PLACE_COINS, "otherCoins": RACE_OTHER_COINS, "difficultyShare": RACE_DIFFICULTY_COINS,
          "coinsText": "/RaceCanvas/Finished/Window/Coins",
          "bestLapTexts": [f"{hud}/Times/Best", "/RaceCanvas/Finished/Window/Best"]},
-        {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": "race_ghost.bin"},
+        {"type": "RaceGhost", "race": "/Race", "ghostBike": "/Race/GhostBike", "fileName": c.ghost_file},
     ], children=[ghost])
 
 
@@ -412,9 +464,9 @@ def make_race_canvas():
                children=[hud, countdown, finished, paused])
 
 
-def make_race_objects():
+def make_race_objects(c):
     labels = obj("RaceLabels", comps=[{"type": "Canvas", "worldSpace": True}])
-    return [make_checkpoints(), make_race_manager(), labels, make_race_canvas()]
+    return [make_checkpoints(c), make_race_manager(c), labels, make_race_canvas()]
 
 
 def make_race_templates():
@@ -433,5 +485,7 @@ def make_race_templates():
 def main(folder):
     for name, assets in make_assets().items():
         write_assets(folder, name, assets)
-    write_scene(make_scene(), folder, "Race",
-                "// The race scene, written by content/generator/make_race.py: edit the generator, not this file.")
+    for c in CIRCUITS:
+        write_scene(make_scene(c), folder, c.scene,
+                    f"// The race on the {c.title.lower()} circuit, written by content/generator/make_race.py: edit the "
+                    "generator, not this file.")

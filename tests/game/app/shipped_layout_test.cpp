@@ -54,9 +54,9 @@ TEST_F(ShippedLayoutTest, NoScreenCollidesAtAnyShape) {
         const char* scene;
         bool freeRide;
     };
-    const Screen screens[] = {{"Splash", false},       {"MainMenu", false}, {"GamePlayFinal", false},
-                              {"GamePlayFinal", true}, {"CutScene", false}, {"Race", false},
-                              {"Sandbox", false}};
+    const Screen screens[] = {{"Splash", false},       {"MainMenu", false},      {"GamePlayFinal", false},
+                              {"GamePlayFinal", true}, {"CutScene", false},      {"Race", false},
+                              {"RaceWestEnd", false},  {"RaceEastNight", false}, {"Sandbox", false}};
     const std::vector<engine::LayoutShape> phones = engine::phoneLayoutShapes();
     std::set<std::string> stillNeeded;
     for (const Screen& s : screens) {

@@ -230,6 +230,18 @@ TEST_F(RaceLaps, PlacesPayTheirCoinsAndTheBestLapOnlyComesDown) {
     EXPECT_FLOAT_EQ(game::prefs().getFloat("RaceBestLap"), 90);
 }
 
+TEST_F(RaceLaps, EachCircuitKeepsItsOwnBestLap) {
+    auto* first = object("First")->addComponent<game::RaceRewards>();
+    auto* other = object("Other")->addComponent<game::RaceRewards>();
+    other->bestLapKey = "RaceBestLapWestEnd";
+    EXPECT_TRUE(first->LapCompleted(80));
+    EXPECT_TRUE(other->LapCompleted(95)) << "a slower lap elsewhere is that circuit's best";
+    EXPECT_FALSE(other->LapCompleted(96));
+    EXPECT_FLOAT_EQ(game::prefs().getFloat("RaceBestLap"), 80);
+    EXPECT_FLOAT_EQ(game::prefs().getFloat("RaceBestLapWestEnd"), 95);
+    EXPECT_FLOAT_EQ(first->savedBestLap(), 80);
+}
+
 // ---- the player's bike ----
 
 TEST_F(RaceLaps, ThePlayerRidesTheChosenBikeOnlyWhenItIsOwned) {

@@ -9,6 +9,8 @@
 #include "engine/render/components.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/ui/ui_system.h"
+#include "game/race/race_ghost.h"
+#include "game/race/race_rewards.h"
 #include "game/race/scps_manager.h"
 #include "game/register_types.h"
 #include "kits/bike/bike_controller.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -79,6 +83,20 @@ TEST_F(RaceSceneTest, OnePlayerAndFiveDistinctRidersOnALoop) {
     EXPECT_NE(world.find("/Circuit/FinishLine"), nullptr);
 }
 
+// The rivals keep their own looks but race on a bike of the player's record, whichever it is.
+TEST_F(RaceSceneTest, TheFieldRacesOnThePlayersBike) {
+    for (WaypointDriver* d : riders) {
+        const auto* rival = d->getComponent<BikeController>();
+        ASSERT_NE(rival, nullptr);
+        EXPECT_EQ(rival->topSpeed, bike->topSpeed) << d->object().name;
+        EXPECT_EQ(rival->power, bike->power) << d->object().name;
+        EXPECT_EQ(rival->brakeTorque, bike->brakeTorque) << d->object().name;
+        EXPECT_EQ(rival->grip, bike->grip) << d->object().name;
+        EXPECT_EQ(rival->cornering, bike->cornering) << d->object().name;
+        EXPECT_EQ(rival->rigidbody()->mass, bike->rigidbody()->mass) << d->object().name;
+    }
+}
+
 TEST_F(RaceSceneTest, TheRaceWatchesAllSixOverThreeLapsOfCheckpointsEndingPastTheLapLine) {
     auto* race = world.findObjectOfType<game::SCPSManager>();
     ASSERT_NE(race, nullptr);
@@ -134,6 +152,58 @@ TEST_F(RaceSceneTest, TheFieldCountsItsLapsAtTheLine) {
         if (!c.Player && c.CurrentLap >= 2) ++lapped;
     EXPECT_GE(lapped, 4) << "two minutes is more than a lap for the field";
     EXPECT_FALSE(race->Finished) << "only the player's laps finish the race";
+}
+
+// Three circuits, each its own scene in its own part of the city: a loop of streets inside the
+// city's wall, ridden away from its grid by the whole field, with its own saved best lap and ghost
+// file (the first keeps the keys saves already hold), and one of them by night.
+TEST_F(RaceSceneTest, EveryCircuitIsAStreetLoopWithItsOwnBestLapAndGhost) {
+    struct Circuit {
+        const char* scene;
+        const char* bestLapKey;
+        const char* ghostFile;
+        bool night;
+    };
+    const Circuit circuits[] = {{"Race", "RaceBestLap", "race_ghost.bin", false},
+                                {"RaceWestEnd", "RaceBestLapWestEnd", "race_ghost_west_end.bin", false},
+                                {"RaceEastNight", "RaceBestLapEastNight", "race_ghost_east_night.bin", true}};
+    std::set<std::string> routes;
+    for (const Circuit& c : circuits) {
+        SCOPED_TRACE(c.scene);
+        std::string error;
+        ASSERT_TRUE(world.loadSceneNow(c.scene, error)) << error;
+        const auto* route = world.find("/Circuit")->getComponent<WaypointRoute>();
+        ASSERT_NE(route, nullptr);
+        std::string shape;
+        for (int i = 0; i < route->count(); ++i) {
+            const Vec3 p = route->position(i), before = route->position(i - 1);
+            EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.z)), 160.0f)
+                << "inside the wall, on the city's streets";
+            EXPECT_TRUE(p.x == before.x || p.z == before.z) << "legs run along the streets: " << i;
+            shape +=
+                std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.z)) + ";";
+        }
+        routes.insert(shape);
+        const Vec3 line = world.find("/Circuit/FinishLine")->position();
+        const Vec3 from = route->position(-1), to = route->position(0);
+        EXPECT_NEAR(distance(from, line) + distance(line, to), distance(from, to), 0.01f)
+            << "the lap line on the leg into the first waypoint";
+        EXPECT_EQ(world.findObjectOfType<game::RaceRewards>()->bestLapKey, c.bestLapKey);
+        EXPECT_EQ(world.findObjectOfType<game::RaceGhost>()->fileName, c.ghostFile);
+        const float light = world.find("/Sun")->getComponent<Light>()->intensity;
+        const Color sky = world.findWithTag("MainCamera")->getComponent<Camera>()->clearColor;
+        EXPECT_EQ(light < 0.5f && sky.r + sky.g + sky.b < 0.5f, c.night) << "lit for the time of day";
+        std::vector<WaypointDriver*> field;
+        for (const auto& o : world.find("/Riders")->children())
+            field.push_back(o->getComponent<WaypointDriver>());
+        seconds(20);
+        for (const WaypointDriver* d : field) {
+            EXPECT_GE(d->waypointsPassed, 1) << d->object().name;
+            EXPECT_FALSE(d->stuck) << d->object().name;
+            EXPECT_EQ(d->resets, 0) << d->object().name;
+        }
+    }
+    EXPECT_EQ(routes.size(), 3u) << "three different circuits";
 }
 
 } // namespace
