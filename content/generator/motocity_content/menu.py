@@ -124,16 +124,16 @@ def earn_panel(path, oid):
     ways = [("Play", "PLAY LEVEL 01", BLUE, "PlayLevel"), ("Daily", "DAILY REWARD READY", "#B45309", "ClaimDailyReward"),
             ("Ad", "WATCH AD: +2000 COINS", GREEN, "WatchAd")]
     window = f"{path}/Window"
-    buttons = [button(n, caption, centre(0, -62 + k * 76, 500, 64), colour, [call("#" + oid, "EarnCoinsOffer", op)], 24)
+    buttons = [button(n, caption, centre(0, -80 + k * 92, 500, 64), colour, [call("#" + oid, "EarnCoinsOffer", op)], 24)
                for k, (n, caption, colour, op) in enumerate(ways)]
     offer = {"type": "EarnCoinsOffer", "rulesLevels": RULES_LEVELS,
              "playLevel": f"{window}/Play", "playLevelText": f"{window}/Play/Label",
              "dailyReward": f"{window}/Daily", "dailyRewardText": f"{window}/Daily/Label",
              "watchAd": f"{window}/Ad", "watchAdText": f"{window}/Ad/Label"}
-    p = panel(path.rsplit("/", 1)[1], oid, [580, 440], "NOT ENOUGH COINS", RED, [
-        label("Text", "Earn coins any of these ways:", 24, "#FFFFFF", r=centre(0, -136, 520, 40)),
+    p = panel(path.rsplit("/", 1)[1], oid, [580, 480], "NOT ENOUGH COINS", RED, [
+        label("Text", "Earn coins any of these ways:", 24, "#FFFFFF", r=centre(0, -150, 520, 40)),
         *buttons,
-        button("Ok", "NOT NOW", centre(0, 178, 220, 56), GREY, [hide("#" + oid)], 22),
+        button("Ok", "NOT NOW", centre(0, 196, 220, 56), GREY, [hide("#" + oid)], 22),
     ])
     p["components"].append(offer)
     return p

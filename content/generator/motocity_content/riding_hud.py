@@ -220,8 +220,9 @@ def make_canvas():
         button("Helmet", "WEAR HELMET & RIDE", rect([0.5, 1], [0.5, 1], [0, -28], [420, 76]), GREEN, key="return",
                on_click=[gm("WearHelmet"), hide("#objective"), call("#minimap", "Minimap", "show")], size=30, oid="helmet"),
     ], active=False)
-    # The coins' offer clear of the stars above it and the row below it at a phone's target size.
-    complete = panel("LevelComplete", "complete", [720, 500], "LEVEL COMPLETE!", "#1E7A3A", [
+    # The coins' offer clear of the stars and the not-saved notice above it and the row below it at a
+    # phone's target size.
+    complete = panel("LevelComplete", "complete", [720, 560], "LEVEL COMPLETE!", "#1E7A3A", [
         label("LevelCaption", "LEVEL", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 110], [260, 56])),
         obj("LevelNumber", oid="levelNumber", comps=[rect([0.5, 0], [0, 0.5], [12, 110], [200, 56]), text("00", 44, "#F2C230", "middleLeft", True)]),
         label("CoinsCaption", "COINS EARNED", 30, "#C8CDD6", "middleRight", rect([0.5, 0], [1, 0.5], [-12, 180], [300, 56])),
@@ -234,9 +235,9 @@ def make_canvas():
         # Said while progress cannot be saved: this ride's coins and stars are not kept either.
         obj("SaveNotice", comps=[{"type": "SaveNotice", "notice": "#rideSaveNotice"}], children=[
             obj("NotSaved", oid="rideSaveNotice", active=False,
-                comps=[rect([0.5, 0], [0.5, 0], [0, 262], [640, 40]), {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
+                comps=[rect([0.5, 0], [0.5, 0], [0, 270], [700, 44]), {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
                 children=[label("Text", "Progress cannot be saved: the save cannot be written.", 18, "#FFFFFF")])]),
-        button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -128], [360, 60]), GOLD,
+        button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -160], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),
     ] + row(-32, [("Restart", "RESTART", GREY, [gm("ReStartButtonClick")]),
                   ("MainMenu", "MAIN MENU", GREY, [gm("Main_Menu")]),

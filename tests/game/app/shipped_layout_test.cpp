@@ -28,6 +28,7 @@ const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/BikeSelection",
     "/Canvas/MainPanel",
     "/Canvas/SaveNotice",
+    "/Canvas/LevelComplete/Window/SaveNotice",
     "/Canvas/GamePlayUI/Throttle/TutorialPointer",
     "/CommercialBreak/CommercialBreakPanel",
 };

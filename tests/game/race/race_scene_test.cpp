@@ -190,9 +190,9 @@ TEST_F(RaceSceneTest, EveryCircuitIsAStreetLoopWithItsOwnBestLapAndGhost) {
             << "the lap line on the leg into the first waypoint";
         EXPECT_EQ(world.findObjectOfType<game::RaceRewards>()->bestLapKey, c.bestLapKey);
         EXPECT_EQ(world.findObjectOfType<game::RaceGhost>()->fileName, c.ghostFile);
-        const float light = world.find("/Sun")->getComponent<Light>()->intensity;
         const Color sky = world.findWithTag("MainCamera")->getComponent<Camera>()->clearColor;
-        EXPECT_EQ(light < 0.5f && sky.r + sky.g + sky.b < 0.5f, c.night) << "lit for the time of day";
+        EXPECT_EQ(SceneLighting::night(world) && sky.r + sky.g + sky.b < 0.5f, c.night)
+            << "lit for the time of day";
         std::vector<WaypointDriver*> field;
         for (const auto& o : world.find("/Riders")->children())
             field.push_back(o->getComponent<WaypointDriver>());
