@@ -111,11 +111,18 @@ async function slideBetweenSteering(url, shots) {
     };
     fingers.down.set(2, left);
     await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers.points() });
+    // The bike leans into a turn before it turns, and a loaded machine draws few frames a second:
+    // a turn is read over one-second windows until one shows it (at most five).
+    const settledTurn = async (wanted) => {
+      let turn = 0;
+      for (let i = 0; i < 5 && !wanted(turn); ++i) turn = await turnOver(1000);
+      return turn;
+    };
     await sleep(300);
-    const onLeft = await turnOver(1000);
+    const onLeft = await settledTurn((t) => Math.abs(t) > 3);
     for (let i = 1; i <= 6; ++i) await move({ x: left.x + ((right.x - left.x) * i) / 6, y: left.y });
     await sleep(300);
-    const onRight = await turnOver(1000);
+    const onRight = await settledTurn((t) => Math.sign(t) === -Math.sign(onLeft) && Math.abs(t) > 3);
     await page.screenshot({ path: join(shots, 'slide-right.png') });
     check(Math.sign(onLeft) === -Math.sign(onRight) && Math.abs(onLeft) > 3 && Math.abs(onRight) > 3,
           `a thumb slid from ◀ onto ▶ steers the other way (${onLeft.toFixed(1)}°, then ${onRight.toFixed(1)}°)`);
