@@ -22,10 +22,7 @@ namespace {
 // phone: their faults at the phones are left out. Everything else, the riding controls and the
 // pause panels among it, is clear at every phone.
 const std::vector<std::string> kNotYetArrangedForPhones = {
-    "/Canvas/Outfit",
-    "/Canvas/Paint",
     "/AdService/HouseAds",
-    "/Canvas/BikeSelection",
     "/Canvas/MainPanel",
     "/Canvas/SaveNotice",
     "/Canvas/LevelComplete/Window/SaveNotice",
