@@ -58,6 +58,15 @@ bool Frustum::intersectsSphere(Vec3 c, float radius) const {
     return true;
 }
 
+bool Frustum::intersectsSweptSphere(Vec3 a, Vec3 b, float radius) const {
+    // Outside only when both ends lie beyond the same plane: the segment is then beyond it too.
+    for (const auto& p : planes)
+        if (p[0] * a.x + p[1] * a.y + p[2] * a.z + p[3] < -radius &&
+            p[0] * b.x + p[1] * b.y + p[2] * b.z + p[3] < -radius)
+            return false;
+    return true;
+}
+
 void DrawList::gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes) {
     // What is given a draw distance is small (street furniture): 20 m covers any part of it.
     constexpr float kFurnitureReach = 20;

@@ -40,6 +40,9 @@ struct Frustum {
     float planes[6][4];
     explicit Frustum(const Mat4& viewProjection);
     bool intersectsSphere(Vec3 center, float radius) const;
+    /// Whether any sphere of `radius` centred on the segment from `a` to `b` reaches inside
+    /// (a sphere swept along a line: what a shadow caster can darken).
+    bool intersectsSweptSphere(Vec3 a, Vec3 b, float radius) const;
 };
 
 class DrawList {
