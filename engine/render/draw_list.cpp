@@ -130,15 +130,18 @@ const std::vector<const DrawGroup*>& DrawList::group(const std::function<bool(co
     for (auto it = m_order.begin(); it != firstClear; ++it) {
         DrawGroup& g = m_pool[static_cast<std::size_t>(*it - m_pool.data())];
         if (g.instances.size() < 2) continue;
+        if (std::is_sorted(g.distances.begin(), g.distances.end())) continue;
+        // Sorts small keys, then moves each matrix once; ties keep the order they were gathered in.
         m_sortScratch.clear();
         for (std::size_t i = 0; i < g.instances.size(); ++i)
-            m_sortScratch.emplace_back(g.distances[i], g.instances[i]);
-        std::sort(m_sortScratch.begin(), m_sortScratch.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+            m_sortScratch.emplace_back(g.distances[i], static_cast<std::uint32_t>(i));
+        std::sort(m_sortScratch.begin(), m_sortScratch.end());
+        m_sortedInstances.clear();
         for (std::size_t i = 0; i < g.instances.size(); ++i) {
             g.distances[i] = m_sortScratch[i].first;
-            g.instances[i] = m_sortScratch[i].second;
+            m_sortedInstances.push_back(g.instances[m_sortScratch[i].second]);
         }
+        std::copy(m_sortedInstances.begin(), m_sortedInstances.end(), g.instances.begin());
     }
     std::stable_sort(firstClear, m_order.end(), [](const DrawGroup* a, const DrawGroup* b) {
         return a->nearestDistance > b->nearestDistance;

@@ -77,7 +77,8 @@ private:
     std::vector<const DrawGroup*> m_order;
     std::size_t m_used = 0;
     std::unordered_map<Key, std::size_t, KeyHash> m_index;
-    std::vector<std::pair<float, Mat4>> m_sortScratch;
+    std::vector<std::pair<float, std::uint32_t>> m_sortScratch;
+    std::vector<Mat4> m_sortedInstances;
 };
 
 } // namespace engine
