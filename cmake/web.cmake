@@ -10,11 +10,9 @@ list(APPEND CMAKE_PREFIX_PATH "${MOTOCITY_WEB_LIBS}")
 # The gaps of emscripten's older standard library (coroutine, stop_token, jthread, bit_cast, float
 # charconv) are filled by the headers of this folder, ahead of the library's own.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/engine/core/compat")
-# The game throws and catches at start-up (a bad save, a missing file): exceptions stay on, with
-# WebAssembly's own exception handling: emulated through JavaScript, every call that might throw
-# left the module and came back, and start-up took a third longer.
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions)
+# The game throws and catches at start-up (a bad save, a missing file): exceptions stay on.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 # Emscripten's clang also reports private fields nothing reads yet; g++ (the desktop build) does not,
 # and the game keeps such fields under the names its design gives them.
 add_compile_options(-Wno-unused-private-field)

@@ -521,14 +521,12 @@ int runApplication(int argc, char** argv, const GameDefinition& game) {
         return 2;
     }
     const long frames = cl->frames >= 0 ? cl->frames : (cl->headless && !cl->soak ? 1 : -1);
-    const bool framesGoOn = platform->runFrames([s = session.get(), timed, frames, done = 0L]() mutable {
+    platform->runFrames([s = session.get(), timed, frames, done = 0L]() mutable {
         if (s->quit || (frames >= 0 && done >= frames)) return false;
         s->frame(timed);
         ++done;
         return true;
     });
-    // A browser's page runs the frames from now on: the session stays for the life of the page.
-    if (framesGoOn) static_cast<void>(session.release());
     return 0;
 }
 

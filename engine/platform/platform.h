@@ -44,13 +44,11 @@ public:
     virtual int systemMemoryMB() const = 0;
     /// Frame rate to aim for; -1 for the platform's default.
     virtual void setTargetFrameRate(int fps) { (void)fps; }
-    /// Runs `frame` until it returns false, and returns false. A browser calls it once per display
-    /// frame instead, from after this returns true at once: whatever `frame` uses must then outlive
-    /// the caller.
-    virtual bool runFrames(std::function<bool()> frame) {
+    /// Runs `frame` until it returns false. A browser calls it once per display frame instead and
+    /// this never returns: whatever `frame` uses must live on the heap.
+    virtual void runFrames(std::function<bool()> frame) {
         while (frame()) {
         }
-        return false;
     }
 };
 

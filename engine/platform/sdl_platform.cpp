@@ -388,12 +388,10 @@ int SdlPlatform::systemMemoryMB() const {
 void SdlPlatform::setTargetFrameRate(int fps) {
     m_impl->targetFps = fps;
 }
-bool SdlPlatform::runFrames(std::function<bool()> frame) {
+void SdlPlatform::runFrames(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
-    // The browser calls back once per display refresh, after this has returned: the loop's state
-    // lives on the heap for the life of the page. Returning (rather than unwinding the stack with
-    // the browser's exception) leaves every caller's objects as they are: native exception
-    // handling would run their destructors on the way out.
+    // The browser calls back once per display refresh and this call never returns: the loop's
+    // state lives on the heap for the life of the page.
     auto* loop = new std::function<bool()>(std::move(frame));
     emscripten_set_main_loop_arg(
         [](void* f) {
@@ -401,10 +399,9 @@ bool SdlPlatform::runFrames(std::function<bool()> frame) {
             if (!(*static_cast<std::function<bool()>*>(f))()) emscripten_cancel_main_loop();
             browser::noteFrameTime(emscripten_get_now() - begin);
         },
-        loop, 0, 0);
-    return true;
+        loop, 0, 1);
 #else
-    return Platform::runFrames(std::move(frame));
+    Platform::runFrames(std::move(frame));
 #endif
 }
 

@@ -33,7 +33,7 @@ public:
     int systemMemoryMB() const override;
     void setTargetFrameRate(int fps) override;
     /// In a browser, hands the loop to the page's frame callbacks (see Platform::runFrames).
-    bool runFrames(std::function<bool()> frame) override;
+    void runFrames(std::function<bool()> frame) override;
 
     /// The window's GL context (an SDL_GLContext), as an opaque handle.
     void* glContext() const;
