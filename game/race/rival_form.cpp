@@ -30,6 +30,7 @@ void RivalForm::onCreate() {
         const float share = pace * form.back();
         driver->topSpeedShare *= share;
         driver->cornerGrip *= share * share;
+        driver->cornerGripShare *= share * share;
         driver->steeringShare *= share * share;
     }
 }

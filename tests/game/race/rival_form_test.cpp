@@ -51,6 +51,7 @@ TEST_F(RivalFormTest, TheDifficultyScalesEveryRivalsPace) {
             EXPECT_FLOAT_EQ(share, 0.8f * c.pace) << c.saved;
         EXPECT_FLOAT_EQ(drivers.front()->cornerGrip, 7 * c.pace * c.pace)
             << "the bends' speed takes the same share";
+        EXPECT_FLOAT_EQ(drivers.front()->cornerGripShare, c.pace * c.pace);
         EXPECT_FLOAT_EQ(drivers.front()->steeringShare, 0.85f * c.pace * c.pace);
     }
     EXPECT_TRUE(gametest::logged("RaceDifficulty 7 is out of range (0-2); racing on NORMAL"));
