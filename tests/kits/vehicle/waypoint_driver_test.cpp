@@ -282,8 +282,12 @@ TEST_F(DriverTest, SkillSpreadsTheField) {
         if (f < 250) continue; // away from the start, off to the side of the loop
         for (std::size_t i = 0; i < riders.size(); ++i) {
             const Vec3 shift{-400.0f + 250 * static_cast<float>(i), 0, 0};
-            riders[i].widest = std::max(riders[i].widest,
-                                        distanceToLoop(riders[i].driver->object().position() - shift, kLoop));
+            Vec3 at = riders[i].driver->object().position() - shift;
+            at.y = 0;
+            // Along the legs only: every rider rounds the corners, by its speed.
+            const bool nearCorner = std::any_of(kLoop.begin(), kLoop.end(),
+                                                [&](Vec3 corner) { return distance(at, corner) < 25; });
+            if (!nearCorner) riders[i].widest = std::max(riders[i].widest, distanceToLoop(at, kLoop));
         }
     }
     EXPECT_GT(riders[0].driver->waypointsPassed, riders[1].driver->waypointsPassed)
