@@ -421,8 +421,10 @@ def make_race_canvas():
     top_right = lambda y, h, w=240: rect([1, 0], [1, 0], [-24, y], [w, h])  # noqa: E731
     place = panel_box("Place", top_right(24, 96, 180), [
         label("Caption", "POS", 20, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 8], [80, 26])),
-        label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [90, 80])),
-        label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [104, 30], [70, 60]))])
+        # The place stands right of the caption, clear of it even with the caption grown to a
+        # phone's least text size.
+        label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [120, 80])),
+        label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [132, 30], [48, 60]))])
     times = panel_box("Times", top_right(178, 112, 300), [
         label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [280, 34])),
         label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [280, 30])),
@@ -430,8 +432,9 @@ def make_race_canvas():
         # Both lap times read "Lap time: ..."; small captions at the right tell them apart.
         label("NowCaption", "NOW", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 4], [60, 34])),
         label("LastCaption", "LAST", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 40], [60, 30]))])
-    standings = panel_box("Standings", rect([0, 0], [0, 0], [24, 246], [210, 196]), [
-        label("List", "", 20, "#FFFFFF", "topLeft", rect([0, 0], [0, 0], [14, 10], [190, 180]))])
+    # Tall enough for the six riders' lines at a phone's least text size.
+    standings = panel_box("Standings", rect([0, 0], [0, 0], [24, 246], [210, 290]), [
+        label("List", "", 20, "#FFFFFF", "topLeft", rect([0, 0], [0, 0], [14, 10], [190, 272]))])
     hud = obj("Hud", comps=[FILL], children=[
         race_minimap(), place,
         label("Lap", "Lap: 1/3", 28, "#FFFFFF", "middleRight", top_right(126, 44)),
