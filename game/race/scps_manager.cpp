@@ -89,9 +89,9 @@ void SCPSManager::setUp() {
         addMapMarkers();
     }
     if (!player()) fault(kNoPlayer, "SCPSManager: no racer is the player; the race runs without one");
-    // Until the start the standings are the grid, first slot first, and the place the player's
-    // slot on it.
-    SelectionSort(Cars, Cars);
+    // Until the start the standings are the grid, nearest the first checkpoint first, and the
+    // place the player's slot on it.
+    CalculateCheckpoints();
     UpdateUI();
     if (PlayerPosition && player())
         setText(PlayerPosition.get(), engine::format::integer(GetPlayerPosition()));
