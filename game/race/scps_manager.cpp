@@ -93,6 +93,9 @@ void SCPSManager::setUp() {
     // place the player's slot on it.
     CalculateCheckpoints();
     UpdateUI();
+    // The distance to the next checkpoint reads once the race is under way: the circuit's title
+    // stands there during the countdown.
+    if (DistanceText && Arrow) DistanceText->text.clear();
     if (PlayerPosition && player())
         setText(PlayerPosition.get(), engine::format::integer(GetPlayerPosition()));
     if (!CountDown) {
