@@ -157,11 +157,26 @@ def waypoint_name(k):
     return f"Waypoint{k:02d}"
 
 
+def line_reach(c, side):
+    """How far the lap line's trigger reaches from the street's middle to its `side` (+1 right, -1
+    left): a rider pushed wide onto the pavement or the grass outside the city still crosses it.
+    Past the city's edge it runs to the wall; into a block, to the block's middle, well short of the
+    next street along."""
+    dx, dz = c.direction
+    ax, az = dz * side, -dx * side
+    along = c.finish[0] * ax + c.finish[1] * az  # the street's place on that axis
+    if along >= city.LINES[-1]:
+        return city.BOUNDARY - along
+    return (city.LINES[1] - city.LINES[0]) / 2
+
+
 def make_circuit(c):
     points = [obj(waypoint_name(k), [x, 0, z]) for k, (x, z) in enumerate(c.waypoints)]
     w = city.STREET
+    left, right = line_reach(c, -1), line_reach(c, 1)
     finish = obj("FinishLine", [c.finish[0], 0, c.finish[1]], [0, c.yaw, 0], comps=[
-        {"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 3], "center": [0, 2, 0]}, {"type": "FinishLine"}], children=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [left + right, 4, 3], "center": [(right - left) / 2, 2, 0]},
+        {"type": "FinishLine"}], children=[
         city.decal("PostLeft", [-w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         city.decal("PostRight", [w / 2, 2.5, 0], [0.4, 5, 0.4], "GameplayPole"),
         city.decal("Banner", [0, 5.2, 0], [w + 0.4, 0.9, 0.3], "GameplayFinish"),

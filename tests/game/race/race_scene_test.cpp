@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/scene/content_catalogue.h"
 #include "engine/ui/ui_system.h"
@@ -152,6 +153,45 @@ TEST_F(RaceSceneTest, TheFieldCountsItsLapsAtTheLine) {
         if (!c.Player && c.CurrentLap >= 2) ++lapped;
     EXPECT_GE(lapped, 4) << "two minutes is more than a lap for the field";
     EXPECT_FALSE(race->Finished) << "only the player's laps finish the race";
+}
+
+// A rider heading for the last checkpoint counts the lap wherever it crosses the line: in the
+// street, on either pavement, or pushed wide onto the grass beyond the city's kerb.
+TEST_F(RaceSceneTest, ALapCountsWhereverTheLineIsCrossed) {
+    const float across[] = {0, -10, 10, 30};
+    for (const char* scene : {"Race", "RaceWestEnd", "RaceEastNight"}) {
+        std::string error;
+        ASSERT_TRUE(world.loadSceneNow(scene, error)) << error;
+        world.runFrame(1.0 / 60);
+        auto* race = world.findObjectOfType<game::SCPSManager>();
+        ASSERT_NE(race, nullptr);
+        const SceneObject& line = *world.find("/Circuit/FinishLine");
+        game::Car* rival = nullptr;
+        for (game::Car& c : race->Cars)
+            if (!c.Player) rival = &c;
+        ASSERT_NE(rival, nullptr);
+        SceneObject& rider = *rival->CarTransform;
+        auto* body = rider.getComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        for (float side : across) {
+            SCOPED_TRACE(std::string(scene) + ", " + std::to_string(static_cast<int>(side)) + " m across");
+            rival->CurrentLap = 1;
+            rival->CurrentPosition = race->_WaypointContainer->count() - 1;
+            Vec3 at = line.position() + line.right() * side - line.forward() * 8;
+            at.y = rider.position().y;
+            rider.setPosition(at);
+            rider.setRotation(line.rotation());
+            // 30 m/s over the line, moved by hand: the countdown still holds the field.
+            for (int frame = 0; frame < 40; ++frame) {
+                body->isKinematic = true;
+                at += line.forward() * 0.5f;
+                body->movePosition(at);
+                world.runFrame(1.0 / 60);
+            }
+            EXPECT_EQ(rival->CurrentLap, 2);
+            EXPECT_EQ(rival->CurrentPosition, 0);
+        }
+    }
 }
 
 // Three circuits, each its own scene in its own part of the city: a loop of streets inside the
