@@ -64,6 +64,7 @@ void countersFrom(benchmark::State& state, const Renderer& r) {
     state.counters["instances"] = s.instances;
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
+    if (s.shadowTriangles > 0) state.counters["shadowTriangles"] = static_cast<double>(s.shadowTriangles);
     if (s.trails > 0) state.counters["trails"] = s.trails;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -125,9 +125,11 @@ public:
                     .count();
         m_ms.add(std::chrono::duration<double, std::milli>(d).count());
     }
-    /// GPU texture memory of the last frame drawn.
-    void setTextureBytes(long long bytes) {
-        m_textureBytes = bytes;
+    /// GPU texture memory of the last frame drawn, and the triangles of each frame.
+    void setRenderStats(const RenderStats& s) {
+        m_textureBytes = s.textureBytes;
+        m_triangles.add(static_cast<double>(s.triangles));
+        m_shadowTriangles.add(static_cast<double>(s.shadowTriangles));
     }
     void print() const {
         const std::vector<double> v = m_ms.sorted();
@@ -143,6 +145,10 @@ public:
         const std::vector<double> cpu = m_cpuMs.sorted();
         if (!cpu.empty())
             std::printf("main thread cpu per frame median: %.3f ms\n", cpu[(cpu.size() - 1) / 2]);
+        const std::vector<double> lit = m_triangles.sorted(), shadow = m_shadowTriangles.sorted();
+        if (!lit.empty())
+            std::printf("triangles per frame median: %.0f lit, %.0f shadow\n", lit[(lit.size() - 1) / 2],
+                        shadow[(shadow.size() - 1) / 2]);
     }
 
 private:
@@ -156,6 +162,8 @@ private:
     }
     ReservoirSample m_ms;
     ReservoirSample m_cpuMs;
+    ReservoirSample m_triangles;
+    ReservoirSample m_shadowTriangles;
     double m_firstShown = 0;
     long long m_textureBytes = 0;
 };
@@ -189,7 +197,7 @@ struct Session {
         platform->present();
         if (timed) { // the work, not the wait
             timings.add(std::chrono::steady_clock::now() - begin);
-            if (renderer) timings.setTextureBytes(renderer->stats().textureBytes);
+            if (renderer) timings.setRenderStats(renderer->stats());
         }
         platform->waitForNextFrame();
     }

@@ -33,6 +33,16 @@ void addItem(std::vector<DrawItem>& out, const Mesh* mesh, const Material* mat, 
     out.push_back(it);
 }
 
+// The variant of the item's mesh for its distance from the eye, measured in the mesh's own size
+// (an instance scaled up twice keeps its detail twice as far) and scaled by the quality.
+const Mesh* pickDetail(const DrawItem& it, const DetailChoice& detail) {
+    const Mesh& mesh = *it.mesh;
+    if (mesh.simpler.empty() || detail.scale <= 0 || it.radius <= 0) return &mesh;
+    const float own = distance(it.center, detail.eye) * mesh.bounds().radius() / (it.radius * detail.scale);
+    if (detail.simplest) return own >= mesh.simpler.front().beyond ? mesh.simpler.back().mesh.get() : &mesh;
+    return mesh.forDistance(own);
+}
+
 } // namespace
 
 Frustum::Frustum(const Mat4& m) {
@@ -95,7 +105,7 @@ void DrawList::gather(const World& world, const Material* defaultMaterial, const
 }
 
 const std::vector<const DrawGroup*>& DrawList::group(const std::function<bool(const DrawItem&)>& keep,
-                                                     Vec3 eye) {
+                                                     Vec3 eye, const DetailChoice& detail) {
     // The pool keeps each group's instance storage from frame to frame; only the order is rebuilt.
     for (std::size_t i = 0; i < m_used; ++i) {
         m_pool[i].instances.clear();
@@ -106,11 +116,12 @@ const std::vector<const DrawGroup*>& DrawList::group(const std::function<bool(co
     for (const DrawItem& it : items) {
         if (keep && !keep(it)) continue;
         float d = distance(it.center, eye);
-        auto [pos, inserted] = m_index.try_emplace(Key{it.mesh, it.material}, m_used);
+        const Mesh* mesh = pickDetail(it, detail);
+        auto [pos, inserted] = m_index.try_emplace(Key{mesh, it.material}, m_used);
         if (inserted) {
             if (m_pool.size() <= m_used) m_pool.emplace_back();
             DrawGroup& g = m_pool[m_used++];
-            g.mesh = it.mesh;
+            g.mesh = mesh;
             g.material = it.material;
             g.nearestDistance = d;
         }

@@ -35,6 +35,13 @@ struct DrawGroup {
     float nearestDistance = 0;    ///< to the eye, for ordering see-through groups far to near
 };
 
+/// Which of its meshes' simpler variants a pass draws each instance with.
+struct DetailChoice {
+    Vec3 eye;              ///< distances are measured from here
+    float scale = 0;       ///< multiplies every variant's distance (the quality level); 0: full detail
+    bool simplest = false; ///< past its first variant's distance, a mesh's simplest (the shadow map)
+};
+
 /// The six planes of a view-projection matrix, for sphere tests.
 struct Frustum {
     float planes[6][4];
@@ -55,8 +62,10 @@ public:
     void gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes = {});
     /// Groups the items that `keep` accepts (all when empty): opaque groups first, near to far
     /// with their instances near to far too (hidden pixels then fail the depth test before any
-    /// shading), then the see-through ones far to near. Group storage is reused between frames.
-    const std::vector<const DrawGroup*>& group(const std::function<bool(const DrawItem&)>& keep, Vec3 eye);
+    /// shading), then the see-through ones far to near. Each instance is drawn with the variant of
+    /// its mesh that `detail` picks for its distance and size. Group storage is reused between frames.
+    const std::vector<const DrawGroup*>& group(const std::function<bool(const DrawItem&)>& keep, Vec3 eye,
+                                               const DetailChoice& detail = {});
 
     /// The groups of the last group() call, in drawing order.
     const std::vector<const DrawGroup*>& groups() const { return m_order; }

@@ -294,37 +294,48 @@ std::shared_ptr<Mesh> Mesh::ramp(Vec3 size) {
     return build({.kind = MeshShape::Kind::Ramp, .size = size});
 }
 
-MeshShape Mesh::readShape(const FieldSource& def) {
+namespace {
+
+// The members of a mesh definition over `s`: a simpler variant starts from its mesh's shape and
+// may leave out "shape"; it is the only kind with a "beyond".
+MeshShape readShapeOver(const FieldSource& def, MeshShape s, bool variant) {
     using namespace render_detail;
-    checkMembers(
-        def, "mesh",
-        {"shape", "size", "radius", "height", "segments", "rings", "subdivisions", "offset", "smooth"});
-    MeshShape s;
-    std::string shape = "box";
+    if (variant)
+        checkMembers(def, "simpler mesh",
+                     {"beyond", "shape", "size", "radius", "height", "segments", "rings", "subdivisions",
+                      "offset", "smooth"});
+    else
+        checkMembers(def, "mesh",
+                     {"shape", "size", "radius", "height", "segments", "rings", "subdivisions", "offset",
+                      "smooth", "simpler"});
     auto shapeField = def.member("shape");
-    if (!shapeField) def.fail("a \"shape\": " + shapeNames());
-    readField(shape, *shapeField);
-    static const std::pair<const char*, MeshShape::Kind> kinds[] = {
-        {"box", MeshShape::Kind::Box},       {"cylinder", MeshShape::Kind::Cylinder},
-        {"sphere", MeshShape::Kind::Sphere}, {"capsule", MeshShape::Kind::Capsule},
-        {"plane", MeshShape::Kind::Plane},   {"cone", MeshShape::Kind::Cone},
-        {"ramp", MeshShape::Kind::Ramp},     {"wedge", MeshShape::Kind::Ramp},
-        {"tyre", MeshShape::Kind::Tyre}};
-    bool found = false;
-    for (auto& [n, k] : kinds)
-        if (shape == n) {
-            s.kind = k;
-            found = true;
-        }
-    if (!found) shapeField->fail("a mesh shape: " + shapeNames());
+    if (!shapeField && !variant) def.fail("a \"shape\": " + shapeNames());
+    if (shapeField) {
+        std::string shape;
+        readField(shape, *shapeField);
+        static const std::pair<const char*, MeshShape::Kind> kinds[] = {
+            {"box", MeshShape::Kind::Box},       {"cylinder", MeshShape::Kind::Cylinder},
+            {"sphere", MeshShape::Kind::Sphere}, {"capsule", MeshShape::Kind::Capsule},
+            {"plane", MeshShape::Kind::Plane},   {"cone", MeshShape::Kind::Cone},
+            {"ramp", MeshShape::Kind::Ramp},     {"wedge", MeshShape::Kind::Ramp},
+            {"tyre", MeshShape::Kind::Tyre}};
+        bool found = false;
+        for (auto& [n, k] : kinds)
+            if (shape == n) {
+                s.kind = k;
+                found = true;
+            }
+        if (!found) shapeField->fail("a mesh shape: " + shapeNames());
+        // A mesh's own defaults; a variant keeps what it does not change.
+        if (!variant && s.kind == MeshShape::Kind::Plane) s.size = {10, 0, 10};
+        if (!variant && s.kind == MeshShape::Kind::Capsule) s.height = 2;
+    }
     if (s.kind == MeshShape::Kind::Plane) {
-        s.size = {10, 0, 10};
-        Vec2 size{10, 10};
+        Vec2 size{s.size.x, s.size.z};
         if (readMember(def, "size", size)) s.size = {size.x, 0, size.y};
     } else {
         readMember(def, "size", s.size);
     }
-    if (s.kind == MeshShape::Kind::Capsule) s.height = 2;
     readMember(def, "radius", s.radius);
     readMember(def, "height", s.height);
     readMember(def, "segments", s.segments);
@@ -350,8 +361,41 @@ MeshShape Mesh::readShape(const FieldSource& def) {
     return s;
 }
 
+} // namespace
+
+MeshShape Mesh::readShape(const FieldSource& def) {
+    return readShapeOver(def, {}, false);
+}
+
 std::shared_ptr<Mesh> Mesh::load(const FieldSource& def) {
-    return build(readShape(def));
+    const MeshShape shape = readShape(def);
+    std::shared_ptr<Mesh> mesh = build(shape);
+    auto simpler = def.member("simpler");
+    if (!simpler) return mesh;
+    if (simpler->kind() != FieldSource::Kind::Array)
+        simpler->fail("a list of simpler variants, each {\"beyond\": metres, ...}");
+    for (std::size_t i = 0; i < simpler->size(); ++i) {
+        auto variant = simpler->element(i);
+        if (variant->kind() != FieldSource::Kind::Object)
+            variant->fail("a simpler variant {\"beyond\": metres, ...}");
+        auto beyond = variant->member("beyond");
+        if (!beyond) variant->fail("a \"beyond\" distance in metres");
+        float metres = 0;
+        readField(metres, *beyond);
+        const float nearer = mesh->simpler.empty() ? 0 : mesh->simpler.back().beyond;
+        if (!(metres > nearer) || !std::isfinite(metres))
+            beyond->fail(mesh->simpler.empty() ? "a positive distance in metres"
+                                               : "a distance further than the variant before");
+        mesh->simpler.push_back({metres, build(readShapeOver(*variant, shape, true))});
+    }
+    return mesh;
+}
+
+const Mesh* Mesh::forDistance(float distance) const {
+    const Mesh* pick = this;
+    for (const MeshVariant& v : simpler)
+        if (distance >= v.beyond) pick = v.mesh.get();
+    return pick;
 }
 
 } // namespace engine

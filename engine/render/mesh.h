@@ -44,6 +44,15 @@ struct MeshShape {
     bool smooth = false;
 };
 
+class Mesh;
+
+/// A simpler stand-in for a mesh, drawn from `beyond` metres away (for the mesh at its own size:
+/// one scaled up twice as big keeps its detail twice as far).
+struct MeshVariant {
+    float beyond = 0;
+    std::shared_ptr<Mesh> mesh;
+};
+
 class Mesh : public Asset {
 public:
     static constexpr const char* kAssetType = "mesh";
@@ -54,10 +63,15 @@ public:
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
+    /// Simpler stand-ins for far away, nearest first (their distances rise); none keeps this mesh.
+    std::vector<MeshVariant> simpler;
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const { return indices.size() / 3; }
     const Bounds& bounds() const { return m_bounds; }
+    /// What to draw `distance` metres away for the mesh at its own size: this mesh or the last of
+    /// its simpler variants whose distance it has passed.
+    const Mesh* forDistance(float distance) const;
 
     /// Call after editing the arrays: recomputes the bounds and makes the renderer upload again.
     void changed();
@@ -77,7 +91,8 @@ public:
     /// A wedge rising along +Z: height 0 at the -Z edge, full height at the +Z edge.
     static std::shared_ptr<Mesh> ramp(Vec3 size = Vec3::one());
 
-    /// Reads a "mesh" asset definition; throws LoadError naming the bad value.
+    /// Reads a "mesh" asset definition, its "simpler" variants too (each a "beyond" distance and
+    /// the members it changes); throws LoadError naming the bad value.
     static std::shared_ptr<Mesh> load(const FieldSource& definition);
     static MeshShape readShape(const FieldSource& definition);
 

@@ -35,6 +35,8 @@ struct QualitySettings {
     /// Surfaces' textures blend the four texels round each lookup; else the nearest texel of the
     /// nearer mip level (the grain of asphalt, grass and stone hides which).
     bool bilinearSurfaces = true;
+    /// Scales the distances at which meshes give way to their simpler variants.
+    float detailDistance = 1;
 };
 
 /// The light of a scene under the Night lighting (see SceneLighting), in sRGB like every authored
@@ -61,6 +63,7 @@ struct RenderStats {
     int particles = 0;
     int trails = 0; ///< trails drawn (all of one texture share a draw call)
     long long triangles = 0;
+    long long shadowTriangles = 0; ///< drawn into the sun's shadow map
     /// GPU memory of the textures drawn from the asset catalogue (all their uploaded mips).
     long long textureBytes = 0;
 };

@@ -201,7 +201,7 @@ struct Renderer::Impl {
     // The sun's shadow map around the camera, drawn from the casters whose shadow can fall inside
     // `seen` (the camera's frustum).
     bool renderShadowMap(const Light& sun, const Camera& camera, const Frustum& seen, float far,
-                         Mat4& shadowMatrix);
+                         float detailScale, Mat4& shadowMatrix);
     // Uploads the instance matrices of `groups` and returns each group's first instance.
     std::vector<std::size_t> uploadInstances(const std::vector<const DrawGroup*>& groups);
     void drawGroup(const DrawGroup& g, std::size_t firstInstance);

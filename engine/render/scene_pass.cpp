@@ -53,7 +53,7 @@ void Renderer::Impl::drawGroup(const DrawGroup& g, std::size_t firstInstance) {
 }
 
 bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, const Frustum& seen, float far,
-                                     Mat4& shadowMatrix) {
+                                     float detailScale, Mat4& shadowMatrix) {
     Vec3 f = normalize(sun.object().forward());
     Vec3 up = std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up();
     Vec3 s = normalize(cross(up, f));
@@ -82,7 +82,7 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, con
             Vec3 shadowTip = it.center + f * std::max(0.0f, shadowEnd - dot(f, it.center));
             return seen.intersectsSweptSphere(it.center, shadowTip, it.radius + lookupReach);
         },
-        center);
+        center, {.eye = eye, .scale = detailScale, .simplest = true});
     std::vector<std::size_t> first = uploadInstances(groups);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -104,6 +104,8 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, con
         if (groups[i]->material->transparent()) continue;
         drawGroup(*groups[i], first[i]);
         stats.shadowCasters += static_cast<int>(groups[i]->instances.size());
+        stats.shadowTriangles += static_cast<long long>(groups[i]->mesh->triangleCount()) *
+                                 static_cast<long long>(groups[i]->instances.size());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     Mat4 bias;
@@ -277,7 +279,7 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
     if (q.shadows && first && lights.sun && lights.sun->shadows &&
         ensureProgram(shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
         ensureShadowMap(q.shadowMapSize);
-        shadows = renderShadowMap(*lights.sun, camera, frustum, far, shadowMatrix);
+        shadows = renderShadowMap(*lights.sun, camera, frustum, far, q.detailDistance, shadowMatrix);
     }
     bool sky = clearForCamera(camera, first);
 
@@ -292,7 +294,7 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
             return distance(it.center, eye) - it.radius <= reach &&
                    frustum.intersectsSphere(it.center, it.radius);
         },
-        eye);
+        eye, {.eye = eye, .scale = q.detailDistance});
     std::vector<std::size_t> firstInstance = uploadInstances(groups);
     setPassConstants(camera, vp, shadowMatrix, lights, fog);
     drawGroups(groups, firstInstance, vp, q, shadows, !lights.points.empty(), sky);

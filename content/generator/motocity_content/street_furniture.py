@@ -33,7 +33,10 @@ def furniture_assets():
     materials = [
         # Fewer facets than the shared unit shapes: hundreds of these line the streets.
         {"kind": "mesh", "name": "StreetPost", "shape": "cylinder", "radius": 0.5, "height": 1, "segments": 8},
-        {"kind": "mesh", "name": "StreetCrown", "shape": "sphere", "radius": 0.5, "segments": 9, "rings": 6},
+        # Far away a crown keeps its outline with fewer facets (the distances are for a crown 1 m
+        # across; the trees' are 2.8 m, so theirs change at about 40 and 80 m).
+        {"kind": "mesh", "name": "StreetCrown", "shape": "sphere", "radius": 0.5, "segments": 9, "rings": 6,
+         "simpler": [{"beyond": 14, "segments": 7, "rings": 5}, {"beyond": 28, "segments": 6, "rings": 4}]},
         {"kind": "material", "name": "StreetTrunk", "color": "#6B4A2F"},
         {"kind": "material", "name": "StreetLeaves", "color": "#3F7F3A"},
         # The lamp's glass: pale by day and lit after dark (its texture's alpha is the glow's mask).

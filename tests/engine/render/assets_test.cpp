@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -122,6 +123,29 @@ TEST_F(RenderAssets, BuildingFrontsAndShadedRampsComeFromTheirDefinitions) {
     EXPECT_NEAR(ramp.get(3, 7).r, 0.5f, 0.01f) << "the foot in shade";
 }
 
+TEST_F(RenderAssets, SimplerVariantsStartFromTheirMeshAndChangeWhatTheyName) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"assets": [
+        {"kind": "mesh", "name": "Wheel", "shape": "tyre", "radius": 0.3, "height": 0.1, "segments": 12, "smooth": true,
+         "simpler": [{"beyond": 10, "segments": 8}, {"beyond": 25, "shape": "cylinder", "segments": 6}]}
+    ]})",
+                     error))
+        << error;
+    auto wheel = world.assets().find<Mesh>("Wheel");
+    ASSERT_TRUE(wheel);
+    ASSERT_EQ(wheel->simpler.size(), 2u);
+    const Mesh& tyre8 = *wheel->simpler[0].mesh;
+    const Mesh& drum = *wheel->simpler[1].mesh;
+    EXPECT_EQ(tyre8.triangleCount() * 12, wheel->triangleCount() * 8) << "the same tyre, fewer segments";
+    EXPECT_EQ(drum.triangleCount(), 24u) << "a plain six-sided cylinder";
+    EXPECT_NEAR(std::max(drum.bounds().max.x, drum.bounds().max.z), 0.3f, 1e-5f)
+        << "keeps the wheel's radius";
+    EXPECT_NEAR(drum.bounds().max.y, 0.05f, 1e-5f) << "and its width";
+    EXPECT_EQ(wheel->forDistance(9.9f), wheel.get());
+    EXPECT_EQ(wheel->forDistance(10), &tyre8);
+    EXPECT_EQ(wheel->forDistance(300), &drum);
+}
+
 TEST_F(RenderAssets, MistakesNameTheFileAndWhatWasExpected) {
     struct Case {
         const char* definition;
@@ -200,6 +224,18 @@ TEST_F(RenderAssets, NumbersPastTheirRangeAreRefusedNamingTheField) {
         {R"({"kind": "material", "name": "X", "windowGlow": -0.5})",
          "at assets[0].windowGlow: expected a window glow from 0 (dark at night) to 1 (every lit room "
          "bright)"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "simpler": [{"beyond": -2}]})",
+         "at assets[0].simpler[0].beyond: expected a positive distance in metres"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "simpler": [{"beyond": 9}, {"beyond": 9}]})",
+         "at assets[0].simpler[1].beyond: expected a distance further than the variant before"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "simpler": [{"beyond": 1e39}]})",
+         "at assets[0].simpler[0].beyond: expected a number within the range of a float"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "simpler": [{"beyond": 5, "segments": 2}]})",
+         "at assets[0].simpler[0].segments: expected a segment count from 3 to 256"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "simpler": [{"segments": 4}]})",
+         "at assets[0].simpler[0]: expected a \"beyond\" distance in metres"},
+        {R"({"kind": "mesh", "name": "M", "shape": "sphere", "simpler": [{"beyond": 5, "simpler": []}]})",
+         "at assets[0].simpler[0].simpler: expected a field of a simpler mesh (no field named \"simpler\""},
     };
     std::string noFont;
     if (Font::available(noFont))

@@ -130,6 +130,38 @@ TEST_F(DrawListTest, ModelPartsJoinTheGroupsOfTheirMeshAndMaterial) {
     EXPECT_NEAR(bike->bounds().size().z, 0.7f * 2 + 0.6f, 1e-4f);
 }
 
+// A mesh with two simpler stand-ins, from 10 and 20 m away for the mesh at its own size.
+TEST_F(DrawListTest, FarInstancesDrawTheSimplerVariantForTheirDistanceAndSize) {
+    auto full = Mesh::sphere(0.5f, 12, 6), mid = Mesh::sphere(0.5f, 8, 4), low = Mesh::sphere(0.5f, 6, 3);
+    full->simpler = {{10, mid}, {20, low}};
+    auto grey = Material::make({0.5f, 0.5f, 0.5f, 1});
+    addBox({0, 0, 4}, full, grey);
+    addBox({0, 0, 15}, full, grey);
+    addBox({0, 0, 30}, full, grey);
+    // Three times as big: it keeps its full detail three times as far.
+    addBox({0, 0, 25}, full, grey)->object().setLocalScale({1, 3, 1});
+    list.gather(world, &fallback);
+
+    list.group({}, Vec3::zero());
+    EXPECT_EQ(instancesOf(full.get(), grey.get()), 4u) << "no detail choice: the full mesh";
+
+    list.group({}, Vec3::zero(), {.eye = Vec3::zero(), .scale = 1});
+    EXPECT_EQ(instancesOf(full.get(), grey.get()), 2u);
+    EXPECT_EQ(instancesOf(mid.get(), grey.get()), 1u);
+    EXPECT_EQ(instancesOf(low.get(), grey.get()), 1u);
+
+    // A lower quality halves the distances; the eye of the choice, not the pass's, measures them.
+    list.group({}, {0, 0, 100}, {.eye = Vec3::zero(), .scale = 0.5f});
+    EXPECT_EQ(instancesOf(full.get(), grey.get()), 1u);
+    EXPECT_EQ(instancesOf(mid.get(), grey.get()), 1u) << "the big one";
+    EXPECT_EQ(instancesOf(low.get(), grey.get()), 2u);
+
+    // The shadow map takes the simplest once past the first distance.
+    list.group({}, Vec3::zero(), {.eye = Vec3::zero(), .scale = 1, .simplest = true});
+    EXPECT_EQ(instancesOf(full.get(), grey.get()), 2u);
+    EXPECT_EQ(instancesOf(low.get(), grey.get()), 2u);
+}
+
 TEST_F(DrawListTest, SeeThroughGroupsComeLastFarthestFirst) {
     auto box = Mesh::box();
     auto glassNear = Material::make({1, 1, 1, 0.5f}), glassFar = Material::make({1, 1, 1, 0.3f});
