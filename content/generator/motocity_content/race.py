@@ -432,8 +432,10 @@ def make_race_canvas():
         label("Lap", "Lap: 1/3", 28, "#FFFFFF", "middleRight", top_right(126, 44)),
         times, standings,
         label("Distance", "", 24, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 86], [360, 34]))])
-    countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [400, 200]),
-                                                    text("3", 140, GOLD)])
+    # On a dark badge: the pointer arrow stands right behind the number, in much the same gold.
+    countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [260, 170]),
+                                                    {"type": "Image", "color": "#0B1220A6", "raycastTarget": False},
+                                                    text("3", 130, GOLD)])
     manager = lambda op: call("/Race", "SCPSManager", op)  # noqa: E731
     # At the top, above the hand brake and the pedals even at 4:3: the place, the pay, the best
     # lap and the field in finishing order.

@@ -242,14 +242,16 @@ def ad_stages():
     """One set per house-ad page (in HOUSE_ADS' order), then the sponsor video's."""
     front = ((-2.9, 1.35, -2.6), (0, 0.55, 0))
     three_quarter = -70  # the bikes' fronts turned 60 degrees off the camera
-    ramp = [obj("Ramp", [0, 0, -1.5], scale=[2.6, 1.1, 3.6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
-            bike_on_show("Bike", 8, (0, 1.7, -4.9), 180, pitch=-15)]
+    # A bike just off the kicker's lip, heading for the landing ramp beyond it.
+    ramp = [obj("Ramp", [0, 0.55, 0], [0, 180, 0], scale=[2.6, 1.1, 3.6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+            obj("Landing", [0, 0.45, -8.3], scale=[2.6, 0.9, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+            bike_on_show("Bike", 8, (0, 1.4, -3.6), 180, pitch=-10)]
     speed = [bike_on_show("Bike", 13, (0, 0.08, 0), three_quarter),
              box("Road", [0, 0.07, 0], [40, 0.02, 4], "GameplayRoad", rot=[0, three_quarter + 90, 0]),
              box("Line", [0, 0.085, 0], [40, 0.01, 0.16], "GameplayLaneMark", rot=[0, three_quarter + 90, 0])]
     return [
         ad_stage(0, [bike_on_show("Bike", 14, (0, 0.06, 0), three_quarter, rider=False)], *front),
-        ad_stage(1, ramp, (-11, 2.8, -2.6), (0, 1.6, -3.2)),
+        ad_stage(1, ramp, (-12, 2.4, -3.6), (0, 1.5, -4.2)),
         ad_stage(2, speed, (-3.6, 1.5, -3.9), (0, 0.7, 0.3)),
         ad_stage(3, [bike_on_show("Bike", 3, (0, 0.06, 0), three_quarter, rider=False)], *front),
         ad_stage(4, [bike_on_show(f"Bike{k}", i, (-1.2 + k * 1.2, 0.06, k * 0.5), three_quarter, rider=False)
