@@ -194,8 +194,8 @@ def story_set():
             n += 1
     # The stunt yard stands in the street's east arm, where shot 3 looks.
     yard = [
-        obj("Ramp", [50, 0, 0], [0, 0, 0], scale=[5, 1.6, 7], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
-        obj("Landing", [50, 0, 16], [0, 180, 0], scale=[5, 1.2, 6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+        obj("Ramp", [50, 0.8, 0], [0, 0, 0], scale=[5, 1.6, 7], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+        obj("Landing", [50, 0.6, 16], [0, 180, 0], scale=[5, 1.2, 6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
         bike_on_show("Flyer", 9, (50, 3.6, 7), 0, pitch=-14),
         box("BarrierL", [46.5, 0.5, 8], [0.4, 1, 20], "GameplayBarrierPaint"),
         box("BarrierR", [53.5, 0.5, 8], [0.4, 1, 20], "GameplayBarrierPaint"),
