@@ -314,7 +314,8 @@ STORY_TYPING_DELAY = 0.03
 
 def typed_line(page, line):
     """A story line that types itself; the page's NEXT button appears when it is done."""
-    widget = label("Line", "", 30, "#F3F4F6", r=rect([0.5, 1], [0.5, 1], [0, -100], [1100, 56]))
+    # As wide as the screen less a margin, and small enough to stay on one line at 4:3.
+    widget = label("Line", "", 26, "#F3F4F6", r=rect([0, 1], [0.5, 1], [0, -100], [-60, 56], [1, 1]))
     widget["components"].append({"type": "TypeWriterEffect", "delay": STORY_TYPING_DELAY, "fullText": line,
                                  "nextBtn": page + "/Next"})
     return widget
