@@ -418,9 +418,10 @@ def make_race_canvas():
         label("Caption", "POS", 20, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 8], [80, 26])),
         label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [90, 80])),
         label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [104, 30], [70, 60]))])
-    times = panel_box("Times", top_right(178, 112, 300), [
-        label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [280, 34])),
-        label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [280, 30])),
+    # The times stop short of the captions, which grow on a phone's minimum text size.
+    times = panel_box("Times", top_right(178, 112, 330), [
+        label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [240, 34])),
+        label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [240, 30])),
         label("Best", "Best lap: --:--:--", 20, GOLD, "middleLeft", rect([0, 0], [0, 0], [14, 74], [280, 30])),
         # Both lap times read "Lap time: ..."; small captions at the right tell them apart.
         label("NowCaption", "NOW", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 4], [60, 34])),

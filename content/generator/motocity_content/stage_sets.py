@@ -238,10 +238,21 @@ def ad_stage(k, subject, camera_eye, camera_at):
     ])
 
 
+def echelon(k, yaw):
+    """Bike k of a line-up on the turntable: side by side a metre apart, each a little behind the
+    one before it, so no two bikes stand in each other."""
+    a = math.radians(yaw)
+    forward, side = (math.sin(a), math.cos(a)), (math.cos(a), -math.sin(a))
+    x = side[0] * 1.0 * k - forward[0] * 0.4 * k
+    z = side[1] * 1.0 * k - forward[1] * 0.4 * k
+    return (r1(round(x, 2)), 0.06, r1(round(z, 2)))
+
+
 def ad_stages():
     """One set per house-ad page (in HOUSE_ADS' order), then the sponsor video's."""
     front = ((-2.9, 1.35, -2.6), (0, 0.55, 0))
     three_quarter = -70  # the bikes' fronts turned 60 degrees off the camera
+    line_up = -100  # nearer head-on, so a row of bikes side by side spreads across the picture
     # A bike just off the kicker's lip, heading for the landing ramp beyond it.
     ramp = [obj("Ramp", [0, 0.55, 0], [0, 180, 0], scale=[2.6, 1.1, 3.6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
             obj("Landing", [0, 0.45, -8.3], scale=[2.6, 0.9, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
@@ -254,7 +265,7 @@ def ad_stages():
         ad_stage(1, ramp, (-12, 2.4, -3.6), (0, 1.5, -4.2)),
         ad_stage(2, speed, (-3.6, 1.5, -3.9), (0, 0.7, 0.3)),
         ad_stage(3, [bike_on_show("Bike", 3, (0, 0.06, 0), three_quarter, rider=False)], *front),
-        ad_stage(4, [bike_on_show(f"Bike{k}", i, (-1.2 + k * 1.2, 0.06, k * 0.5), three_quarter, rider=False)
+        ad_stage(4, [bike_on_show(f"Bike{k}", i, echelon(k - 1, line_up), line_up, rider=False)
                      for k, i in enumerate((2, 7, 11))], (-3.9, 1.8, -3.4), (0, 0.6, 0.4)),
     ]
 
