@@ -108,15 +108,17 @@ def standing_rider_parts():
     limb = "Limb"
     kids = []
     for side, x in (("Left", -0.11), ("Right", 0.11)):
-        arm = x * 2.7
+        # The arms hang from rounded shoulders, their tops leaning in to meet them.
+        arm, lean = x * 2.5, -6 if x < 0 else 6
         kids += [
+            part("Shoulder" + side, [x * 1.95, 1.43, 0], [0.15, 0.14, 0.15], PREVIEW["Jacket"]),
             part("Leg" + side, [x, 0.74, 0], [0.17, 0.5, 0.18], RIDER_SUIT["trousers"], limb),
             part("Shin" + side, [x, 0.3, 0], [0.14, 0.5, 0.15], PREVIEW["Trousers"], limb),
             part("ShinGuard" + side, [x, 0.3, 0.07], [0.1, 0.3, 0.05], RIDER_SUIT["kneepads"]),
             part("Knee" + side, [x, 0.52, 0.06], [0.15, 0.14, 0.1], PREVIEW["Knees"]),
-            part("Arm" + side, [arm, 1.18, 0], [0.11, 0.64, 0.11], PREVIEW["Jacket"], limb),
-            part("Elbow" + side, [arm, 1.13, -0.05], [0.12, 0.12, 0.08], PREVIEW["Elbows"]),
-            part("Hand" + side, [arm, 0.84, 0.01], [0.11, 0.14, 0.12], PREVIEW["Gloves"]),
+            part("Arm" + side, [arm, 1.18, 0], [0.11, 0.64, 0.11], PREVIEW["Jacket"], limb, rot=[0, 0, lean]),
+            part("Elbow" + side, [arm * 1.02, 1.13, -0.05], [0.12, 0.12, 0.08], PREVIEW["Elbows"]),
+            part("Hand" + side, [arm * 1.12, 0.84, 0.01], [0.11, 0.14, 0.12], PREVIEW["Gloves"]),
         ]
     shoes = [obj(f"Shoe{k}", active=k == 0, children=[
         part(side, [x, 0.05, 0.05], [0.13, 0.1, 0.3], shoe_material(k)) for side, x in (("Left", -0.11), ("Right", 0.11))])
