@@ -58,6 +58,15 @@ bool Frustum::intersectsSphere(Vec3 c, float radius) const {
     return true;
 }
 
+bool Frustum::intersectsSweptSphere(Vec3 a, Vec3 b, float radius) const {
+    // Outside only when both ends lie beyond the same plane: the segment is then beyond it too.
+    for (const auto& p : planes)
+        if (p[0] * a.x + p[1] * a.y + p[2] * a.z + p[3] < -radius &&
+            p[0] * b.x + p[1] * b.y + p[2] * b.z + p[3] < -radius)
+            return false;
+    return true;
+}
+
 void DrawList::gather(const World& world, const Material* defaultMaterial, const std::vector<Vec3>& eyes) {
     // What is given a draw distance is small (street furniture): 20 m covers any part of it.
     constexpr float kFurnitureReach = 20;
@@ -121,15 +130,18 @@ const std::vector<const DrawGroup*>& DrawList::group(const std::function<bool(co
     for (auto it = m_order.begin(); it != firstClear; ++it) {
         DrawGroup& g = m_pool[static_cast<std::size_t>(*it - m_pool.data())];
         if (g.instances.size() < 2) continue;
+        if (std::is_sorted(g.distances.begin(), g.distances.end())) continue;
+        // Sorts small keys, then moves each matrix once; ties keep the order they were gathered in.
         m_sortScratch.clear();
         for (std::size_t i = 0; i < g.instances.size(); ++i)
-            m_sortScratch.emplace_back(g.distances[i], g.instances[i]);
-        std::sort(m_sortScratch.begin(), m_sortScratch.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+            m_sortScratch.emplace_back(g.distances[i], static_cast<std::uint32_t>(i));
+        std::sort(m_sortScratch.begin(), m_sortScratch.end());
+        m_sortedInstances.clear();
         for (std::size_t i = 0; i < g.instances.size(); ++i) {
             g.distances[i] = m_sortScratch[i].first;
-            g.instances[i] = m_sortScratch[i].second;
+            m_sortedInstances.push_back(g.instances[m_sortScratch[i].second]);
         }
+        std::copy(m_sortedInstances.begin(), m_sortedInstances.end(), g.instances.begin());
     }
     std::stable_sort(firstClear, m_order.end(), [](const DrawGroup* a, const DrawGroup* b) {
         return a->nearestDistance > b->nearestDistance;

@@ -40,6 +40,9 @@ struct Frustum {
     float planes[6][4];
     explicit Frustum(const Mat4& viewProjection);
     bool intersectsSphere(Vec3 center, float radius) const;
+    /// Whether any sphere of `radius` centred on the segment from `a` to `b` reaches inside
+    /// (a sphere swept along a line: what a shadow caster can darken).
+    bool intersectsSweptSphere(Vec3 a, Vec3 b, float radius) const;
 };
 
 class DrawList {
@@ -74,7 +77,8 @@ private:
     std::vector<const DrawGroup*> m_order;
     std::size_t m_used = 0;
     std::unordered_map<Key, std::size_t, KeyHash> m_index;
-    std::vector<std::pair<float, Mat4>> m_sortScratch;
+    std::vector<std::pair<float, std::uint32_t>> m_sortScratch;
+    std::vector<Mat4> m_sortedInstances;
 };
 
 } // namespace engine

@@ -198,7 +198,10 @@ struct Renderer::Impl {
     void drawGroups(const std::vector<const DrawGroup*>& groups,
                     const std::vector<std::size_t>& firstInstance, const Mat4& viewProjection,
                     const QualitySettings& q, bool shadows, bool pointLights, bool sky);
-    bool renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix);
+    // The sun's shadow map around the camera, drawn from the casters whose shadow can fall inside
+    // `seen` (the camera's frustum).
+    bool renderShadowMap(const Light& sun, const Camera& camera, const Frustum& seen, float far,
+                         Mat4& shadowMatrix);
     // Uploads the instance matrices of `groups` and returns each group's first instance.
     std::vector<std::size_t> uploadInstances(const std::vector<const DrawGroup*>& groups);
     void drawGroup(const DrawGroup& g, std::size_t firstInstance);

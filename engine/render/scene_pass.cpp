@@ -52,7 +52,8 @@ void Renderer::Impl::drawGroup(const DrawGroup& g, std::size_t firstInstance) {
     ++stats.drawCalls;
 }
 
-bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, float far, Mat4& shadowMatrix) {
+bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, const Frustum& seen, float far,
+                                     Mat4& shadowMatrix) {
     Vec3 f = normalize(sun.object().forward());
     Vec3 up = std::fabs(f.y) > 0.99f ? Vec3::forward() : Vec3::up();
     Vec3 s = normalize(cross(up, f));
@@ -70,10 +71,16 @@ bool Renderer::Impl::renderShadowMap(const Light& sun, const Camera& camera, flo
                                    cz - radius - kShadowBackReach, cz + radius);
     Mat4 lightVp = proj * view;
     Frustum box(lightVp);
+    // A caster darkens only what lies down-sun of it, no further than the box's far side; the
+    // lookup filters over two texels. Casters whose shadow misses the view are left out.
+    const float shadowEnd = cz + radius, lookupReach = 2 * texel;
     const auto& groups = drawList.group(
         [&](const DrawItem& it) {
-            return it.castShadows && box.intersectsSphere(it.center, it.radius) &&
-                   (it.drawDistance <= 0 || distance(it.center, eye) - it.radius <= it.drawDistance);
+            if (!it.castShadows || !box.intersectsSphere(it.center, it.radius) ||
+                (it.drawDistance > 0 && distance(it.center, eye) - it.radius > it.drawDistance))
+                return false;
+            Vec3 shadowTip = it.center + f * std::max(0.0f, shadowEnd - dot(f, it.center));
+            return seen.intersectsSweptSphere(it.center, shadowTip, it.radius + lookupReach);
         },
         center);
     std::vector<std::size_t> first = uploadInstances(groups);
@@ -266,10 +273,11 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
 
     Mat4 shadowMatrix;
     bool shadows = false;
+    Frustum frustum(vp);
     if (q.shadows && first && lights.sun && lights.sun->shadows &&
         ensureProgram(shadowProgram, "shadow", shaders::kShadowVertex, shaders::kShadowFragment)) {
         ensureShadowMap(q.shadowMapSize);
-        shadows = renderShadowMap(*lights.sun, camera, far, shadowMatrix);
+        shadows = renderShadowMap(*lights.sun, camera, frustum, far, shadowMatrix);
     }
     bool sky = clearForCamera(camera, first);
 
@@ -278,7 +286,6 @@ void Renderer::Impl::renderCamera(World& world, Camera& camera, bool first, cons
         fog.start = far * 0.35f;
         fog.end = far;
     }
-    Frustum frustum(vp);
     const auto& groups = drawList.group(
         [&](const DrawItem& it) {
             float reach = it.drawDistance > 0 ? std::min(far, it.drawDistance) : far;

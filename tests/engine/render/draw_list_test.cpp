@@ -158,6 +158,32 @@ TEST_F(DrawListTest, FrustumKeepsWhatTheCameraSees) {
     EXPECT_FALSE(f.intersectsSphere({0, 0, 1200}, 10)) << "beyond the far plane";
 }
 
+TEST_F(DrawListTest, SweptSphereReachesTheFrustumAnywhereAlongItsPath) {
+    // A caster's shadow: a sphere swept down-sun. It counts when any part of the sweep is seen.
+    SceneObject* camObj = world.createObject("Camera");
+    auto* cam = camObj->addComponent<Camera>();
+    camObj->setPosition({0, 0, -10});
+    Frustum f(cam->projectionMatrix(16.0f / 9.0f) * cam->viewMatrix());
+    struct Case {
+        Vec3 a, b;
+        float radius;
+        bool seen;
+        const char* why;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, 1, true, "a sphere in view, swept nowhere"},
+        {{0, 0, -20}, {0, 0, -20}, 1, false, "behind the camera, swept nowhere"},
+        {{0, 0, -20}, {0, 0, 20}, 1, true, "behind the camera, its sweep crossing the view"},
+        {{100, 0, 0}, {-100, 0, 0}, 1, true, "off to one side, swept across to the other"},
+        {{100, 0, 0}, {200, 0, 0}, 1, false, "off to the side, swept further away"},
+        {{100, 0, -20}, {100, 0, 20}, 1, false, "swept alongside the view, outside it"},
+        {{0, 0, -20}, {0, 0, -12}, 1.5f, false, "stopping short of the camera"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.intersectsSweptSphere(c.a, c.b, c.radius), c.seen) << c.why;
+        EXPECT_EQ(f.intersectsSweptSphere(c.b, c.a, c.radius), c.seen) << c.why << " (swept back)";
+    }
+}
+
 TEST_F(DrawListTest, CameraMapsItsRightToTheRightOfTheScreen) {
     SceneObject* camObj = world.createObject("Camera");
     auto* cam = camObj->addComponent<Camera>();
