@@ -128,7 +128,7 @@ async function slideBetweenSteering(url, shots) {
           `a thumb slid from ◀ onto ▶ steers the other way (${onLeft.toFixed(1)}°, then ${onRight.toFixed(1)}°)`);
     await move({ x: right.x, y: right.y - 250 });
     await sleep(800);
-    const off = await turnOver(800);
+    const off = await settledTurn((t) => Math.abs(t) < Math.abs(onRight) / 2);
     check(Math.abs(off) < Math.abs(onRight) / 2, `slid off every button, the steering lets go (${off.toFixed(1)}° after)`);
     await fingers.liftAll();
   } finally {

@@ -131,7 +131,7 @@ def make_scene():
         # The checkpoint clock: a panel at the top centre (its captions fit at a phone's smallest text), under the outcome panels and their
         # dimming like the rest of the ride. The clock shows it in checkpoint levels only.
         obj("TimerCanvas", comps=[{"type": "Canvas", "sortOrder": -1}], children=[
-            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 12], [360, 84])], children=[
+            obj("TimeBar", comps=[rect([0.5, 0], [0.5, 0], [0, 36], [360, 84])], children=[
                 obj("Panel", oid="timePanel", active=False, comps=[FILL, {"type": "Image", "color": "#0B1220C8", "raycastTarget": False}],
                     children=[label("TimeCaption", "TIME LEFT", 14, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 6], [140, 24])),
                               label("CheckpointCaption", "CHECKPOINTS", 14, "#94A3B8", "topRight", rect([1, 0], [1, 0], [-14, 6], [190, 24])),
@@ -154,13 +154,14 @@ def safety_net():
 def commercial_break():
     """The commercial break: every two minutes of play a card thanks the rider with 200 coins for
     four seconds, under the checkpoint clock. It lets touches through, so the ride goes on beneath
-    it, and lies under the outcome panels and their dimming like the rest of the ride."""
+    it, and lies under the outcome panels and their dimming like the rest of the ride. Its lines
+    are spaced and sized for a phone's smallest text."""
     card = obj("CommercialBreakPanel", oid="commercialBreak", active=False,
-               comps=[rect([0.5, 0], [0.5, 0], [0, 100], [380, 128]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
+               comps=[rect([0.5, 0], [0.5, 0], [0, 128], [560, 136]), {"type": "Image", "color": "#111827E6", "raycastTarget": False}],
                children=[label("Title", "COMMERCIAL BREAK", 30, "#F2C230", r=rect([0, 0], [0, 0], [0, 6], [0, 46], [1, 0])),
-                         label("Coins", "+200 coins for riding with us", 22, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 52], [0, 36], [1, 0])),
+                         label("Coins", "+200 coins for riding with us", 22, "#FFFFFF", r=rect([0, 0], [0, 0], [0, 54], [0, 36], [1, 0])),
                          label("Sponsor", "brought to you by the Moto City bike shop", 16, "#9CA3AF",
-                               r=rect([0, 0], [0, 0], [0, 92], [0, 28], [1, 0]))])
+                               r=rect([0, 0], [0, 0], [0, 96], [0, 32], [1, 0]))])
     return obj("CommercialBreak", comps=[{"type": "Canvas", "sortOrder": -1},
                                          {"type": "CommercialAd", "commercialBreakPanel": "#commercialBreak", "gameManager": "#gm",
                                           "adsDelay": 120}], children=[card])

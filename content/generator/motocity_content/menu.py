@@ -277,10 +277,12 @@ def house_ads():
             label("Seconds", "5", 72, "#FFFFFF", oid="adCountdown")]),
         button("Close", "CLOSE - NO REWARD", rect([1, 1], [1, 1], [-24, -35], [300, 60]), GREY,
                [call("#houseAds", "HouseAdScreen", "Close")], 22, key="escape")])
-    # A slim strip on the top edge, clear of the ride's clock just below it; touches pass through.
+    # A slim strip on the top edge, as tall as a phone's smallest text needs: narrow enough to pass
+    # between the menu's title and the ride's top buttons at 4:3, clear of the ride's clock and the
+    # race's title just below it; touches pass through.
     banner = obj("Banner", oid="adBanner", active=False,
-                 comps=[rect([0.5, 0], [0.5, 0], [0, 0], [560, 22]), {"type": "Image", "color": "#F2C230F0", "raycastTarget": False}],
-                 children=[label("Text", "MOTO CITY BIKE SHOP - new paint every week", 16, "#111827")])
+                 comps=[rect([0.5, 0], [0.5, 0], [0, 0], [380, 30]), {"type": "Image", "color": "#F2C230F0", "raycastTarget": False}],
+                 children=[label("Text", "Bike shop: new paint weekly", 16, "#111827")])
     screen = {"type": "HouseAdScreen", "interstitial": "#adInterstitial", "pages": [f"#adPage{k}" for k in range(len(HOUSE_ADS))],
               "stages": [f"#adStage{k}" for k in range(len(HOUSE_ADS))], "videoStage": f"#adStage{len(HOUSE_ADS)}",
               "interstitialClose": "#adClose", "closableAfter": 3, "rewardedVideo": "#adRewarded",
@@ -355,9 +357,9 @@ def make_cutscene():
 
 def stat_bar(name, caption, y, oid):
     return obj(name, comps=[rect([0, 0], [0, 0], [16, y], [288, 40])], children=[
-        label("Caption", caption, 20, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [110, 40])),
-        image("Back", rect([0, 0], [0, 0], [116, 10], [172, 20]), "#374151"),
-        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [116, 10], [172, 20]),
+        label("Caption", caption, 20, "#D1D5DB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [126, 40])),
+        image("Back", rect([0, 0], [0, 0], [130, 10], [158, 20]), "#374151"),
+        obj("Fill", oid=oid, comps=[rect([0, 0], [0, 0], [130, 10], [158, 20]),
                                     {"type": "Image", "color": GOLD, "fillMethod": 1, "fillAmount": 0}]),
     ])
 
@@ -489,7 +491,7 @@ def main_panel():
         return button(name, None, rect([0, 0.5], [0, 0.5], [40, -150 + k * 100], [300, 88]), colour, on_click,
                       first=name == "Rules", children=[
                           label("Caption", caption, 30, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [20, 8], [-30, 40], [1, 0])),
-                          label("Sub", sub, 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 46], [-30, 34], [1, 0]))])
+                          label("Sub", sub, 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 50], [-30, 32], [1, 0]))])
     foot = [("Story", "STORY", GREY, [call("#fader", "Fader", "LoadLevel", "CutScene")]),
             ("Rider", "RIDER", "#0E7490", [menu("OpenCharacterSelection")]),
             ("Outfit", "OUTFIT", "#0E7490", [menu("OpenCharacterCustomization")] + OUTFIT_LOCKS),
@@ -500,8 +502,8 @@ def main_panel():
     return obj("MainPanel", oid="main", tag=PAGE, comps=[FILL], children=[
         label("Title", "MOTO CITY", 64, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [40, 28], [600, 80])),
         label("Tagline", "choose how you ride", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [44, 104], [600, 36])),
-        big("Rules", "RULES", "traffic school - 11 levels", 0, BLUE, [menu("SelectMode", 0)]),
-        big("Stunt", "STUNT", "ramps and jumps - 10 levels", 1, ORANGE, [menu("SelectMode", 1)]),
+        big("Rules", "RULES", "11 traffic lessons", 0, BLUE, [menu("SelectMode", 0)]),
+        big("Stunt", "STUNT", "10 jump courses", 1, ORANGE, [menu("SelectMode", 1)]),
         big("FreeRide", "FREE RIDE", "the open city", 2, PURPLE, [menu("OpenFreeMode")]),
         with_arrow_row(big("QuickRide", "QUICK RIDE", "pick a bike and go", 3, GREEN,
                            [menu("SelectMode", 2), menu("OpenBikeSelection")])),
@@ -513,12 +515,13 @@ def main_panel():
 
 
 def with_arrow_row(tile):
-    """Three chevrons at the tile's right end, lit one after another: the way to go right now."""
+    """Three chevrons at the tile's right end beside its caption, lit one after another: the way to go
+    right now. The subtitle below has the tile's whole width for a phone's smallest text."""
     path = "/Canvas/MainPanel/" + tile["name"] + "/Arrows"
     arrows = [label(f"Arrow{i}", ">", 34, "#FFFFFF", r=rect([0, 0.5], [0, 0.5], [i * 18, 0], [18, 40])) for i in range(3)]
     for i, arrow in enumerate(arrows):
         arrow["active"] = i == 0
-    tile["children"].append(obj("Arrows", comps=[rect([1, 0.5], [1, 0.5], [-14, 0], [54, 40]),
+    tile["children"].append(obj("Arrows", comps=[rect([1, 0], [1, 0], [-14, 8], [54, 40]),
                                                  {"type": "WallArrowAnimation", "delayTime": 0.25, "arrayCounter": 0,
                                                   "arrowArray": [f"{path}/Arrow{i}" for i in range(3)]}],
                                 children=arrows))
@@ -559,7 +562,7 @@ def race_tile():
     """The race, under the coins at the top right: pick a bike, then three laps against five riders."""
     return button("Race", None, rect([1, 0], [1, 0], [-24, 96], [300, 88]), RED, [menu("OpenRace")], children=[
         label("Caption", "RACE", 30, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [20, 8], [-30, 40], [1, 0])),
-        label("Sub", "3 laps against 5 riders", 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 46], [-30, 34], [1, 0]))])
+        label("Sub", "3 laps, 5 rivals", 18, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [20, 50], [-30, 32], [1, 0]))])
 
 
 QUALITY_LEVELS = ["LOW", "MEDIUM", "HIGH"]
@@ -897,12 +900,13 @@ def showroom_bike(i):
 
 
 def showroom_controls():
-    """The next-bike arrow and the stat card, at the right edge clear of the bike and the rider."""
-    card = obj("ShowroomCard", comps=[rect([1, 1], [1, 1], [-24, -100], [324, 226]), {"type": "Image", "color": DARK}],
+    """The next-bike arrow and the stat card, at the right edge clear of the bike and the rider, and
+    of the row of buttons below at a phone's target size."""
+    card = obj("ShowroomCard", comps=[rect([1, 1], [1, 1], [-24, -112], [324, 226]), {"type": "Image", "color": DARK}],
                children=[label("Heading", "ON SHOW", 24, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 8], [260, 36])),
                          stat_bar("Speed", "SPEED", 48, "showSpeed"), stat_bar("Control", "CONTROL", 92, "showControl"),
                          stat_bar("Brake", "BRAKE", 136, "showBrake"), stat_bar("Grip", "GRIP", 180, "showFuel")])
-    nxt = button("NextBike", ">", rect([1, 1], [1, 1], [-24, -342], [96, 80]), GREY,
+    nxt = button("NextBike", ">", rect([1, 1], [1, 1], [-24, -346], [96, 80]), GREY,
                  [call("/Showroom", "EnvManager", "NextBike")], 44)
     return [card, nxt]
 
@@ -955,9 +959,11 @@ def make_menu():
         daily_reward(),
         claimed,
         top,
+        # Between the ways to ride and the row of buttons, as wide as the screen leaves beside the
+        # stat card: a phone's smallest text fits on one line.
         obj("SaveNotice", comps=[{"type": "SaveNotice", "notice": "#saveNotice"}], children=[
             obj("ReadOnly", oid="saveNotice", active=False,
-                comps=[rect([0, 1], [0, 1], [40, -86], [560, 40]),
+                comps=[rect([0, 1], [0, 1], [40, -114], [-400, 40], [1, 1]),
                        {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
                 children=[label("Text", "Progress cannot be saved: the save cannot be written.", 18, "#FFFFFF")])]),
         loading,

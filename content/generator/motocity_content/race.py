@@ -251,7 +251,7 @@ def make_canvas(c):
         held("HandBrake", "IconHandBrake", 64, rect([1, 1], [1, 1], [-192, -182], [140, 76]), DARK, "HandBrake",
              "space"),
         # Narrow enough to stay clear of the pause button at 4:3.
-        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 24], [340, 56]), {"type": "Image", "color": "#141A26B0"}],
+        obj("Title", comps=[rect([0.5, 0], [0.5, 0], [0, 36], [340, 56]), {"type": "Image", "color": "#141A26B0"}],
             children=[label("Label", f"{c.title}  -  {len(RIVALS) + 1} RIDERS", 24)]),
         speedometer("/Canvas/RidingControls"),
     ]

@@ -133,11 +133,12 @@ def make_canvas():
                       children=[icon("IconSteerLeft", [84, 84]), key_twin("a", [pedal("LeftDown")], [pedal("LeftUp")])]))
     hud.append(button("Right", None, pedal_rect("Right"), DARK, key="right", on_down=[pedal("RightDown")], on_up=[pedal("RightUp")],
                       children=[icon("IconSteerRight", [84, 84]), key_twin("d", [pedal("RightDown")], [pedal("RightUp")])]))
-    # The pointer sits on the throttle's own face, under its arrows: beside it, the tutorial's
-    # buttons and their hints take the brake's place.
-    pointer = obj("TutorialPointer", active=False, comps=[rect([0.5, 1], [0.5, 1], [0, -6], [128, 26]),
+    # The pointer sits on the throttle's own face, under its arrows (the indicator stands just above
+    # the throttle): one short word, so a phone's smallest text fits the strip below the arrows.
+    # Beside it, the tutorial's buttons and their hints take the brake's place.
+    pointer = obj("TutorialPointer", active=False, comps=[rect([0.5, 1], [0.5, 1], [0, -2], [128, 30]),
                                                           {"type": "Image", "color": "#F2C230EE", "raycastTarget": False}],
-                  children=[label("Label", "HOLD TO RIDE", 16, "#1C1C1E")])
+                  children=[label("Label", "HOLD", 16, "#1C1C1E")])
     # Riding on after the tutorial puts its closing note away.
     throttle_down = [pedal("ThrottleDown"), pedals("RaceClicked"), hide("#tutorialDone")]
     throttle_up = [pedal("ThrottleUp"), pedals("RaceReleased")]
@@ -235,7 +236,7 @@ def make_canvas():
         # Said while progress cannot be saved: this ride's coins and stars are not kept either.
         obj("SaveNotice", comps=[{"type": "SaveNotice", "notice": "#rideSaveNotice"}], children=[
             obj("NotSaved", oid="rideSaveNotice", active=False,
-                comps=[rect([0.5, 0], [0.5, 0], [0, 270], [700, 44]), {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
+                comps=[rect([0.5, 0], [0.5, 0], [0, 264], [700, 44]), {"type": "Image", "color": "#7F1D1DE6", "raycastTarget": False}],
                 children=[label("Text", "Progress cannot be saved: the save cannot be written.", 18, "#FFFFFF")])]),
         button("DoubleCoins", "DOUBLE COINS (AD)", rect([0.5, 1], [0.5, 1], [0, -160], [360, 60]), GOLD,
                on_click=[gm("CoinsDoubleLevelComplete")], size=24, oid="coinButton"),

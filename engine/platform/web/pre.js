@@ -10,7 +10,9 @@ new URLSearchParams(location.search).forEach(function (value, name) {
   if (value !== '') Module['arguments'].push(value);
 });
 
-Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+// Read from IndexedDB as soon as the loader has set up its file system, while the game and its data
+// still download, rather than after both have arrived.
+Module['preInit'] = [].concat(Module['preInit'] || [], function () {
   FS.mkdir(motocitySaveFolder);
   FS.mount(IDBFS, {}, motocitySaveFolder);
   addRunDependency('motocity-save');

@@ -24,13 +24,7 @@ namespace {
 const std::vector<std::string> kNotYetArrangedForPhones = {
     "/Canvas/Outfit",
     "/Canvas/Paint",
-    "/AdService/HouseAds",
     "/Canvas/BikeSelection",
-    "/Canvas/MainPanel",
-    "/Canvas/SaveNotice",
-    "/Canvas/LevelComplete/Window/SaveNotice",
-    "/Canvas/GamePlayUI/Throttle/TutorialPointer",
-    "/CommercialBreak/CommercialBreakPanel",
 };
 
 class ShippedLayoutTest : public ::testing::Test {
