@@ -34,6 +34,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -131,10 +132,12 @@ public:
     void print() const {
         const std::vector<double> v = m_ms.sorted();
         auto at = [&](double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
+        const double mean =
+            v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
         std::printf(
-            "frames: %llu\nframe time median: %.3f ms\nframe time p95: %.3f ms\npeak resident memory: "
-            "%ld MB\n",
-            static_cast<unsigned long long>(m_ms.count()), at(0.5), at(0.95), peakResidentMB());
+            "frames: %llu\nframe time median: %.3f ms\nframe time p95: %.3f ms\nframe time mean: %.3f ms\n"
+            "peak resident memory: %ld MB\n",
+            static_cast<unsigned long long>(m_ms.count()), at(0.5), at(0.95), mean, peakResidentMB());
         if (!v.empty()) std::printf("first frame shown at: %.3f ms since the epoch\n", m_firstShown);
         std::printf("texture memory at exit: %.1f KB\n", static_cast<double>(m_textureBytes) / 1024);
         const std::vector<double> cpu = m_cpuMs.sorted();

@@ -242,7 +242,7 @@ std::string usageText(const std::string& program, const std::vector<GameOption>&
            "  --check-layout SCENE lay SCENE out at 4:3, 16:9, 19.5:9, 21:9, with a notch and on three\n"
            "                       phones (their minimum sizes) and a tablet, each panel shown in turn,\n"
            "                       print every collision, then exit (1 when there is one)\n"
-           "  --timings            at exit, print the median and 95th-percentile frame time and peak memory\n"
+           "  --timings            at exit, print median, 95th-percentile and mean frame times, peak memory\n"
            "  --verbose            also print information lines on the console (they always go to the log "
            "file)\n"
            "  --version            print the version and exit\n"

@@ -3,6 +3,7 @@
 
 #include "engine/core/field_source.h"
 #include "engine/core/registry.h"
+#include "engine/core/threads.h"
 #include "engine/render/asset_fields.h"
 #include "engine/render/font.h"
 #include "engine/render/surface_patterns.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 namespace engine {
 namespace {
@@ -76,19 +78,38 @@ Bitmap Bitmap::halved() const {
     return out;
 }
 
+namespace {
+
+std::vector<Bitmap> mipChain(Bitmap top, bool mipmaps) {
+    std::vector<Bitmap> levels;
+    levels.push_back(std::move(top));
+    if (mipmaps)
+        while (levels.back().width > 1 || levels.back().height > 1)
+            levels.push_back(levels.back().halved());
+    return levels;
+}
+
+} // namespace
+
 Texture::Texture() : m_id(g_nextTextureId++) {}
 
 void Texture::setImage(Bitmap top, bool mipmaps) {
-    m_mips.clear();
-    m_mips.push_back(std::move(top));
-    if (mipmaps)
-        while (m_mips.back().width > 1 || m_mips.back().height > 1)
-            m_mips.push_back(m_mips.back().halved());
+    mips(); // a picture still being drawn would otherwise land over this one
+    m_mips = mipChain(std::move(top), mipmaps);
     ++m_version;
 }
 
+const std::vector<Bitmap>& Texture::mips() const {
+    std::call_once(m_drawn, [this] {
+        if (!m_pending) return;
+        m_mips = m_pending();
+        m_pending = nullptr;
+    });
+    return m_mips;
+}
+
 int Texture::firstUploadedLevel() const {
-    if (m_mips.empty()) return 0;
+    if (mips().empty()) return 0;
     return std::clamp(globalMipmapLimit, 0, static_cast<int>(m_mips.size()) - 1);
 }
 
@@ -96,7 +117,7 @@ std::array<float, 4> Texture::visibleBounds() const {
     if (m_boundsVersion == m_version) return m_bounds;
     m_boundsVersion = m_version;
     m_bounds = {};
-    if (m_mips.empty()) return m_bounds;
+    if (mips().empty()) return m_bounds;
     const Bitmap& img = m_mips[0];
     int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
     for (int y = 0; y < img.height; ++y)
@@ -122,6 +143,19 @@ std::array<float, 4> Texture::visibleBounds() const {
 std::shared_ptr<Texture> Texture::fromImage(Bitmap image, bool mipmaps) {
     auto t = std::make_shared<Texture>();
     t->setImage(std::move(image), mipmaps);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::drawnLater(std::function<Bitmap()> draw, bool mipmaps) {
+    auto t = std::make_shared<Texture>();
+    auto chain = [draw = std::move(draw), mipmaps] { return mipChain(draw(), mipmaps); };
+    if constexpr (kThreadsAvailable) {
+        auto drawing =
+            std::make_shared<std::future<std::vector<Bitmap>>>(std::async(std::launch::async, chain));
+        t->m_pending = [drawing] { return drawing->get(); };
+    } else {
+        t->m_pending = std::move(chain);
+    }
     return t;
 }
 
@@ -165,7 +199,7 @@ std::shared_ptr<Texture> Texture::gradient(int width, int height, Color a, Color
 }
 
 void Texture::shade(float bottom) {
-    if (m_mips.empty()) return;
+    if (mips().empty()) return;
     Bitmap img = m_mips[0];
     for (int y = 0; y < img.height; ++y) {
         float k = img.height > 1
@@ -279,7 +313,7 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
         surface.width = width, surface.height = height, surface.count = count;
         surface.color = a, surface.color2 = b;
         surface.seed = static_cast<std::uint32_t>(seed);
-        t = fromImage(makeSurface(surface));
+        t = drawnLater([surface] { return makeSurface(surface); });
     } else if (pattern == "solid")
         t = solid(a, std::min(width, height));
     else if (pattern == "checker")
@@ -291,10 +325,23 @@ std::shared_ptr<Texture> Texture::load(const FieldSource& def) {
     else if (pattern == "shapes") {
         auto shapes = def.member("shapes");
         if (!shapes) def.fail("a \"shapes\" list for a shapes texture");
-        Bitmap img;
-        std::string error;
-        if (!drawIcon(readIconShapes(*shapes), width, height, img, error)) def.fail("an icon, but " + error);
-        t = fromImage(std::move(img));
+        std::vector<IconShape> read = readIconShapes(*shapes);
+        // Only lettering can fail to draw (the font), and it draws here so the error names the file.
+        const bool lettered = std::any_of(read.begin(), read.end(),
+                                          [](const IconShape& s) { return s.kind == IconShape::Kind::Text; });
+        if (lettered) {
+            Bitmap img;
+            std::string error;
+            if (!drawIcon(read, width, height, img, error)) def.fail("an icon, but " + error);
+            t = fromImage(std::move(img));
+        } else {
+            t = drawnLater([read = std::move(read), width, height] {
+                Bitmap img;
+                std::string unused;
+                drawIcon(read, width, height, img, unused);
+                return img;
+            });
+        }
         t->wrap = Wrap::Clamp;
     } else {
         if (fontSize < 4 || fontSize > 512) def.member("fontSize")->fail("a font size from 4 to 512 pixels");

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,10 @@ public:
     Texture();
     /// Takes the top level and builds the mip chain below it (just the one level without mips).
     void setImage(Bitmap top, bool mipmaps = true);
-    const std::vector<Bitmap>& mips() const { return m_mips; }
-    int width() const { return m_mips.empty() ? 0 : m_mips[0].width; }
-    int height() const { return m_mips.empty() ? 0 : m_mips[0].height; }
-    bool hasMipmaps() const { return m_mips.size() > 1; }
+    const std::vector<Bitmap>& mips() const;
+    int width() const { return mips().empty() ? 0 : mips()[0].width; }
+    int height() const { return mips().empty() ? 0 : mips()[0].height; }
+    bool hasMipmaps() const { return mips().size() > 1; }
     /// The largest level that is uploaded under the current globalMipmapLimit.
     int firstUploadedLevel() const;
     /// Where the picture is not fully transparent, with a margin for filtering, as fractions of its
@@ -67,6 +69,11 @@ public:
     std::uint64_t id() const { return m_id; }
 
     static std::shared_ptr<Texture> fromImage(Bitmap image, bool mipmaps = true);
+    /// A picture drawn on a thread of its own, mip chain included: the texture can be handed out at
+    /// once, and whatever first reads its pixels waits for them. Slow recipes (icons, surfaces) load
+    /// side by side this way. Without threads it is drawn by its first reader, so a screen that
+    /// never shows it (the menu, for the streets' surfaces) does not wait for it.
+    static std::shared_ptr<Texture> drawnLater(std::function<Bitmap()> draw, bool mipmaps = true);
     static std::shared_ptr<Texture> solid(Color c, int size = 4);
     static std::shared_ptr<Texture> checker(int width, int height, Color a, Color b, int cells = 8);
     /// `count` stripes of alternating colour, across the width (or down the height when vertical).
@@ -88,7 +95,10 @@ public:
     static std::shared_ptr<Texture> load(const FieldSource& definition);
 
 private:
-    std::vector<Bitmap> m_mips;
+    // The pixels of a picture still being drawn, taken into m_mips by the first reader.
+    mutable std::function<std::vector<Bitmap>()> m_pending;
+    mutable std::once_flag m_drawn;
+    mutable std::vector<Bitmap> m_mips;
     std::uint64_t m_version = 1;
     mutable std::uint64_t m_boundsVersion = 0;
     mutable std::array<float, 4> m_bounds{};

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace engine;
 
@@ -38,6 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MipCase{256, 64, {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}}},
         MipCase{1, 1, {{1, 1}}}, MipCase{5, 3, {{5, 3}, {2, 1}, {1, 1}}}));
+
+TEST(Texture, APictureDrawnOnAThreadIsWhatItsFirstReaderSees) {
+    auto slowly = [](Bitmap b) {
+        return [b] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return b;
+        };
+    };
+    auto later = Texture::drawnLater(slowly(Bitmap(8, 4, Color::white())));
+    EXPECT_EQ(later->width(), 8);
+    EXPECT_EQ(later->height(), 4);
+    EXPECT_EQ(later->mips().size(), 4u);
+    EXPECT_EQ(later->mips()[0].get(7, 3), Color::white());
+    // A picture set while one is still being drawn wins over the drawing when it lands.
+    auto replaced = Texture::drawnLater(slowly(Bitmap(8, 8, Color::black())));
+    replaced->setImage(Bitmap(2, 2, Color::white()), false);
+    ASSERT_EQ(replaced->mips().size(), 1u);
+    EXPECT_EQ(replaced->width(), 2);
+    EXPECT_EQ(replaced->mips()[0].get(1, 1), Color::white());
+}
 
 TEST(Texture, MipLevelsAverageTheLevelAbove) {
     // A one-texel checker averages to mid grey at the second level; the alpha stays opaque.
