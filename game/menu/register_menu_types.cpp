@@ -12,6 +12,7 @@
 #include "game/menu/level_progress_marks.h"
 #include "game/menu/level_selection.h"
 #include "game/menu/main_manue.h"
+#include "game/menu/race_choice_row.h"
 #include "game/menu/race_circuit_choice.h"
 #include "game/menu/race_difficulty_choice.h"
 
@@ -30,8 +31,9 @@ void registerMenuTypes() {
     engine::registerComponent<CharacterSelection>("CharacterSelection");
     engine::registerComponent<EnvManager>("EnvManager");
     engine::registerComponent<CarInfo>("CarInfo");
-    engine::registerComponent<RaceCircuitChoice>("RaceCircuitChoice");
-    engine::registerComponent<RaceDifficultyChoice>("RaceDifficultyChoice");
+    engine::registerComponent<RaceChoiceRow>("RaceChoiceRow");
+    engine::registerComponent<RaceCircuitChoice, RaceChoiceRow>("RaceCircuitChoice");
+    engine::registerComponent<RaceDifficultyChoice, RaceChoiceRow>("RaceDifficultyChoice");
     engine::registerComponent<EarnCoinsOffer>("EarnCoinsOffer");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/race_difficulty.h"
 #include "kits/vehicle/waypoint_driver.h"
 
@@ -12,15 +13,30 @@ namespace game {
 
 namespace {
 constexpr int kFormSteps = 1000;
+
+void placeOnSlot(engine::SceneObject& rider, engine::Vec3 slot) {
+    rider.setPosition(slot);
+    if (auto* body = rider.getComponent<engine::Rigidbody>()) body->movePosition(slot);
+}
 } // namespace
 
 void RivalForm::onCreate() {
+    const auto drivers = object().getComponentsInChildren<kits::vehicle::WaypointDriver>(true);
+    // The grid is drawn for every race: on equal bikes the rider in front is hard to pass.
+    std::vector<engine::Vec3> slots;
+    for (auto* driver : drivers)
+        slots.push_back(driver->object().position());
+    for (std::size_t k = slots.size(); k > 1; --k)
+        std::swap(slots[k - 1],
+                  slots[static_cast<std::size_t>(engine::random::range(0, static_cast<int>(k)))]);
+    for (std::size_t k = 0; k < drivers.size(); ++k)
+        placeOnSlot(drivers[k]->object(), slots[k]);
     difficulty = race::savedDifficulty();
     const float pace = difficulty < static_cast<int>(paceByDifficulty.size())
                            ? paceByDifficulty[static_cast<std::size_t>(difficulty)]
                            : 1.0f;
     form.clear();
-    for (auto* driver : object().getComponentsInChildren<kits::vehicle::WaypointDriver>(true)) {
+    for (auto* driver : drivers) {
         const float draw =
             static_cast<float>(engine::random::range(-kFormSteps, kFormSteps + 1)) / kFormSteps;
         form.push_back(1.0f + formSpread * draw);
@@ -30,6 +46,7 @@ void RivalForm::onCreate() {
         const float share = pace * form.back();
         driver->topSpeedShare *= share;
         driver->cornerGrip *= share * share;
+        driver->cornerGripShare *= share * share;
         driver->steeringShare *= share * share;
     }
 }

@@ -1,6 +1,7 @@
 // The rivals' pace for one race: the difficulty chosen on the race's bike screen scales every
 // rival's top speed, and each rival's form on the day, drawn from the seeded random, moves it a
-// little either way, so the same field does not finish in the same order every race.
+// little either way, so the same field does not finish in the same order every race. Their
+// places on the grid are drawn too.
 #pragma once
 
 #include "engine/core/component.h"

@@ -89,6 +89,15 @@ void SCPSManager::setUp() {
         addMapMarkers();
     }
     if (!player()) fault(kNoPlayer, "SCPSManager: no racer is the player; the race runs without one");
+    // Until the start the standings are the grid, nearest the first checkpoint first, and the
+    // place the player's slot on it.
+    CalculateCheckpoints();
+    UpdateUI();
+    // The distance to the next checkpoint reads once the race is under way: the circuit's title
+    // stands there during the countdown.
+    if (DistanceText && Arrow) DistanceText->text.clear();
+    if (PlayerPosition && player())
+        setText(PlayerPosition.get(), engine::format::integer(GetPlayerPosition()));
     if (!CountDown) {
         hasStarted = true;
     } else if (CountDownText) {

@@ -134,7 +134,11 @@ float BikeController::maxBraking() const {
     const engine::WheelCollider* f = frontTyre.get();
     const float radius = f ? std::max(f->radius, 0.05f) : 0.33f;
     const float brakes = std::max(brakeTorque, 0.0f) * (1 + std::max(rearBrakeShare, 0.0f)) / radius / mass;
-    return std::min(brakes, std::max(grip, 0.0f) * kG);
+    return std::min(brakes, tyreGrip());
+}
+
+float BikeController::tyreGrip() const {
+    return std::max(grip, 0.0f) * kG;
 }
 
 void BikeController::applyControls(const vehicle::DriveControls& c) {

@@ -119,6 +119,7 @@ public:
     float maxDrivingSpeed() const override { return std::max(topSpeed / 3.6f, 0.0f); }
     float steeringRate(float metresPerSecond) const override { return turnRate(metresPerSecond); }
     float maxBraking() const override;
+    float tyreGrip() const override;
     bool drivable() const override;
 
     void onCreate() override;

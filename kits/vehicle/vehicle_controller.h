@@ -93,6 +93,8 @@ public:
     virtual float maxDrivingSpeed() const = 0;
     /// Deceleration at full foot brake, m/s².
     virtual float maxBraking() const = 0;
+    /// The most its tyres hold, along and across together, m/s² (their friction times gravity).
+    virtual float tyreGrip() const = 0;
     /// Degrees per second of yaw at full steering at `metresPerSecond`.
     virtual float steeringRate(float metresPerSecond) const = 0;
     /// False while the vehicle is held (frozen, or its controls taken away).

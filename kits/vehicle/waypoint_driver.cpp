@@ -42,6 +42,10 @@ constexpr float kPassClosing = 5;
 constexpr float kPassedBehind = 2;
 // Pulling out from behind a vehicle it stands at, it rolls at this speed (m/s).
 constexpr float kPullOutSpeed = 1.5f;
+// A bend's speed is never planned below this (m/s), and the steering's limit is found to within
+// a share of 2^-kBendSteps of the grip's.
+constexpr float kSlowestBend = 1;
+constexpr int kBendSteps = 10;
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
@@ -132,13 +136,19 @@ Vec3 WaypointDriver::aimPoint(Vec3 position, float distanceAhead) const {
 
 float WaypointDriver::brakingPlan(const VehicleController& v) const {
     // Never a plan the brakes cannot keep: well inside what the vehicle's tyres and brakes give.
-    return std::max(std::min(plannedBraking, engine::clamp01(brakingShare) * v.maxBraking()), 0.5f);
+    const float brakes = engine::clamp01(brakingShare) * v.maxBraking();
+    const float tyres = std::max(brakingGripShare, 0.0f) * v.tyreGrip();
+    return std::max(std::min({plannedBraking, brakes, tyres}), 0.5f);
+}
+
+float WaypointDriver::bendGrip(const VehicleController& v) const {
+    return std::max(std::min(cornerGrip, std::max(cornerGripShare, 0.0f) * v.tyreGrip()), 0.5f);
 }
 
 float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleController& v) const {
     const int n = route->count();
     const float braking = brakingPlan(v);
-    const float grip = std::max(cornerGrip, 0.5f);
+    const float grip = bendGrip(v);
     // The speed through the bend at waypoint i, and how far before and after it the bend runs.
     auto bend = [&](int i, float& reach) {
         const Vec3 a = linePoint(i - 1), p = linePoint(i), b = linePoint(i + 1);
@@ -151,13 +161,19 @@ float WaypointDriver::bendSpeed(Vec3 position, float speed, const VehicleControl
         // The line rounds the corner within half of each leg, tighter for sharper turns.
         const float radius = std::max(std::min(cornerRadius / half, 0.5f * std::min(in, out) / half), 2.0f);
         reach = radius * half;
-        float corner = std::sqrt(grip * radius);
-        // Never faster than the steering can turn it through that radius.
-        for (int guard = 0; guard < 8 && corner > 1; ++guard) {
-            if (corner / radius <= steeringShare * v.steeringRate(corner) * engine::kDeg2Rad) break;
-            corner *= 0.85f;
+        const float corner = std::sqrt(grip * radius);
+        // Never faster than the steering can turn it through that radius: the fastest speed it
+        // can, found by halving (the steering holds a tighter arc the slower the bike).
+        auto turns = [&](float s) {
+            return s / radius <= steeringShare * v.steeringRate(s) * engine::kDeg2Rad;
+        };
+        if (corner <= kSlowestBend || turns(corner)) return corner;
+        float holds = kSlowestBend, fails = corner;
+        for (int k = 0; k < kBendSteps; ++k) {
+            const float mid = 0.5f * (holds + fails);
+            (turns(mid) ? holds : fails) = mid;
         }
-        return corner;
+        return holds;
     };
     float best = std::numeric_limits<float>::infinity();
     float reach = 0;
@@ -394,8 +410,10 @@ void WaypointDriver::describe(engine::TypeBuilder<WaypointDriver>& t) {
         .field("lineAccuracy", &WaypointDriver::lineAccuracy)
         .field("lineWidth", &WaypointDriver::lineWidth)
         .field("cornerGrip", &WaypointDriver::cornerGrip)
+        .field("cornerGripShare", &WaypointDriver::cornerGripShare)
         .field("plannedBraking", &WaypointDriver::plannedBraking)
         .field("brakingShare", &WaypointDriver::brakingShare)
+        .field("brakingGripShare", &WaypointDriver::brakingGripShare)
         .field("cornerRadius", &WaypointDriver::cornerRadius)
         .field("steeringShare", &WaypointDriver::steeringShare)
         .field("lookAheadTime", &WaypointDriver::lookAheadTime)

@@ -31,13 +31,17 @@ public:
     /// 1 rides the waypoints' line exactly; less strays up to `lineWidth` metres either side.
     float lineAccuracy = 0.8f;
     float lineWidth = 3;
-    /// Sideways acceleration it takes bends at, m/s².
+    /// Sideways acceleration it takes bends at, m/s², and at most this share of what the tyres
+    /// hold (the vehicle's `tyreGrip`): on grippier tyres a rider dares more.
     float cornerGrip = 7;
+    float cornerGripShare = 1;
     /// The braking it plans with, m/s² (the vehicle may brake harder; a plan stays well inside
     /// the vehicle's own braking).
     float plannedBraking = 6;
     /// The share of the vehicle's full braking a plan may count on: a bolder rider brakes later.
     float brakingShare = 0.7f;
+    /// ... and the share of what the tyres hold: a rider brakes by the feel of the front tyre.
+    float brakingGripShare = 1;
     /// Radius of its line through a square corner, metres (wider bends follow from their angles).
     float cornerRadius = 9;
     /// The share of the vehicle's turn rate its bend plans may use: a bolder rider takes a bend
@@ -101,8 +105,9 @@ private:
     engine::Vec3 linePoint(int i) const;
     engine::Vec3 aimPoint(engine::Vec3 position, float distanceAhead) const;
     float bendSpeed(engine::Vec3 position, float speed, const VehicleController& v) const;
-    /// The braking, m/s², its plans count on with vehicle `v`.
+    /// The braking and the sideways grip in bends, m/s², its plans count on with vehicle `v`.
     float brakingPlan(const VehicleController& v) const;
+    float bendGrip(const VehicleController& v) const;
     float trafficSpeed(engine::Vec3 position, engine::Vec3 direction, float speed);
     void advance(engine::Vec3 position);
     void pickOffset(int i);

@@ -7,7 +7,7 @@ import math
 from .bikes import BIKES, bike_model, bike_record, SEATED_RIDER
 from .race import CIRCUITS
 from .scene_kit import (call, device_object, FILL, hide, label, obj, OUTFIT_PIECES, r1, rect, RIDER_SUIT,
-                        SHOE_COUNT)
+                        SHOE_COUNT, show)
 from .scene_kit import button as kit_button
 from .scene_kit import outfit_worn, shoe_material, write_assets, write_scene
 from .stage_sets import ad_stages, shot_camera, showroom_studio, stage_materials, standing_rider_parts, story_set
@@ -364,6 +364,11 @@ def stat_bar(name, caption, y, oid):
     ])
 
 
+# The bikes' row takes a share of the screen's width, so a wider screen (every phone) has room for
+# the longest name at a phone's smallest text while at 4:3 the row stays clear of BUY.
+BIKE_ROW, BIKE_ROW_SHARE = 400, 0.25
+
+
 def bike_screen():
     groups = []
     for g, (gname, colour) in enumerate([("RulesBikes", BLUE), ("StuntBikes", ORANGE), ("FreeBikes", PURPLE)]):
@@ -371,22 +376,25 @@ def bike_screen():
         for j in range(5):
             i = g * 5 + j
             items.append(obj(f"Bike{i:02d}", comps=[
-                rect([0, 0], [0, 0], [24 + j * 128, 0], [120, 84]), {"type": "Image", "color": "#1F2937"},
+                rect([j / 5, 0], [0, 0], [0, 0], [-8, 0], [(j + 1) / 5, 1]), {"type": "Image", "color": "#1F2937"},
                 {"type": "Button", "onClick": [call(f"/Canvas/BikeSelection/Groups/{gname}/Bike{i:02d}", "CarInfoScript", "ShowCar")]},
                 {"type": "CarInfoScript", "vehicleType": g, "carIndx": i, "price": PRICES[i],
                  "control": bike_bars(i)["control"], "brake": bike_bars(i)["brake"], "speed": bike_bars(i)["speed"],
                  "Acc": bike_bars(i)["power"], "MaxPower": bike_bars(i)["power"]}],
                 children=[label("Name", BIKE_NAMES[i], 20),
-                          image("Outline", rect([0, 0], [0, 0], [0, 78], [120, 6]), GOLD, active=False),
+                          image("Outline", rect([0, 1], [0, 1], [0, 0], [0, 6], [1, 1]), GOLD, active=False),
                           lock_mark(rect([1, 0], [1, 0], [-4, 4], [34, 34]))]))
-        groups.append(obj(gname, active=False, comps=[rect([0, 1], [0, 1], [0, -120], [680, 84])], children=items))
-    titles = [label(f"Title{k}", t, 28, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -220], [440, 50]))
+        groups.append(obj(gname, tag=PAGE, active=False, comps=[rect([0, 1], [0, 1], [24, -24], [BIKE_ROW, 84], [BIKE_ROW_SHARE, 1])],
+                          children=items))
+    # The titles and the arrows over the bikes, the whole row clear of the showroom's bike when the
+    # arrows grow to a phone's target size.
+    titles = [label(f"Title{k}", t, 28, GOLD, "middleLeft", rect([0, 1], [0, 1], [24, -120], [320, 50]))
               for k, t in enumerate(["TRAFFIC RULES BIKES", "STUNT BIKES", "FREE RIDE BIKES"])]
     for t in titles:
         t["active"] = False
     # The screen keeps to the left column and the right edge; the bike stands in the middle, clear.
-    # Shown for every bike, owned or not; narrow enough to stay clear of the bike at 4:3.
-    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 24], [320, 262]), {"type": "Image", "color": DARK}], children=[
+    # Shown for every bike, owned or not, under BACK; narrow enough to stay clear of the bike at 4:3.
+    specs = obj("Specs", comps=[rect([0, 0], [0, 0], [24, 124], [320, 262]), {"type": "Image", "color": DARK}], children=[
         label("Heading", "SPECS", 26, GOLD, "middleLeft", rect([0, 0], [0, 0], [20, 10], [300, 40])),
         stat_bar("Control", "CONTROL", 60, "controlBar"),
         stat_bar("Brake", "BRAKE", 110, "brakeBar"),
@@ -402,15 +410,15 @@ def bike_screen():
         button("Paint", "PAINT", rect([1, 0], [1, 0], [0, 0], [130, 60]), "#0E7490", PAINT_OPEN, 24)])
     not_enough = earn_panel("/Canvas/BikeSelection/NotEnoughCoins", "notEnough")
     kids = [
-        image("Shade", rect([0, 1], [0, 1], [0, 0], [666, 276]), "#0B1220CC"),
+        image("Shade", rect([0, 1], [0, 1], [0, 0], [BIKE_ROW + 34, 216], [BIKE_ROW_SHARE, 1]), "#0B1220CC"),
         obj("Groups", children=groups), obj("Titles", children=titles),
         specs, owned, price,
-        button("Prev", "<", rect([0, 1], [0, 1], [480, -220], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 36),
-        button("Next", ">", rect([0, 1], [0, 1], [572, -220], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Next")], 36),
+        button("Prev", "<", rect([0, 1], [0, 1], [352, -120], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Prev")], 36),
+        button("Next", ">", rect([0, 1], [0, 1], [448, -120], [80, 50]), GREY, [call("#carSel", "CarSelectionScript", "Next")], 36),
         button("Buy", "BUY", rect([1, 1], [1, 1], [-24, -112], [260, 72]), GREEN, [call("#carSel", "CarSelectionScript", "PurchaseCar")], oid="buy"),
         button("Select", "SELECT", rect([1, 1], [1, 1], [-24, -112], [260, 72]), ORANGE, [call("#carSel", "CarSelectionScript", "SelectCar")], oid="select",
                first=True),
-        button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY, [menu("BackToMainMenu")]),
+        button("Back", "BACK", rect([0, 0], [0, 0], [24, 24], [180, 64]), GREY, [menu("BackToMainMenu")]),
         race_difficulty(), race_circuit(), not_enough,
     ]
     screen = obj("BikeSelection", oid="bikeSel", tag=PAGE, active=False, comps=[FILL, {"type": "BikeSelection"}], children=kids)
@@ -529,16 +537,21 @@ def with_arrow_row(tile):
 
 
 RACE_DIFFICULTIES = ["EASY", "NORMAL", "HARD"]
+# The race's rows of choices take a share of the screen's width, as the bikes' row does, and lie a
+# thumb apart, their buttons growing about their middles.
+RACE_ROW, RACE_ROW_SHARE = 264, 0.05
 
 
 def race_difficulty():
     """The rivals' pace, over the price on the race's bike screen; hidden for the other modes."""
     base = "/Canvas/BikeSelection/RaceDifficulty/Row"
-    buttons = [button(d.capitalize(), d, rect([0, 0], [0, 0], [k * 100, 0], [96, 56]), "#1F2937",
+    # Wide enough for NORMAL at a phone's smallest text on a phone's wide screen, and clear of the
+    # bike at 4:3.
+    buttons = [button(d.capitalize(), d, rect([k / 3, 0], [0, 0.5], [0, 0], [-4, 0], [(k + 1) / 3, 1]), "#1F2937",
                       [call("#raceDifficulty", "RaceDifficultyChoice", "ChooseDifficulty", k)], 20, children=[
-                          image("Selected", rect([0, 1], [0, 1], [0, 0], [96, 6], [0, 1]), GOLD, active=False)])
+                          image("Selected", rect([0, 1], [0, 1], [0, 0], [0, 6], [1, 1]), GOLD, active=False)])
                for k, d in enumerate(RACE_DIFFICULTIES)]
-    row = obj("Row", active=False, comps=[rect([1, 1], [1, 1], [-24, -290], [296, 56])], children=buttons)
+    row = obj("Row", active=False, comps=[rect([1 - RACE_ROW_SHARE, 1], [1, 1], [-24, -290], [RACE_ROW, 56], [1, 1])], children=buttons)
     return obj("RaceDifficulty", oid="raceDifficulty", comps=[FILL, {
         "type": "RaceDifficultyChoice", "row": base, "marks": [f"{base}/{d.capitalize()}/Selected" for d in RACE_DIFFICULTIES]}],
         children=[row])
@@ -548,11 +561,12 @@ def race_circuit():
     """The circuit, over the difficulty on the race's bike screen; hidden for the other modes."""
     base = "/Canvas/BikeSelection/RaceCircuit/Row"
     names = [f"Circuit{k}" for k in range(len(CIRCUITS))]
-    buttons = [button(n, c.short, rect([0, 0], [0, 0], [k * 100, 0], [96, 56]), "#1F2937",
+    n = len(CIRCUITS)
+    buttons = [button(name, c.short, rect([k / n, 0], [0, 0.5], [0, 0], [-4, 0], [(k + 1) / n, 1]), "#1F2937",
                       [call("#raceCircuit", "RaceCircuitChoice", "ChooseCircuit", k)], 15, children=[
-                          image("Selected", rect([0, 1], [0, 1], [0, 0], [96, 6], [0, 1]), GOLD, active=False)])
-               for k, (n, c) in enumerate(zip(names, CIRCUITS))]
-    row = obj("Row", active=False, comps=[rect([1, 1], [1, 1], [-24, -354], [100 * len(CIRCUITS) - 4, 56])], children=buttons)
+                          image("Selected", rect([0, 1], [0, 1], [0, 0], [0, 6], [1, 1]), GOLD, active=False)])
+               for k, (name, c) in enumerate(zip(names, CIRCUITS))]
+    row = obj("Row", active=False, comps=[rect([1 - RACE_ROW_SHARE, 1], [1, 1], [-24, -386], [RACE_ROW, 56], [1, 1])], children=buttons)
     return obj("RaceCircuit", oid="raceCircuit", comps=[FILL, {
         "type": "RaceCircuitChoice", "row": base, "marks": [f"{base}/{n}/Selected" for n in names],
         "scenes": [c.scene for c in CIRCUITS]}], children=[row])
@@ -648,60 +662,84 @@ PAINT_OPEN = [call("#menu", "MainManue", "OpenBikeCustomization")] + [
     call("#paintCtl", "BikeCustomization", op) for op in ["LockImage", "LockBodyColorImage", "LockWheelColorImage"]]
 
 
-def swatch_row(name, caption, y, colours, on_click, buy_button, width=84, caption_width=160, caption_size=24,
-               height=52, gap=10, x=12):
-    """A caption, one swatch button per item (with its highlight and lock marks) and the row's
-    buy button. Returns the row and the paths of its lock and highlight marks."""
-    items = []
-    for k, c in enumerate(colours):
-        items.append(button(f"Item{k + 1}", None, rect([0, 0], [0, 0], [caption_width + k * (width + gap), 0], [width, height]),
-                            c, on_click(k),
-                            children=[image("Selected", rect([0, 0], [0, 0], [0, height - 6], [width, 6]), GOLD, active=False),
-                                      lock_mark(rect([1, 0], [1, 0], [-2, 2], [22, 22]))]))
-    row = obj(name, comps=[rect([0, 0], [0, 0], [x, y], [0, height], [1, 0])], children=[
-        label("Caption", caption, caption_size, "#E5E7EB", "middleLeft", rect([0, 0], [0, 0], [0, 0], [caption_width - 4, height])),
-        obj("Items", children=items), buy_button])
-    return row
+# The shops show one piece (or one part of the bike) at a time, so every swatch keeps a thumb's size
+# on the smallest phone: a page has its caption between arrows to the pages before and after (round
+# the ends), its swatches and its buy button. Everything is placed by its centre a thumb apart
+# (THUMB, 88 pixels at the smallest phone and a gap), so a button that grows to a phone's target
+# size never meets its neighbour. The keyboard's focus starts on the way to the next page, so
+# Return pages on from where the page before was left.
+THUMB = 96
+SWATCH = 72
+
+
+def at(x, y, w, h):
+    """A rect placed by its centre, in pixels from its parent's top left."""
+    return rect([0, 0], [0.5, 0.5], [x, y], [w, h])
+
+
+def swatch_page(base, names, k, caption, colours, cells, on_click, buy_button, head_width, top):
+    """Page k of the shop's pages `names` under `base` (below a header `top` pixels high): the
+    arrows and the caption between them in a row `head_width` wide at its top, one swatch button
+    per colour at `cells` (centres, with its highlight and lock marks) and the page's buy button."""
+    name, n = names[k], len(names)
+
+    def flip(step):
+        return [hide(f"{base}/{name}"), show(f"{base}/{names[(k + step) % n]}")]
+
+    half, arrow = THUMB // 2, THUMB // 2 - 4
+    items = [button(f"Item{j + 1}", None, at(x, y, SWATCH, SWATCH), c, on_click(j), children=[
+        image("Selected", rect([0, 1], [0, 1], [0, 0], [0, 6], [1, 1]), GOLD, active=False),
+        lock_mark(rect([1, 0], [1, 0], [-2, 2], [22, 22]))]) for j, (c, (x, y)) in enumerate(zip(colours, cells))]
+    title = obj("Heading", comps=[rect([0, 0], [0, 0], [THUMB - 6, 4], [head_width - 2 * THUMB + 12, THUMB - 8])], children=[
+        label("Caption", caption, 22, "#E5E7EB", r=rect([0, 0], [0, 0], [0, 0], [0, 50], [1, 0])),
+        label("Count", f"{k + 1} / {n}", 16, "#9CA3AF", r=rect([0, 0], [0, 0], [0, 50], [0, 30], [1, 0]))])
+    head = [button("Prev", "<", at(arrow, half, 64, 64), GREY, flip(-1), 36), title,
+            button("Next", ">", at(head_width - arrow, half, 64, 64), GREY, flip(1), 36, first=True)]
+    return obj(name, tag=PAGE, active=k == 0, comps=[rect([0, 0], [0, 0], [0, top], [0, -top], [1, 1])],
+               children=head + [obj("Items", children=items), buy_button])
 
 
 # The outfit screen keeps to the left of the showroom so the rider and the bike stay in sight at
-# 4:3: captions, four swatches and a small buy tile in 330 pixels.
-OUTFIT_ROW = {"width": 44, "caption_width": 76, "caption_size": 13, "height": 44, "gap": 4, "x": 6}
-OUTFIT_BUY_X = 76 + 4 * 48
+# 4:3: a piece's four swatches two by two, its buy button beside them.
+OUTFIT_HEADER = 48
+OUTFIT_WIDTH = 322
+OUTFIT_CELLS = [(THUMB // 2 + 4 + THUMB * (j % 2), THUMB // 2 + THUMB * (1 + j // 2)) for j in range(4)]
 
 
 def outfit_screen():
-    base = "/Canvas/Outfit/Window"
+    base = "/Canvas/Outfit/Window/Rows"
     cc = "#outfitCtl"
+    pages = [p[0] for p in PIECES] + ["Shoes"]
+
+    def page(k, caption, colours, on_click, buy_op, price):
+        buy = button("Buy", f"BUY\n{price}", at(OUTFIT_WIDTH - 62, 2 * THUMB, 116, 120), GREEN,
+                     [call(cc, "CharacterCustomization", buy_op)], 22, active=False)
+        return swatch_page(base, pages, k, caption, colours, OUTFIT_CELLS, on_click, buy, OUTFIT_WIDTH, OUTFIT_HEADER)
+
     rows, fields = [], {}
     for r, (piece, prefix, tex_field, prev_field, worn_field, op_prev, op_sel, op_buy, buy_field, lock_field,
             sel_field, price_field, price) in enumerate(PIECES):
         colours = [c1 for c1, _ in OUTFIT[piece]]
-        buy = button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [OUTFIT_BUY_X, 0], [44, 44]), GREEN,
-                     [call(cc, "CharacterCustomization", op_buy)], 13, active=False)
-        rows.append(swatch_row(piece, piece.upper(), 58 + r * 50, colours,
-                               lambda k, a=op_prev, b=op_sel: [call(cc, "CharacterCustomization", a, k),
-                                                               call(cc, "CharacterCustomization", b, k + 1)], buy,
-                               **OUTFIT_ROW))
-        path = f"{base}/Rows/{piece}"
+        rows.append(page(r, piece.upper(), colours, lambda k, a=op_prev, b=op_sel: [call(cc, "CharacterCustomization", a, k),
+                                                                                  call(cc, "CharacterCustomization", b, k + 1)],
+                         op_buy, price))
+        path = f"{base}/{piece}"
         fields.update({tex_field: [f"Menu{piece}{k}" for k in range(4)], prev_field: f"Menu{piece}Preview",
                        worn_field: outfit_worn(piece), buy_field: f"{path}/Buy",
                        lock_field: [f"{path}/Items/Item{k + 1}/Lock" for k in range(4)],
                        sel_field: [f"{path}/Items/Item{k + 1}/Selected" for k in range(4)], price_field: price})
-    shoes_buy = button("Buy", f"BUY {SHOE_PRICE}", rect([0, 0], [0, 0], [OUTFIT_BUY_X, 0], [44, 44]), GREEN,
-                       [call(cc, "CharacterCustomization", "BuyShoesTaxure")], 13, active=False)
-    rows.append(swatch_row("Shoes", "SHOES", 58 + len(PIECES) * 50, SHOE_COLOURS,
-                           lambda k: [call(cc, "CharacterCustomization", "SelectShoes", k),
-                                      call(cc, "CharacterCustomization", "_SetShoesTexture", k + 1)], shoes_buy,
-                           **OUTFIT_ROW))
-    sp = f"{base}/Rows/Shoes"
+    rows.append(page(len(PIECES), "SHOES", SHOE_COLOURS, lambda k: [call(cc, "CharacterCustomization", "SelectShoes", k),
+                                                                    call(cc, "CharacterCustomization", "_SetShoesTexture", k + 1)],
+                     "BuyShoesTaxure", SHOE_PRICE))
+    sp = f"{base}/Shoes"
     fields.update({"Shoes": [f"/Showroom/Rider/Shoes/Shoe{k}" for k in range(SHOE_COUNT)], "ShoesBuyButton": f"{sp}/Buy",
                    "ShoesLockImages": [f"{sp}/Items/Item{k + 1}/Lock" for k in range(SHOE_COUNT)],
                    "ShoesSelectedImages": [f"{sp}/Items/Item{k + 1}/Selected" for k in range(SHOE_COUNT)],
                    "ShoesPrice": SHOE_PRICE, "IAP_CoinUI": "#outfitPoor"})
     poor = earn_panel("/Canvas/Outfit/NotEnoughCoins", "outfitPoor")
-    window = image("Window", rect([0, 0], [0, 0], [24, 96], [322, 466]), "#141A26E6", children=[
-        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 48], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 28)]),
+    height = OUTFIT_HEADER + 3 * THUMB + 8
+    window = image("Window", rect([0, 0], [0, 0], [24, 96], [OUTFIT_WIDTH, height]), "#141A26E6", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, OUTFIT_HEADER], [1, 0]), PURPLE, children=[label("Title", "OUTFIT", 28)]),
         obj("Rows", children=rows)])
     back = button("Back", "BACK", rect([0, 1], [0, 1], [24, -24], [180, 64]), GREY,
                   [call(cc, "CharacterCustomization", "Back"), hide("#outfit"), menu("BackToMainMenu")])
@@ -711,22 +749,29 @@ def outfit_screen():
     return screen, obj("OutfitController", oid="outfitCtl", comps=[{"type": "CharacterCustomization", **fields}])
 
 
+# The paint shop lies under the showroom's bike: one part of the bike at a time, its swatches in a
+# row under the arrows and the buy button.
+PAINT_HEADER = 44
+PAINT_WIDTH = 600
+
+
 def paint_screen():
     base = "/Canvas/Paint/Window/Rows"
     bc = "#paintCtl"
-    def buy(op, price):
-        return button("Buy", f"BUY {price}", rect([0, 0], [0, 0], [600, 0], [150, 52]), GREEN, [call(bc, "BikeCustomization", op)], 22, active=False)
-    tex_colours = [c1 for c1, _, _ in BODY_TEXTURES]
+    pages = ["Textures", "Colours", "Wheels"]
+
+    def page(k, caption, colours, set_op, check_op, buy_op, price):
+        buy = button("Buy", f"BUY {price}", at(PAINT_WIDTH - 83, THUMB // 2, 150, 56), GREEN,
+                     [call(bc, "BikeCustomization", buy_op)], 22, active=False)
+        cells = [(THUMB // 2 + 4 + THUMB * j, THUMB + THUMB // 2) for j in range(len(colours))]
+        return swatch_page(base, pages, k, caption, colours, cells,
+                           lambda j: [call(bc, "BikeCustomization", set_op, j), call(bc, "BikeCustomization", check_op, j + 1)],
+                           buy, 2 * THUMB + 150, PAINT_HEADER)
+
     rows = [
-        swatch_row("Textures", "TEXTURE", 52, tex_colours, lambda k: [call(bc, "BikeCustomization", "SetTaxture", k),
-                                                                       call(bc, "BikeCustomization", "_CheckbodyTextureBuy", k + 1)],
-                   buy("BuyTaxture", TEXTURE_PRICE)),
-        swatch_row("Colours", "BODY", 110, BODY_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetColor", k),
-                                                                    call(bc, "BikeCustomization", "_CheckbodyColorBuy", k + 1)],
-                   buy("BuyBodyColor", COLOUR_PRICE), width=56),
-        swatch_row("Wheels", "WHEELS", 168, WHEEL_COLOURS, lambda k: [call(bc, "BikeCustomization", "SetWheelColor", k),
-                                                                      call(bc, "BikeCustomization", "_CheckWheelColorBuy", k + 1)],
-                   buy("BuyWheelColor", WHEEL_PRICE)),
+        page(0, "TEXTURE", [c1 for c1, _, _ in BODY_TEXTURES], "SetTaxture", "_CheckbodyTextureBuy", "BuyTaxture", TEXTURE_PRICE),
+        page(1, "BODY", BODY_COLOURS, "SetColor", "_CheckbodyColorBuy", "BuyBodyColor", COLOUR_PRICE),
+        page(2, "WHEELS", WHEEL_COLOURS, "SetWheelColor", "_CheckWheelColorBuy", "BuyWheelColor", WHEEL_PRICE),
     ]
     def marks(row, n, what):
         return [f"{base}/{row}/Items/Item{k + 1}/{what}" for k in range(n)]
@@ -749,8 +794,8 @@ def paint_screen():
     }
     poor = earn_panel("/Canvas/Paint/NotEnoughCoins", "paintPoor")
     # Under the showroom's bike, which stays in sight above it; BACK moves to the top left.
-    window = image("Window", rect([0, 1], [0, 1], [24, -12], [780, 232]), "#141A26E6", children=[
-        image("Header", rect([0, 0], [0, 0], [0, 0], [0, 44], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 28)]),
+    window = image("Window", rect([0, 1], [0, 1], [24, -12], [PAINT_WIDTH, PAINT_HEADER + 2 * THUMB + 8]), "#141A26E6", children=[
+        image("Header", rect([0, 0], [0, 0], [0, 0], [0, PAINT_HEADER], [1, 0]), ORANGE, children=[label("Title", "PAINT SHOP", 28)]),
         obj("Rows", children=rows)])
     back = button("Back", "BACK", rect([0, 0], [0, 0], [24, 24], [180, 64]), GREY,
                   [call(bc, "BikeCustomization", "_SelectedCustomization"), hide("#paint"), menu("BackToMainMenu")])

@@ -69,20 +69,23 @@ CIRCUITS = [
 ]
 
 # ---- the field -----------------------------------------------------------------------------
-# (name, bike number of the riding scene, share of its top speed, line accuracy, bend grip m/s²,
-#  seconds of its speed it looks ahead along its line, jacket, second jacket colour, trousers,
-#  helmet). Every rival races on the player's bike (the bike number gives only its looks), so the
+# (name, bike number of the riding scene, share of its top speed, line accuracy, seconds of its
+#  speed it looks ahead along its line, jacket, second jacket colour, trousers, helmet). Every rival races on the player's bike (the bike number gives only its looks), so the
 # skills alone split the field: the first three close enough that the form on the day picks the
 # winner, the last two a step behind. Looking further ahead is a rounder, faster line.
 RIVALS = [
-    ("Marco", 11, 1.0, 0.90, 7.0, 0.95, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
-    ("Ines", 13, 1.0, 0.85, 7.0, 0.92, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
-    ("Kenji", 14, 0.99, 0.95, 7.0, 0.92, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
-    ("Amara", 8, 0.97, 0.75, 7.0, 0.85, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
-    ("Lukas", 3, 0.95, 0.80, 7.0, 0.8, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
+    ("Marco", 11, 1.0, 0.90, 0.95, "#B03A2E", "#1C1C1E", "#1F2A44", "#F1C40F"),
+    ("Ines", 13, 1.0, 0.90, 0.95, "#1E8449", "#F4D03F", "#2B2B33", "#ECF0F1"),
+    ("Kenji", 14, 0.99, 0.95, 0.94, "#F5F5F5", "#2E86DE", "#34495E", "#2E86DE"),
+    ("Amara", 8, 0.97, 0.75, 0.85, "#E67E22", "#1C1C1E", "#3B3B3B", "#7D3C98"),
+    ("Lukas", 3, 0.95, 0.80, 0.8, "#5B2C6F", "#F2F2F2", "#2B2B33", "#D81E1E"),
 ]
-# Every rival brakes as late as a racer dares and keeps its line's aim at least this far ahead (m).
-RIVAL_BRAKING_SHARE, RIVAL_MIN_LOOK_AHEAD = 0.8, 10
+# Every rival keeps its line's aim at least this far ahead (m). It takes bends and plans its
+# braking on shares of what its bike's tyres hold, as a rider feels them, never beyond a share of
+# the brakes nor past these m/s²: the same pace against a player on a scooter or a superbike.
+RIVAL_MIN_LOOK_AHEAD = 10
+RIVAL_BEND_GRIP_SHARE, RIVAL_BRAKING_GRIP_SHARE, RIVAL_BRAKING_SHARE = 0.556, 0.37, 0.8
+RIVAL_MOST_GRIP = 9
 PLAYER_BIKE = 10
 # Coins by place on NORMAL: the race is the best pay a minute in the game (tests/game/economy).
 RACE_PLACE_COINS, RACE_OTHER_COINS = [1800, 1200, 800], 400
@@ -129,7 +132,7 @@ def make_assets():
     models = [half for i in range(len(BIKES)) for half in split_rider(race_model(player_model(i), i))]
     # The ghost of the best lap rides the whole bike and rider as one model, all in its own paint.
     models.append(race_model(GHOST_MODEL, PLAYER_BIKE))
-    for k, (name, bike, _share, _acc, _grip, _look, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
+    for k, (name, bike, _share, _acc, _look, jacket, jacket2, pants, helmet) in enumerate(RIVALS):
         m = rival_materials(k)
         mats += [
             {"kind": "texture", "name": f"RaceRival{k}JacketStripes", "pattern": "stripes", "width": 32, "height": 32,
@@ -206,10 +209,12 @@ def bike_object(name, oid, model, i, c, slot, comps, tag=None):
 
 def make_riders(c):
     riders = []
-    for k, (name, bike, share, accuracy, grip, look, *_look) in enumerate(RIVALS):
+    for k, (name, bike, share, accuracy, look, *_look) in enumerate(RIVALS):
         driver = {"type": "WaypointDriver", "route": "/Circuit", "topSpeedShare": share, "lineAccuracy": accuracy,
-                  "cornerGrip": grip, "lookAheadTime": look, "minLookAhead": RIVAL_MIN_LOOK_AHEAD,
-                  "brakingShare": RIVAL_BRAKING_SHARE, "currentWaypoint": 0}
+                  "cornerGrip": RIVAL_MOST_GRIP, "cornerGripShare": RIVAL_BEND_GRIP_SHARE,
+                  "plannedBraking": RIVAL_MOST_GRIP, "brakingShare": RIVAL_BRAKING_SHARE,
+                  "brakingGripShare": RIVAL_BRAKING_GRIP_SHARE, "lookAheadTime": look,
+                  "minLookAhead": RIVAL_MIN_LOOK_AHEAD, "currentWaypoint": 0}
         riders.append(fx.fit_crash(fx.fit_car_audio(fx.fit_wheel_effects(bike_object(name, f"rival{k}", f"RaceRival{k}Bike", bike, c, k, [driver])))))
     # The difficulty chosen on the bike screen and each rival's form for this race set the pace.
     return obj("Riders", comps=[{"type": "RivalForm", "paceByDifficulty": RACE_PACE, "formSpread": RIVAL_FORM}],
@@ -416,8 +421,10 @@ def make_race_canvas():
     top_right = lambda y, h, w=240: rect([1, 0], [1, 0], [-24, y], [w, h])  # noqa: E731
     place = panel_box("Place", top_right(24, 96, 180), [
         label("Caption", "POS", 20, "#94A3B8", "topLeft", rect([0, 0], [0, 0], [14, 8], [80, 26])),
-        label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [90, 80])),
-        label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [104, 30], [70, 60]))])
+        # The place stands right of the caption, clear of it even with the caption grown to a
+        # phone's least text size.
+        label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [120, 80])),
+        label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [132, 30], [48, 60]))])
     # The times stop short of the captions, which grow on a phone's minimum text size.
     times = panel_box("Times", top_right(178, 112, 330), [
         label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [240, 34])),
@@ -426,8 +433,9 @@ def make_race_canvas():
         # Both lap times read "Lap time: ..."; small captions at the right tell them apart.
         label("NowCaption", "NOW", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 4], [60, 34])),
         label("LastCaption", "LAST", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 40], [60, 30]))])
-    standings = panel_box("Standings", rect([0, 0], [0, 0], [24, 246], [210, 196]), [
-        label("List", "", 20, "#FFFFFF", "topLeft", rect([0, 0], [0, 0], [14, 10], [190, 180]))])
+    # Tall enough for the six riders' lines at a phone's least text size.
+    standings = panel_box("Standings", rect([0, 0], [0, 0], [24, 246], [210, 290]), [
+        label("List", "", 20, "#FFFFFF", "topLeft", rect([0, 0], [0, 0], [14, 10], [190, 272]))])
     hud = obj("Hud", comps=[FILL], children=[
         race_minimap(), place,
         label("Lap", "Lap: 1/3", 28, "#FFFFFF", "middleRight", top_right(126, 44)),

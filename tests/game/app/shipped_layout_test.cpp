@@ -3,29 +3,17 @@
 // off its panel, and no panel hides the showroom's bike and rider. The riding scene is checked as
 // a level starts (its objective up) and as the free ride starts (the riding controls up, the
 // offers of the mode zones over them). One world loads the shared assets once for all of them.
-// The phones lay targets and texts out at their minimum sizes; the screens not yet arranged for
-// that are listed, and each must still need it (a mended one comes off the list).
+// The phones lay targets and texts out at their minimum sizes.
 #include "engine/core/log.h"
 #include "engine/render/layout_check.h"
 #include "engine/store/preference_store.h"
 #include "game/core/game_constants.h"
 #include "tests/game/shipped_content.h"
 
-#include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Screens whose targets and texts, grown to a phone's 44 and 12 page pixels, still collide on a
-// phone: their faults at the phones are left out. Everything else, the riding controls and the
-// pause panels among it, is clear at every phone.
-const std::vector<std::string> kNotYetArrangedForPhones = {
-    "/Canvas/Outfit",
-    "/Canvas/Paint",
-    "/Canvas/BikeSelection",
-};
 
 class ShippedLayoutTest : public ::testing::Test {
 protected:
@@ -52,8 +40,6 @@ TEST_F(ShippedLayoutTest, NoScreenCollidesAtAnyShape) {
     const Screen screens[] = {{"Splash", false},       {"MainMenu", false},      {"GamePlayFinal", false},
                               {"GamePlayFinal", true}, {"CutScene", false},      {"Race", false},
                               {"RaceWestEnd", false},  {"RaceEastNight", false}, {"Sandbox", false}};
-    const std::vector<engine::LayoutShape> phones = engine::phoneLayoutShapes();
-    std::set<std::string> stillNeeded;
     for (const Screen& s : screens) {
         SCOPED_TRACE(std::string(s.scene) + (s.freeRide ? " (free ride)" : ""));
         game::GameConstants::freemode = s.freeRide ? 1 : 0;
@@ -61,26 +47,11 @@ TEST_F(ShippedLayoutTest, NoScreenCollidesAtAnyShape) {
         std::string error;
         ASSERT_TRUE(engine::checkSceneLayout(world, s.scene, engine::everyLayoutShape(), faults, error))
             << error;
-        std::erase_if(faults, [&](const engine::LayoutFault& f) {
-            if (std::none_of(phones.begin(), phones.end(), [&](const engine::LayoutShape& p) {
-                    return p.name == f.shape && p.minimum.target > 0;
-                }))
-                return false;
-            for (const std::string& screen : kNotYetArrangedForPhones)
-                if (f.panel.starts_with(screen) || f.what.find(screen) != std::string::npos) {
-                    stillNeeded.insert(screen);
-                    return true;
-                }
-            return false;
-        });
         std::string report;
         for (const engine::LayoutFault& f : faults)
             report += f.line() + "\n";
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << report;
     }
-    for (const std::string& screen : kNotYetArrangedForPhones)
-        EXPECT_TRUE(stillNeeded.contains(screen))
-            << screen << " is clear on every phone: take it off the list";
 }
 
 } // namespace

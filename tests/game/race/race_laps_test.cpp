@@ -140,12 +140,15 @@ TEST_F(RaceLaps, TheCountdownHoldsTheFieldForThreeRealSecondsEvenWhilePaused) {
     race->CountDown = true;
     race->CountDownText = label("CountDown");
     race->CountDownText->object().setActive(false);
+    racer("Ana", 0);
     engine::SceneObject* you = racer("You", 0, true);
     you->getComponent<engine::Rigidbody>()->isKinematic = false;
     engine::time().timeScale = 0;
     frames();
     EXPECT_TRUE(race->CountDownText->object().activeSelf());
     EXPECT_EQ(race->CountDownText->text, "3");
+    EXPECT_EQ(race->PlayerPositionList->text, "1. Ana\n2. You\n") << "the standings read the grid";
+    EXPECT_EQ(race->PlayerPosition->text, "2");
     EXPECT_TRUE(you->getComponent<engine::Rigidbody>()->isKinematic);
     std::vector<std::string> seen;
     for (int i = 0; i < 4 * 60; ++i) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(RivalFormTest, TheDifficultyScalesEveryRivalsPace) {
             EXPECT_FLOAT_EQ(share, 0.8f * c.pace) << c.saved;
         EXPECT_FLOAT_EQ(drivers.front()->cornerGrip, 7 * c.pace * c.pace)
             << "the bends' speed takes the same share";
+        EXPECT_FLOAT_EQ(drivers.front()->cornerGripShare, c.pace * c.pace);
         EXPECT_FLOAT_EQ(drivers.front()->steeringShare, 0.85f * c.pace * c.pace);
     }
     EXPECT_TRUE(gametest::logged("RaceDifficulty 7 is out of range (0-2); racing on NORMAL"));
@@ -65,6 +67,31 @@ TEST_F(RivalFormTest, EachRaceDrawsEachRivalsFormFromTheSeed) {
         EXPECT_LE(share, 0.8f * 1.04f);
     }
     EXPECT_NE(first[0], first[1]) << "rivals differ from each other";
+}
+
+TEST_F(RivalFormTest, EachRaceDrawsTheGridFromTheSeed) {
+    auto grid = [&](std::uint64_t seed) {
+        engine::random::seed(seed);
+        auto detached = world.createDetached("Riders");
+        detached->addComponent<game::RivalForm>();
+        std::vector<engine::SceneObject*> riders;
+        for (int k = 0; k < 5; ++k) {
+            riders.push_back(world.createObject("Rival" + std::to_string(k), detached.get()));
+            riders.back()->setPosition({0, 0, -7.0f * static_cast<float>(k)});
+            riders.back()->addComponent<WaypointDriver>();
+        }
+        world.attach(std::move(detached));
+        std::vector<float> slots;
+        for (auto* r : riders)
+            slots.push_back(r->position().z);
+        return slots;
+    };
+    const std::vector<float> first = grid(11);
+    EXPECT_EQ(grid(11), first);
+    EXPECT_NE(grid(12), first) << "another seed, another grid";
+    std::vector<float> slots = first;
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, (std::vector<float>{-28, -21, -14, -7, 0})) << "every slot taken once";
 }
 
 } // namespace

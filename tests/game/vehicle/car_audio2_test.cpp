@@ -30,6 +30,7 @@ public:
     float drivingSpeed() const override { return 0; }
     float maxDrivingSpeed() const override { return 20; }
     float maxBraking() const override { return 8; }
+    float tyreGrip() const override { return 9.81f; }
     float steeringRate(float) const override { return 0; }
     bool drivable() const override { return true; }
     Rigidbody* rigidbody() const override { return nullptr; }

@@ -10,6 +10,7 @@
 #include "kits/vehicle/waypoint_route.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace biketest {
@@ -118,6 +119,33 @@ TEST_P(BendSpeedTest, SharperBendsAreTakenSlower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bends, BendSpeedTest, ::testing::Values(30.0f, 60.0f, 90.0f, 120.0f));
+
+// Shares of the tyres' grip: a bend's speed and the braking before it grow with the root of the
+// grip; with the shares at 1 the rider's own m/s² hold on any tyres, as traffic rides.
+TEST_F(DriverTest, ABendsSpeedFollowsTheTyresGripByItsShares) {
+    auto targetBefore = [&](float grip, float x, bool shares) {
+        const Vec3 corner{x, 0, 52};
+        BikeController* b = makeBike({x, 0, 40});
+        b->grip = grip;
+        b->brakeTorque = 5000; // the tyres, not the brakes, limit the braking
+        WaypointDriver* d = drive(b, makeRoute({{x, 0, -150}, corner, corner + Vec3{80, 0, 0}}));
+        d->currentWaypoint = 1;
+        d->steeringShare = 100; // the grip alone holds the bend
+        d->brakingShare = 1;
+        if (shares) {
+            d->cornerGrip = d->plannedBraking = 50;
+            d->cornerGripShare = 0.5f;
+            d->brakingGripShare = 0.4f;
+        } else {
+            d->cornerGrip = 5;
+            d->plannedBraking = 4;
+        }
+        frames(1);
+        return d->targetSpeed;
+    };
+    EXPECT_NEAR(targetBefore(1.2f, 200, true) / targetBefore(0.8f, -200, true), std::sqrt(1.5f), 0.01f);
+    EXPECT_FLOAT_EQ(targetBefore(1.2f, 400, false), targetBefore(0.8f, 600, false));
+}
 
 TEST_F(DriverTest, BrakesForTheVehicleInFrontAndGetsPastIt) {
     // A bike stopped in the lane 200 m ahead, on a long straight: far enough to be up to speed
@@ -254,8 +282,12 @@ TEST_F(DriverTest, SkillSpreadsTheField) {
         if (f < 250) continue; // away from the start, off to the side of the loop
         for (std::size_t i = 0; i < riders.size(); ++i) {
             const Vec3 shift{-400.0f + 250 * static_cast<float>(i), 0, 0};
-            riders[i].widest = std::max(riders[i].widest,
-                                        distanceToLoop(riders[i].driver->object().position() - shift, kLoop));
+            Vec3 at = riders[i].driver->object().position() - shift;
+            at.y = 0;
+            // Along the legs only: every rider rounds the corners, by its speed.
+            const bool nearCorner = std::any_of(kLoop.begin(), kLoop.end(),
+                                                [&](Vec3 corner) { return distance(at, corner) < 25; });
+            if (!nearCorner) riders[i].widest = std::max(riders[i].widest, distanceToLoop(at, kLoop));
         }
     }
     EXPECT_GT(riders[0].driver->waypointsPassed, riders[1].driver->waypointsPassed)
