@@ -241,15 +241,18 @@ std::shared_ptr<Mesh> Mesh::build(const MeshShape& s) {
         break;
     case MeshShape::Kind::Tyre: {
         // A wheel about the Y axis: flat side walls from the hub out to a tread rounded across
-        // its whole width, so it reads as a tyre from the side and from behind.
+        // its whole width, so it reads as a tyre from the side and from behind. Its picture runs
+        // across it in tenths: each wall's inner ring (behind a rim) and outer ring, then the
+        // tread's six steps over the shoulder, as the tread surface pattern lays a tyre out.
         float h = s.height * 0.5f, shoulder = std::min(h, s.radius * 0.5f);
-        std::vector<Vec2> profile{{0, -h}, {s.radius - shoulder, -h}};
+        float wall = s.radius - shoulder, inner = std::min(0.6f * s.radius, wall);
+        std::vector<Vec2> profile{{0, -h}, {inner, -h}, {wall, -h}};
         constexpr int kArc = 6;
         for (int k = 1; k < kArc; ++k) {
             float phi = -kPi / 2 + kPi * static_cast<float>(k) / static_cast<float>(kArc);
-            profile.push_back({s.radius - shoulder + shoulder * std::cos(phi), h * std::sin(phi)});
+            profile.push_back({wall + shoulder * std::cos(phi), h * std::sin(phi)});
         }
-        profile.insert(profile.end(), {{s.radius - shoulder, h}, {0, h}});
+        profile.insert(profile.end(), {{wall, h}, {inner, h}, {0, h}});
         b.lathe(profile, segments);
         break;
     }

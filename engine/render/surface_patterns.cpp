@@ -245,11 +245,43 @@ void clouds(Canvas& c) {
     });
 }
 
+// A tyre as the `tyre` mesh wraps its picture: round the wheel along u, across it along v. The
+// outer fifths are the side walls (their inner halves behind the rim) with a band of lettering
+// round them; the middle three fifths the tread, `count` blocks round in two rows, slanted the
+// two ways from a centre groove. `color` is the tread rubber, `color2` the side wall.
+void tread(Canvas& c) {
+    const SurfaceRecipe& r = c.r;
+    c.fill([&](int x, int y) {
+        float u = c.u(x), v = c.v(y);
+        float across = std::min(v, 1 - v); // 0 at the hub, 0.5 on the centre line
+        Color col;
+        if (across < 0.2f) {
+            col = r.color2;
+            float wall = (across - 0.1f) / 0.1f; // 0 at the rim, 1 at the shoulder
+            // Four words of moulded letters round the wall, each a run of short upright strokes.
+            float word = u * 4 - std::floor(u * 4);
+            float stroke = u * 56 - std::floor(u * 56);
+            if (wall > 0.3f && wall < 0.75f && word < 0.55f && stroke < 0.6f)
+                col = mixed(col, Color::white(), 0.5f);
+            if (wall < 0.15f) col = scaled(col, 0.7f); // the bead against the rim
+        } else {
+            float centre = (across - 0.2f) / 0.3f; // 0 at the shoulder, 1 on the centre line
+            float along = u * static_cast<float>(r.count) + (v < 0.5f ? 0.5f : 0.0f) + centre * 0.35f;
+            float within = along - std::floor(along);
+            bool groove = within < 0.25f || centre > 0.88f;
+            col = groove ? scaled(r.color, 0.4f) : r.color;
+            // The block's leading edge catches the light.
+            if (!groove && within < 0.33f) col = scaled(col, 1.1f);
+        }
+        return scaled(col, speckle(x, y, r.grain, r.seed));
+    });
+}
+
 } // namespace
 
 bool isSurfacePattern(const std::string& p) {
     return p == "asphalt" || p == "paving" || p == "brick" || p == "concrete" || p == "grass" ||
-           p == "kerb" || p == "facade" || p == "blob" || p == "clouds";
+           p == "kerb" || p == "facade" || p == "blob" || p == "clouds" || p == "tread";
 }
 
 Bitmap makeSurface(const SurfaceRecipe& r) {
@@ -273,6 +305,8 @@ Bitmap makeSurface(const SurfaceRecipe& r) {
         blob(c);
     else if (p == "clouds")
         clouds(c);
+    else if (p == "tread")
+        tread(c);
     return std::move(c.img);
 }
 

@@ -26,7 +26,7 @@ constexpr int kMaxTextureSize = 4096;
 constexpr int kMaxLabelPadding = 256;
 constexpr std::size_t kMaxLabelText = 1000; // bytes of UTF-8; a sign, not a page
 constexpr const char* kPatterns = "solid, checker, stripes, gradient, label, shapes, asphalt, paving, "
-                                  "brick, concrete, grass, kerb, facade, blob or clouds";
+                                  "brick, concrete, grass, kerb, facade, blob, clouds or tread";
 
 } // namespace
 

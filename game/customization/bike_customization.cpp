@@ -269,6 +269,13 @@ engine::Color BikeCustomization::savedBodyColor(int n) const {
     return HexToColor(prefs().getString(saved, "000000"));
 }
 
+engine::Color BikeCustomization::savedWheelColor(int n) const {
+    const std::string saved = key(keys::kBikeWheel, n);
+    if (!prefs().hasKey(saved) && n >= 0 && n < static_cast<int>(m_factoryWheel.size()))
+        return m_factoryWheel[static_cast<std::size_t>(n)];
+    return HexToColor(prefs().getString(saved, "000000"));
+}
+
 // ---- wheel colour ----
 
 void BikeCustomization::SetWheelColor(int index) {
@@ -306,8 +313,7 @@ void BikeCustomization::LockWheelColorImage() {
 void BikeCustomization::selectedWheelColor() {
     BikesWheelData* wheel = wheelRecord();
     if (!wheel || !wheel->WheelMaterial) return;
-    wheel->WheelMaterial->color =
-        HexToColor(prefs().getString(key(keys::kBikeWheel, customization::paintedBike()), "000000"));
+    wheel->WheelMaterial->color = savedWheelColor(customization::paintedBike());
 }
 
 // ---- the screen ----
@@ -336,6 +342,9 @@ void BikeCustomization::onStart() {
     m_factoryPaint.clear();
     for (const BikesData& b : bike)
         m_factoryPaint.push_back(b.BikeMaterial ? b.BikeMaterial->color : engine::Color::black());
+    m_factoryWheel.clear();
+    for (const BikesWheelData& w : bikesWheelDatas)
+        m_factoryWheel.push_back(w.WheelMaterial ? w.WheelMaterial->color : engine::Color::black());
     prefs().setInt(keys::kOneTime, 1);
     _setPlayerpref();
     _SelectedCustomization();

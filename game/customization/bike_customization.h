@@ -115,9 +115,12 @@ private:
     // The live body colour of a saved look: the saved colour text, or the bike's own paint when
     // it was never painted.
     engine::Color savedBodyColor(int n) const;
+    // The same for the tyres: the saved wheel colour, or the tyres' own rubber when never painted.
+    engine::Color savedWheelColor(int n) const;
 
-    // Each bike's paint as authored, taken before the first saved look is applied.
+    // Each bike's paint and tyres as authored, taken before the first saved look is applied.
     std::vector<engine::Color> m_factoryPaint;
+    std::vector<engine::Color> m_factoryWheel;
 };
 
 /// Closes every category sub-panel when the paint screen is closed.

@@ -67,7 +67,7 @@ SHOE_PRICE = 1200
 BODY_TEXTURES = [("#F4F4F0", "#D81E1E", "stripes"), ("#1C1C1E", "#F2C230", "checker"), ("#2E86DE", "#F4F4F0", "stripes"),
                  ("#FF6F1A", "#1C1C1E", "gradient")]
 BODY_COLOURS = ["#D81E1E", "#2E86DE", "#27AE60", "#F1C40F", "#8E44AD", "#1C1C1E"]
-WHEEL_COLOURS = ["#1C1C1E", "#D81E1E", "#F2C230", "#2E86DE"]
+WHEEL_COLOURS = ["#5C5C62", "#D81E1E", "#F2C230", "#2E86DE"]
 RIDER_PRICES = [0, 3000, 5000, 7500, 10000]
 RIDERS = [("Sam", "Rides to school and back, by the book."), ("Nadia", "A courier who knows every short cut."),
           ("Tomas", "Never misses a jump at the stunt yard."), ("Yuki", "Quickest through the city's bends."),
@@ -316,7 +316,8 @@ STORY_TYPING_DELAY = 0.03
 
 def typed_line(page, line):
     """A story line that types itself; the page's NEXT button appears when it is done."""
-    widget = label("Line", "", 30, "#F3F4F6", r=rect([0.5, 1], [0.5, 1], [0, -100], [1100, 56]))
+    # As wide as the screen less a margin, and small enough to stay on one line at 4:3.
+    widget = label("Line", "", 26, "#F3F4F6", r=rect([0, 1], [0.5, 1], [0, -100], [-60, 56], [1, 1]))
     widget["components"].append({"type": "TypeWriterEffect", "delay": STORY_TYPING_DELAY, "fullText": line,
                                  "nextBtn": page + "/Next"})
     return widget

@@ -440,9 +440,10 @@ def make_race_canvas():
         # phone's least text size.
         label("Number", "-", 64, "#FFFFFF", "middleRight", rect([0, 0], [0, 0], [10, 14], [120, 80])),
         label("Of", "/6", 34, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [132, 30], [48, 60]))])
-    times = panel_box("Times", top_right(178, 112, 300), [
-        label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [280, 34])),
-        label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [280, 30])),
+    # The times stop short of the captions, which grow on a phone's minimum text size.
+    times = panel_box("Times", top_right(178, 112, 330), [
+        label("Current", "Lap Time: --:--:--", 24, "#FFFFFF", "middleLeft", rect([0, 0], [0, 0], [14, 4], [240, 34])),
+        label("Last", "", 20, "#CBD5E1", "middleLeft", rect([0, 0], [0, 0], [14, 40], [240, 30])),
         label("Best", "Best lap: --:--:--", 20, GOLD, "middleLeft", rect([0, 0], [0, 0], [14, 74], [280, 30])),
         # Both lap times read "Lap time: ..."; small captions at the right tell them apart.
         label("NowCaption", "NOW", 14, "#94A3B8", "middleRight", rect([1, 0], [1, 0], [-12, 4], [60, 34])),
@@ -455,8 +456,10 @@ def make_race_canvas():
         label("Lap", "Lap: 1/3", 28, "#FFFFFF", "middleRight", top_right(126, 44)),
         times, standings,
         label("Distance", "", 24, "#FFFFFF", r=rect([0.5, 0], [0.5, 0], [0, 86], [360, 34]))])
-    countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [400, 200]),
-                                                    text("3", 140, GOLD)])
+    # On a dark badge: the pointer arrow stands right behind the number, in much the same gold.
+    countdown = obj("CountDown", active=False, comps=[rect([0.5, 0.5], [0.5, 0.5], [0, -60], [260, 170]),
+                                                    {"type": "Image", "color": "#0B1220A6", "raycastTarget": False},
+                                                    text("3", 130, GOLD)])
     manager = lambda op: call("/Race", "SCPSManager", op)  # noqa: E731
     # At the top, above the hand brake and the pedals even at 4:3: the place, the pay, the best
     # lap and the field in finishing order.

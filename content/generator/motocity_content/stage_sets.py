@@ -108,15 +108,17 @@ def standing_rider_parts():
     limb = "Limb"
     kids = []
     for side, x in (("Left", -0.11), ("Right", 0.11)):
-        arm = x * 2.7
+        # The arms hang from rounded shoulders, their tops leaning in to meet them.
+        arm, lean = x * 2.5, -6 if x < 0 else 6
         kids += [
+            part("Shoulder" + side, [x * 1.95, 1.43, 0], [0.15, 0.14, 0.15], PREVIEW["Jacket"]),
             part("Leg" + side, [x, 0.74, 0], [0.17, 0.5, 0.18], RIDER_SUIT["trousers"], limb),
             part("Shin" + side, [x, 0.3, 0], [0.14, 0.5, 0.15], PREVIEW["Trousers"], limb),
             part("ShinGuard" + side, [x, 0.3, 0.07], [0.1, 0.3, 0.05], RIDER_SUIT["kneepads"]),
             part("Knee" + side, [x, 0.52, 0.06], [0.15, 0.14, 0.1], PREVIEW["Knees"]),
-            part("Arm" + side, [arm, 1.18, 0], [0.11, 0.64, 0.11], PREVIEW["Jacket"], limb),
-            part("Elbow" + side, [arm, 1.13, -0.05], [0.12, 0.12, 0.08], PREVIEW["Elbows"]),
-            part("Hand" + side, [arm, 0.84, 0.01], [0.11, 0.14, 0.12], PREVIEW["Gloves"]),
+            part("Arm" + side, [arm, 1.18, 0], [0.11, 0.64, 0.11], PREVIEW["Jacket"], limb, rot=[0, 0, lean]),
+            part("Elbow" + side, [arm * 1.02, 1.13, -0.05], [0.12, 0.12, 0.08], PREVIEW["Elbows"]),
+            part("Hand" + side, [arm * 1.12, 0.84, 0.01], [0.11, 0.14, 0.12], PREVIEW["Gloves"]),
         ]
     shoes = [obj(f"Shoe{k}", active=k == 0, children=[
         part(side, [x, 0.05, 0.05], [0.13, 0.1, 0.3], shoe_material(k)) for side, x in (("Left", -0.11), ("Right", 0.11))])
@@ -194,8 +196,8 @@ def story_set():
             n += 1
     # The stunt yard stands in the street's east arm, where shot 3 looks.
     yard = [
-        obj("Ramp", [50, 0, 0], [0, 0, 0], scale=[5, 1.6, 7], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
-        obj("Landing", [50, 0, 16], [0, 180, 0], scale=[5, 1.2, 6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+        obj("Ramp", [50, 0.8, 0], [0, 0, 0], scale=[5, 1.6, 7], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+        obj("Landing", [50, 0.6, 16], [0, 180, 0], scale=[5, 1.2, 6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
         bike_on_show("Flyer", 9, (50, 3.6, 7), 0, pitch=-14),
         box("BarrierL", [46.5, 0.5, 8], [0.4, 1, 20], "GameplayBarrierPaint"),
         box("BarrierR", [53.5, 0.5, 8], [0.4, 1, 20], "GameplayBarrierPaint"),
@@ -238,21 +240,34 @@ def ad_stage(k, subject, camera_eye, camera_at):
     ])
 
 
+def echelon(k, yaw):
+    """Bike k of a line-up on the turntable: side by side a metre apart, each a little behind the
+    one before it, so no two bikes stand in each other."""
+    a = math.radians(yaw)
+    forward, side = (math.sin(a), math.cos(a)), (math.cos(a), -math.sin(a))
+    x = side[0] * 1.0 * k - forward[0] * 0.4 * k
+    z = side[1] * 1.0 * k - forward[1] * 0.4 * k
+    return (r1(round(x, 2)), 0.06, r1(round(z, 2)))
+
+
 def ad_stages():
     """One set per house-ad page (in HOUSE_ADS' order), then the sponsor video's."""
     front = ((-2.9, 1.35, -2.6), (0, 0.55, 0))
     three_quarter = -70  # the bikes' fronts turned 60 degrees off the camera
-    ramp = [obj("Ramp", [0, 0, -1.5], scale=[2.6, 1.1, 3.6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
-            bike_on_show("Bike", 8, (0, 1.7, -4.9), 180, pitch=-15)]
+    line_up = -100  # nearer head-on, so a row of bikes side by side spreads across the picture
+    # A bike just off the kicker's lip, heading for the landing ramp beyond it.
+    ramp = [obj("Ramp", [0, 0.55, 0], [0, 180, 0], scale=[2.6, 1.1, 3.6], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+            obj("Landing", [0, 0.45, -8.3], scale=[2.6, 0.9, 3.2], comps=[{"type": "MeshRenderer", "mesh": "UnitRamp", "material": "GameplayRamp"}]),
+            bike_on_show("Bike", 8, (0, 1.4, -3.6), 180, pitch=-10)]
     speed = [bike_on_show("Bike", 13, (0, 0.08, 0), three_quarter),
              box("Road", [0, 0.07, 0], [40, 0.02, 4], "GameplayRoad", rot=[0, three_quarter + 90, 0]),
              box("Line", [0, 0.085, 0], [40, 0.01, 0.16], "GameplayLaneMark", rot=[0, three_quarter + 90, 0])]
     return [
         ad_stage(0, [bike_on_show("Bike", 14, (0, 0.06, 0), three_quarter, rider=False)], *front),
-        ad_stage(1, ramp, (-11, 2.8, -2.6), (0, 1.6, -3.2)),
+        ad_stage(1, ramp, (-12, 2.4, -3.6), (0, 1.5, -4.2)),
         ad_stage(2, speed, (-3.6, 1.5, -3.9), (0, 0.7, 0.3)),
         ad_stage(3, [bike_on_show("Bike", 3, (0, 0.06, 0), three_quarter, rider=False)], *front),
-        ad_stage(4, [bike_on_show(f"Bike{k}", i, (-1.2 + k * 1.2, 0.06, k * 0.5), three_quarter, rider=False)
+        ad_stage(4, [bike_on_show(f"Bike{k}", i, echelon(k - 1, line_up), line_up, rider=False)
                      for k, i in enumerate((2, 7, 11))], (-3.9, 1.8, -3.4), (0, 0.6, 0.4)),
     ]
 

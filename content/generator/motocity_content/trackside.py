@@ -18,7 +18,7 @@ def trackside_assets():
         {"kind": "texture", "name": "TrackBannerText", "pattern": "label", "text": "MOTO CITY GRAND PRIX",
          "fontSize": 48, "bold": True, "color": "#FFFFFF", "background": "#C0392B", "padding": 12},
         {"kind": "material", "name": "TrackBanner", "color": "#FFFFFF", "mainTexture": "TrackBannerText"},
-        {"kind": "material", "name": "TrackTyreRubber", "color": "#2E2E31"},
+        {"kind": "material", "name": "TrackTyreRubber", "color": "#4A4A50", "mainTexture": "BikeTread"},
     ], [
         {"kind": "model", "name": "TrackTyreStack", "parts": [
             {"name": f"Tyre{k}", "mesh": "BikeWheel", "material": "TrackTyreRubber", "position": [0, 0.13 + 0.25 * k, 0],

@@ -101,7 +101,7 @@ TEST(Texture, SurfacesTileWithoutASeamAndCarryTheirDetail) {
     auto difference = [](Color a, Color b) {
         return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
     };
-    for (const char* pattern : {"asphalt", "grass", "concrete", "clouds"}) {
+    for (const char* pattern : {"asphalt", "grass", "concrete", "clouds", "tread"}) {
         SurfaceRecipe r;
         r.pattern = pattern;
         r.width = r.height = 64;

@@ -92,6 +92,8 @@ TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeInI
     const Color factory{0.18f, 0.52f, 0.87f, 1};
     body(*s, 3).color = factory;
     body(*s, 3).mainTexture = s->BikeTexture[4];
+    const Color rubber{0.36f, 0.36f, 0.38f, 1};
+    wheel(*s, 3).color = rubber;
     world.runFrame(1.0f / 60);
 
     EXPECT_EQ(bikes->currentBike, 3); // the paint shop paints the bike on show, not bike 0
@@ -102,11 +104,13 @@ TEST_F(PaintTest, StartGrantsBikeZeroItsFirstItemsAndShowsTheNeverPaintedBikeInI
     }
     EXPECT_EQ(body(*s, 3).color, factory); // never painted: its own paint, not black
     EXPECT_EQ(body(*s, 3).mainTexture, nullptr);
-    EXPECT_EQ(wheel(*s, 3).color, Color::black()); // black rubber
+    EXPECT_EQ(wheel(*s, 3).color, rubber); // its own tyres, not a black disc
     // A preview of another colour, left without buying, goes back to the factory paint.
     s->SetColor(5);
+    s->SetWheelColor(2);
     s->_SelectedCustomization();
     EXPECT_EQ(body(*s, 3).color, factory);
+    EXPECT_EQ(wheel(*s, 3).color, rubber);
     // Only the current bike's look is applied.
     EXPECT_EQ(body(*s, 0).color, Color::white());
 }
@@ -245,7 +249,7 @@ TEST_F(PaintTest, WheelColourIsWornAsTextAndLeavesTheBodyAlone) {
     EXPECT_EQ(wheel(*s, 0).color, s->bikesWheelDatas[0].WheelColor[5]);
     EXPECT_FALSE(prefs().hasKey("BikeWheel0"));
     s->_SelectedCustomization();
-    EXPECT_EQ(wheel(*s, 0).color, Color::black());
+    EXPECT_EQ(wheel(*s, 0).color, Color::white()); // back to the tyres it came with
 
     s->bikesWheelDatas[0].WheelColor[0] = {0.2f, 0.4f, 0.6f, 0.5f};
     s->SetWheelColor(0);
